@@ -1,0 +1,73 @@
+// The workbench's document model: what our host keeps of a drawing. Plain values, copyable, so an
+// undo step is a snapshot of the whole document and handles stay valid across undo and redo.
+#pragma once
+
+#include "cw_base.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wb {
+
+// Art and layer identities. The CWArt / CWLayer handles handed to the module are these numbers
+// (never 0), so a handle to art that no longer exists is recognised instead of followed.
+using ArtId = uint32_t;
+using LayerId = uint32_t;
+
+// The SVG presentation of an object: its presentation attributes and "style", in source order.
+// New art gets the current paint (no fill, black stroke of 1 point).
+struct Paint {
+    std::vector<std::pair<std::string, std::string>> attributes;
+    bool operator==(const Paint&) const = default;
+};
+
+// The XML tree a document was read from; defined by the SVG reader and kept, unchanged, so that
+// export can rewrite only what the document changed.
+struct SvgSource;
+
+struct Art {
+    ArtId id = 0;
+    int16_t type = CW_ART_PATH;           // CW_ART_GROUP, CW_ART_PATH or CW_ART_COMPOUND_PATH
+    LayerId layer = 0;
+    ArtId parent = 0;                     // 0 when the art sits directly in its layer
+    std::vector<ArtId> children;          // groups and compound paths: paint order, bottom to top
+    std::vector<CWPathSegment> segments;  // paths: the anchors
+    bool closed = false;
+    std::vector<int16_t> anchorSelection; // paths: one CW_SEGSEL_* per anchor
+    int32_t userAttributes = 0;           // CW_ATTR_* bits
+    Paint paint;
+    std::string name;
+    bool centerPointVisible = false;
+    std::string svgId;                    // the id attribute; a fresh unique one for new art
+    int32_t sourceNode = -1;              // the element it came from in Document::source; -1: new
+    bool changed = true;                  // differs from its source element (true for new art)
+};
+
+struct Layer {
+    LayerId id = 0;
+    std::string name;
+    CWRGBColor color{0x4F00, 0x8000, 0xFF00};
+    bool locked = false;
+    bool visible = true;
+    std::vector<ArtId> art;               // top-level art: paint order, bottom to top
+    int32_t sourceNode = -1;              // the <g> it came from; -1 for a layer we made
+    bool changed = true;
+};
+
+struct Document {
+    std::vector<Layer> layers;            // paint order, bottom to top (layerGetFirst: the top)
+    std::map<ArtId, Art> art;             // every live art object, by id
+    LayerId currentLayer = 0;
+    std::map<std::string, double> dictionary;
+    int16_t rulerUnits = CW_RULER_POINTS;
+    CWRealRect page{0.0f, 1000.0f, 1000.0f, 0.0f}; // artwork rectangle of the page
+    ArtId nextArtId = 1;
+    LayerId nextLayerId = 1;
+    std::shared_ptr<const SvgSource> source; // null for a document not read from a file
+};
+
+}  // namespace wb

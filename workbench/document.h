@@ -70,4 +70,42 @@ struct Document {
     std::shared_ptr<const SvgSource> source; // null for a document not read from a file
 };
 
+// ---- helpers shared by the host, the SVG reader and tests --------------------------------------
+
+// The paint new art gets: no fill, black stroke of 1 point.
+Paint defaultPaint();
+
+// A new empty document: page 1000 x 1000 points, one layer "Layer 1", which is current.
+Document newDocument();
+
+Art* findArt(Document& document, ArtId id);
+const Art* findArt(const Document& document, ArtId id);
+Layer* findLayer(Document& document, LayerId id);
+const Layer* findLayer(const Document& document, LayerId id);
+
+// Adds a layer on top of the others; the first layer added becomes current. Returns its id.
+LayerId addLayer(Document& document, std::string name);
+
+// Adds art on top of the layer (parent 0) or inside the group or compound path `parent` (on top
+// of its children). The art gets a fresh id (art.id is ignored), its layer and parent are set and
+// its anchor selection is sized to its segments; its children must be empty (add them
+// afterwards with this art as parent). Returns the new id. Throws std::invalid_argument for an
+// unknown layer or parent.
+ArtId addArt(Document& document, Art art, LayerId layer, ArtId parent = 0);
+
+// An anchor with both handles retracted.
+CWPathSegment cornerSegment(float x, float y);
+
+// An id attribute no art of the document uses, derived from the art id ("cw-path-12").
+std::string freshSvgId(const Document& document, const Art& art);
+
+// The siblings list that holds art: its parent's children or its layer's art; null when the art
+// is not placed.
+std::vector<ArtId>* siblingsOf(Document& document, const Art& art);
+const std::vector<ArtId>* siblingsOf(const Document& document, const Art& art);
+
+// Every art id in paint order from the bottom: layers bottom to top, each container before its
+// children.
+std::vector<ArtId> paintOrder(const Document& document);
+
 }  // namespace wb

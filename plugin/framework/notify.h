@@ -45,3 +45,6 @@ void unsubscribe(SubscriberList& list, INotifyHandler* handler, HostServices& ho
 void dispatchNotification(const CWNotifierMessage* message, SubscriberList& list);
 // Gives the list's storage back to the host heap and empties it.
 void freeSubscriberList(SubscriberList& list) noexcept;
+// Empties the list and switches its notifier off (the host's answer is not checked), so that no
+// notification reaches handlers that are about to be destroyed.
+void clearSubscribers(SubscriberList& list, HostServices& host) noexcept;

@@ -49,11 +49,19 @@ public:
     const CWBasicSuite* basic() const noexcept { return basic_; }
 
 private:
+    // The entry's table, acquiring it if needed; null when the host does not give it.
+    const void* tryAcquire(SuiteId id) noexcept;
+
     const CWBasicSuite* basic_;
     std::array<const void*, static_cast<size_t>(SuiteId::Count)> tables_{};
+    // The module-wide tables that were current before this registry was built; they become
+    // current again when it releases its own.
+    const CWBlocksSuite* previousBlocks_;
+    const CWUnicodeStringSuite* previousUnicodeStrings_;
 };
 
-// The module-wide blocks and Unicode string tables, refreshed by every registry that is built.
-// Throw ai::Error(errBadParameter) while the host has not provided them.
+// The module-wide blocks and Unicode string tables, refreshed by every registry that is built and
+// never used past the release of the registry that acquired them. Throw
+// ai::Error(errBadParameter) while no registry holds them.
 const CWBlocksSuite& blocks();
 const CWUnicodeStringSuite& unicodeStrings();

@@ -1,0 +1,12 @@
+#include "commands/help_command.h"
+
+#include "commands/web_pages.h"
+#include "shell/host_call.h"
+
+namespace MenuCommands {
+
+void HelpMenuCommand::go(CWMenuMessage* message) {
+    OpenWebPage(Host(), message->d.plugin, kHelpPageUrl);
+}
+
+}  // namespace MenuCommands

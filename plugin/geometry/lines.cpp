@@ -1,0 +1,43 @@
+#include "geometry/lines.h"
+
+#include <algorithm>
+
+namespace geometry {
+
+ImplicitLine LineThrough(Point2 u, Point2 v) {
+    return {u.y - v.y, v.x - u.x, u.x * v.y - v.x * u.y};
+}
+
+std::optional<Point2> IntersectLines(const ImplicitLine& first, const ImplicitLine& second) {
+    const double determinant = first.a * second.b - first.b * second.a;
+    // Parallel or degenerate lines have no single common point.
+    if (std::abs(determinant) < kNumericZero) return std::nullopt;
+    return Point2{(first.b * second.c - second.b * first.c) / determinant,
+                  (first.c * second.a - second.c * first.a) / determinant};
+}
+
+std::optional<Point2> LineSegmentsIntersection(Point2 a, Point2 b, Point2 p, Point2 q) {
+    const std::optional<Point2> meet = IntersectLines(LineThrough(p, q), LineThrough(a, b));
+    // Parallel (also collinear overlapping) segments count as not meeting.
+    if (!meet) return std::nullopt;
+    const auto [x, y] = *meet;
+    const bool inside = GreaterOrNear(x, std::min(p.x, q.x)) && GreaterOrNear(x, std::min(a.x, b.x)) &&
+                        LessOrNear(x, std::max(p.x, q.x)) && LessOrNear(x, std::max(a.x, b.x)) &&
+                        GreaterOrNear(y, std::min(p.y, q.y)) && GreaterOrNear(y, std::min(a.y, b.y)) &&
+                        LessOrNear(y, std::max(p.y, q.y)) && LessOrNear(y, std::max(a.y, b.y));
+    if (!inside) return std::nullopt;
+    return meet;
+}
+
+bool LineSegmentsCross(Point2 a, Point2 b, Point2 p, Point2 q) {
+    return LineSegmentsIntersection(a, b, p, q).has_value();
+}
+
+int Orientation(Point2 a, Point2 b, Point2 p) {
+    const double s = (p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x);
+    // Collinear within rounding.
+    if (std::abs(s) < kNumericZero) return 0;
+    return s < 0 ? -1 : 1;
+}
+
+}  // namespace geometry

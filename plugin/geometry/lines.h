@@ -1,0 +1,39 @@
+// Straight-line primitives: implicit lines, their intersection, straight segments crossing, and
+// the orientation of three points.
+#pragma once
+
+#include "geometry/point.h"
+
+#include <optional>
+
+namespace geometry {
+
+// The line a·x + b·y + c = 0.
+struct ImplicitLine {
+    double a = 0;
+    double b = 0;
+    double c = 0;
+};
+
+// The line through u and v: a = u.y − v.y, b = v.x − u.x, c = u.x·v.y − v.x·u.y. Equal points
+// give a = b = c = 0, a "line" that every intersection rejects as parallel.
+ImplicitLine LineThrough(Point2 u, Point2 v);
+
+// The common point of two lines; nothing when the determinant a1·b2 − b1·a2 is below
+// kNumericZero in magnitude (parallel or coincident lines, or a degenerate line).
+std::optional<Point2> IntersectLines(const ImplicitLine& first, const ImplicitLine& second);
+
+// Where the straight segments A–B and P–Q meet, judged with the slack kLineSlack so that
+// segments touching at an end point meet. Parallel segments never meet, not even collinear
+// overlapping ones; a zero-length segment never meets anything.
+std::optional<Point2> LineSegmentsIntersection(Point2 a, Point2 b, Point2 p, Point2 q);
+
+// Whether LineSegmentsIntersection finds a meeting point.
+bool LineSegmentsCross(Point2 a, Point2 b, Point2 p, Point2 q);
+
+// The side of P relative to the directed line A→B, from
+// s = (P.x − A.x)·(B.y − A.y) − (P.y − A.y)·(B.x − A.x): +1 for s > 0 (P to the right when y
+// points up), −1 for s < 0, 0 when |s| < kNumericZero (collinear, or A = B).
+int Orientation(Point2 a, Point2 b, Point2 p);
+
+}  // namespace geometry

@@ -1,0 +1,389 @@
+#include "geometry/tangent_circle.h"
+
+#include "geometry/curvature.h"
+#include "geometry/errors.h"
+#include "geometry/lines.h"
+#include "geometry/small_sort.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iostream>
+#include <vector>
+
+namespace geometry {
+
+namespace {
+
+// Contacts closer than this: the curves meet there and no circle touches both.
+constexpr double kMinContactDistance = 0.001;
+// A squared derivative below this is a retracted handle at an end: the parameter is nudged
+// towards the middle, t·0.995 + 0.0025 (0 becomes 0.0025, 1 becomes 0.9975).
+constexpr double kMinDerivativeSquared = 1e-8;
+constexpr double kNudgeScale = 0.995;
+constexpr double kNudgeOffset = 0.0025;
+// Solver steps, and their damping: it starts just under a full step and shrinks every step so
+// the iteration cannot keep jumping between two states.
+constexpr int kMaxSolverSteps = 50;
+constexpr double kInitialDamping = 0.99;
+constexpr double kDampingDecay = 0.99;
+// A radius of curvature beyond this counts as straight: the offset moves at the curve's speed.
+constexpr double kMaxRadiusOfCurvature = 1e6;
+// Start grid: parameters 0, 0.125, ..., 1 on each curve, of which the best pairs are tried.
+constexpr int kGridSize = 9;
+constexpr double kGridStep = 0.125;
+constexpr int kGridTries = 32;
+// Two contacts on one piece of one path closer than this in t are the same point.
+constexpr double kSamePointParameter = 0.001;
+// Whole-path search: candidate piece pairs tried at most, and successful ones that end the walk.
+constexpr int kMaxCandidatePairs = 50;
+constexpr int kMaxSuccessfulPairs = 10;
+
+bool InUnitRange(double t) { return t >= 0 && t <= 1; }
+
+// The normal line through p of a curve moving with `velocity`.
+ImplicitLine NormalLine(Point2 p, Point2 velocity) {
+    return LineThrough(p, p + Point2{velocity.y, -velocity.x});
+}
+
+std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB, Point2 velocityB) {
+    // Parallel directions have parallel normals (a zero derivative included).
+    if (std::abs(Cross(velocityA, velocityB)) < kNumericZero) return std::nullopt;
+    return IntersectLines(NormalLine(pointA, velocityA), NormalLine(pointB, velocityB));
+}
+
+// The points at distance R from each contact, on its normal, towards where the normals meet.
+struct OffsetPoints {
+    Point2 a;
+    Point2 b;
+};
+
+// Nothing when the normals meet on a contact itself: no direction leads from it to a centre,
+// and a circle of radius R > 0 is never centred on its own contact. (Taking the contact as its
+// own offset point would let the solver settle on a circle that passes through a crossing of
+// the two curves and cuts one of them.)
+std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet, double radius) {
+    if (Length(meet - contactA) <= kNumericZero || Length(meet - contactB) <= kNumericZero) {
+        return std::nullopt;
+    }
+    return OffsetPoints{contactA + ScaleToLength(meet - contactA, radius),
+                        contactB + ScaleToLength(meet - contactB, radius)};
+}
+
+// Ratio of the offset curve's speed to the curve's speed at a contact: the distance from the
+// centre of curvature to the offset point over the radius of curvature.
+double OffsetSpeedFactor(const CubicSegment& curve, double t, Point2 contact, Point2 velocity,
+                         Point2 offset) {
+    const double rho = 1 / CurvatureAt(curve, t);
+    // Straight there (or nearly): the offset runs parallel at the same speed.
+    if (!std::isfinite(rho) || std::abs(rho) > kMaxRadiusOfCurvature) return 1;
+    const Point2 centreOfCurvature = contact + rho * Normalize(LeftNormal(velocity));
+    return Distance(centreOfCurvature, offset) / std::abs(rho);
+}
+
+// The box of every edge end of a hull (at least one edge).
+Box BoxOfEdges(const OffsetHull& hull) {
+    Box box{hull.edges[0].start.x, hull.edges[0].start.y, hull.edges[0].start.x, hull.edges[0].start.y};
+    for (int i = 0; i < hull.count; ++i) {
+        for (const Point2 p : {hull.edges[i].start, hull.edges[i].end}) {
+            box = {std::min(box.minX, p.x), std::min(box.minY, p.y), std::max(box.maxX, p.x),
+                   std::max(box.maxY, p.y)};
+        }
+    }
+    return box;
+}
+
+// Whether p lies on the same side of every edge of a closed hull: inside it.
+bool HullContains(const OffsetHull& hull, Point2 p) {
+    const int side = Orientation(hull.edges[0].start, p, hull.edges[0].end);
+    for (int i = 1; i < hull.count; ++i) {
+        if (Orientation(hull.edges[i].start, p, hull.edges[i].end) != side) return false;
+    }
+    return true;
+}
+
+bool AnyEdgesCross(const OffsetHull& first, const OffsetHull& second) {
+    for (int i = 0; i < first.count; ++i) {
+        for (int j = 0; j < second.count; ++j) {
+            if (LineSegmentsCross(first.edges[i].start, first.edges[i].end, second.edges[j].start,
+                                  second.edges[j].end)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TangentSolution Failure(double tA, double tB, double gap) { return {false, tA, tB, gap}; }
+
+}  // namespace
+
+std::optional<Point2> NormalsMeet(const CurvePair& pair, double tA, double tB) {
+    return MeetOfNormals(PointAt(pair.a, tA), DerivativeAt(pair.a, tA), PointAt(pair.b, tB),
+                         DerivativeAt(pair.b, tB));
+}
+
+double OffsetGap(const CurvePair& pair, double tA, double tB, double radius) {
+    const std::optional<Point2> meet = NormalsMeet(pair, tA, tB);
+    // Parallel normals: no circle centre on both.
+    if (!meet) return kUnmetGap;
+    const std::optional<OffsetPoints> offsets = OffsetPointsOf(PointAt(pair.a, tA), PointAt(pair.b, tB), *meet, radius);
+    // The normals meet on a contact: no circle is centred there either.
+    if (!offsets) return kUnmetGap;
+    return Distance(offsets->a, offsets->b);
+}
+
+TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, double tB, double radius,
+                                   double convergence, double acceptance) {
+    double damping = kInitialDamping;
+    double gap = kUnmetGap;
+    for (int step = 1; step <= kMaxSolverSteps; ++step) {
+        const Point2 pointA = PointAt(pair.a, tA);
+        const Point2 pointB = PointAt(pair.b, tB);
+        // The curves meet here: a circle cannot touch both at one point.
+        if (Distance(pointA, pointB) < kMinContactDistance) return Failure(tA, tB, gap);
+
+        const Point2 velocityA = DerivativeAt(pair.a, tA);
+        const Point2 velocityB = DerivativeAt(pair.b, tB);
+        // A retracted handle stops the curve at its end; step into the piece and look again.
+        if (LengthSquared(velocityA) < kMinDerivativeSquared) {
+            tA = tA * kNudgeScale + kNudgeOffset;
+            continue;
+        }
+        if (LengthSquared(velocityB) < kMinDerivativeSquared) {
+            tB = tB * kNudgeScale + kNudgeOffset;
+            continue;
+        }
+
+        const std::optional<Point2> meet = MeetOfNormals(pointA, velocityA, pointB, velocityB);
+        // Parallel normals: no centre lies on both.
+        if (!meet) return Failure(tA, tB, gap);
+        const std::optional<OffsetPoints> offsets = OffsetPointsOf(pointA, pointB, *meet, radius);
+        // The normals meet on a contact: this is no circle, nor the way to one.
+        if (!offsets) return Failure(tA, tB, gap);
+        const Point2 offsetA = offsets->a;
+        const Point2 offsetB = offsets->b;
+        gap = Distance(offsetA, offsetB);
+
+        if (gap <= convergence) {
+            if (Distance(pointA, pointB) < kMinContactDistance || !InUnitRange(tA) || !InUnitRange(tB)) {
+                return Failure(tA, tB, gap);
+            }
+            return {true, tA, tB, gap};
+        }
+
+        // Where the tangents of the two offset curves meet: each offset point moves towards it.
+        const std::optional<Point2> target = IntersectLines(LineThrough(offsetA, offsetA + velocityA),
+                                                            LineThrough(offsetB, offsetB + velocityB));
+        if (!target) return Failure(tA, tB, gap);
+
+        const double factorA = OffsetSpeedFactor(pair.a, tA, pointA, velocityA, offsetA);
+        const double factorB = OffsetSpeedFactor(pair.b, tB, pointB, velocityB, offsetB);
+        // An offset point on the centre of curvature: the offset curve stands still there (a
+        // cusp), so no parameter step can be derived from its motion.
+        if (factorA < kNumericZero || factorB < kNumericZero) return Failure(tA, tB, gap);
+
+        const double signA = Dot(*target - offsetA, velocityA) > 0 ? 1 : -1;
+        const double signB = Dot(*target - offsetB, velocityB) > 0 ? 1 : -1;
+        // The last step only measures: its gap belongs to the parameters returned.
+        if (step < kMaxSolverSteps) {
+            tA += damping * signA * (Distance(*target, offsetA) / Length(velocityA)) / factorA;
+            tB += damping * signB * (Distance(*target, offsetB) / Length(velocityB)) / factorB;
+        }
+        damping *= kDampingDecay;
+    }
+    const bool accepted = gap < acceptance &&
+                          Distance(PointAt(pair.a, tA), PointAt(pair.b, tB)) >= kMinContactDistance &&
+                          InUnitRange(tA) && InUnitRange(tB);
+    return {accepted, tA, tB, gap};
+}
+
+OffsetHull BuildOffsetHull(const CubicSegment& s, double radius) {
+    OffsetHull hull;
+    // Straight: the two sides of the chord, ends left open.
+    if (IsStraight(s)) {
+        const Point2 shift = ScaleToLength(Normalize({s.p3.y - s.p0.y, -(s.p3.x - s.p0.x)}), radius);
+        hull.edges[0] = {s.p0 + shift, s.p3 + shift};
+        hull.edges[1] = {s.p3 - shift, s.p0 - shift};
+        hull.count = 2;
+        return hull;
+    }
+    const Hull polygon = ConvexHull(s);
+    const int k = polygon.count;
+    std::array<Point2, 4> outward{};
+    for (int i = 0; i < k; ++i) {
+        const Point2 from = polygon.points[i];
+        const Point2 to = polygon.points[(i + 1) % k];
+        // The right normal of a counter-clockwise edge points out of the polygon.
+        outward[i] = Normalize({to.y - from.y, -(to.x - from.x)});
+    }
+    for (int i = 0; i < k; ++i) {
+        const int next = (i + 1) % k;
+        const Point2 corner = polygon.points[next];
+        hull.edges[2 * i] = {polygon.points[i] + radius * outward[i], corner + radius * outward[i]};
+        hull.edges[2 * i + 1] = {corner + radius * outward[i], corner + radius * outward[next]};
+    }
+    hull.count = 2 * k;
+    return hull;
+}
+
+bool OffsetHullsOverlap(const CurvePair& pair, double radius) {
+    const OffsetHull hullA = BuildOffsetHull(pair.a, radius);
+    const OffsetHull hullB = BuildOffsetHull(pair.b, radius);
+    // Not a region at all.
+    if (hullA.count <= 1 || hullB.count <= 1) return false;
+
+    const Box boxA = BoxOfEdges(hullA);
+    const Box boxB = BoxOfEdges(hullB);
+    if (boxA.minX > boxB.maxX || boxB.maxY < boxA.minY || boxB.minX > boxA.maxX || boxB.minY > boxA.maxY) {
+        std::cout << "BBOXes do not intersect" << std::endl;
+        return false;
+    }
+    if (AnyEdgesCross(hullA, hullB)) return true;
+    // One hull wholly inside the other: test a point of each curve against the other hull. Two
+    // edges (a straight segment) enclose nothing.
+    if (hullA.count > 2 && HullContains(hullA, pair.b.p0)) return true;
+    if (hullB.count > 2 && HullContains(hullB, pair.a.p0)) return true;
+    return false;
+}
+
+double BoxCornerDistanceSq(Point2 point, const CubicSegment& segment) {
+    const Box box = ControlBox(segment);
+    const std::array<Point2, 4> corners{{{box.minX, box.minY}, {box.maxX, box.minY},
+                                         {box.maxX, box.maxY}, {box.minX, box.maxY}}};
+    double best = LengthSquared(corners[0] - point);
+    for (const Point2 corner : corners) best = std::min(best, LengthSquared(corner - point));
+    return best;
+}
+
+TangentSearch StartTangentSearch(Point2 referenceA, Point2 referenceB, bool useHits) {
+    TangentSearch search;
+    search.referenceA = referenceA;
+    search.referenceB = referenceB;
+    search.useHits = useHits;
+    return search;
+}
+
+double ScoreTangentSolution(const TangentSearch& search, Point2 contactA, Point2 contactB,
+                            Point2 center) {
+    if (search.useHits) {
+        return Distance(contactA, search.referenceA) + Distance(contactB, search.referenceB);
+    }
+    return Distance(center, search.referenceA);
+}
+
+void StoreTangentSolution(TangentSearch& search, const PiecePair& pieces, double tA, double tB,
+                          Point2 center, double score) {
+    // Both contacts at one point of one piece: no circle between them.
+    if (pieces.pathA == pieces.pathB && pieces.indexA == pieces.indexB &&
+        std::abs(tA - tB) < kSamePointParameter) {
+        return;
+    }
+    if (search.found && score >= search.bestScore) return;
+    search.circle.pathA = pieces.pathA;
+    search.circle.indexA = pieces.indexA;
+    search.circle.tA = tA;
+    search.circle.pathB = pieces.pathB;
+    search.circle.indexB = pieces.indexB;
+    search.circle.tB = tB;
+    search.circle.center = center;
+    search.found = true;
+    search.bestScore = score;
+}
+
+bool SolveFromStart(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
+                    double tA, double tB, double radius) {
+    const TangentSolution solution =
+        SolveTangentCircle(pair, tA, tB, radius, kTangentConvergence, kTangentAcceptance);
+    if (!solution.success) return false;
+    const std::optional<Point2> center = NormalsMeet(pair, solution.tA, solution.tB);
+    // The solver just measured the normals meeting there; should rounding disagree, there is no
+    // centre to score.
+    if (!center) return true;
+    const double score = ScoreTangentSolution(search, PointAt(pair.a, solution.tA),
+                                              PointAt(pair.b, solution.tB), *center);
+    StoreTangentSolution(search, pieces, solution.tA, solution.tB, *center, score);
+    return true;
+}
+
+int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
+                  double radius) {
+    struct GridStart {
+        double tA;
+        double tB;
+        double gap;
+    };
+    std::array<GridStart, kGridSize * kGridSize> starts{};
+    for (int i = 0; i < kGridSize; ++i) {
+        for (int j = 0; j < kGridSize; ++j) {
+            const double tA = kGridStep * i;
+            const double tB = kGridStep * j;
+            starts[static_cast<std::size_t>(i * kGridSize + j)] = {tA, tB, std::abs(OffsetGap(pair, tA, tB, radius))};
+        }
+    }
+    StableInsertionSort(starts.begin(), starts.end(),
+                        [](const GridStart& x, const GridStart& y) { return x.gap < y.gap; });
+    int successes = 0;
+    for (int n = 0; n < kGridTries; ++n) {
+        const GridStart& start = starts[static_cast<std::size_t>(n)];
+        if (SolveFromStart(search, pair, pieces, start.tA, start.tB, radius)) ++successes;
+    }
+    return successes;
+}
+
+bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const TangentPath& second,
+                         Point2 reference, double radius) {
+    const auto inRange = [](const TangentPath& path) {
+        return path.pick.index >= 0 && static_cast<std::size_t>(path.pick.index) < path.pieces.size();
+    };
+    if (!inRange(first) || !inRange(second)) {
+        throw InvalidArgument("SearchTangentCircle: picked piece out of range");
+    }
+    const auto pieceOf = [](const TangentPath& path, int index) {
+        return path.pieces[static_cast<std::size_t>(index)];
+    };
+
+    const PiecePair picked{first.path, first.pick.index, second.path, second.pick.index};
+    const CurvePair pickedPair{pieceOf(first, first.pick.index), pieceOf(second, second.pick.index)};
+    SolveFromStart(search, pickedPair, picked, first.pick.t, second.pick.t, radius);
+    if (OffsetHullsOverlap(pickedPair, radius)) SolveFromGrid(search, pickedPair, picked, radius);
+
+    struct Candidate {
+        PiecePair pieces;
+        double score;
+    };
+    std::vector<Candidate> candidates;
+    const int countA = static_cast<int>(first.pieces.size());
+    const int countB = static_cast<int>(second.pieces.size());
+    for (int i = 0; i < countA; ++i) {
+        for (int j = 0; j < countB; ++j) {
+            if (i == first.pick.index && j == second.pick.index) continue;
+            const CurvePair pair{pieceOf(first, i), pieceOf(second, j)};
+            const double score = BoxCornerDistanceSq(reference, pair.b) + BoxCornerDistanceSq(reference, pair.a);
+            if (OffsetHullsOverlap(pair, radius)) candidates.push_back({{first.path, i, second.path, j}, score});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.score < y.score; });
+
+    const auto solveCandidate = [&](const Candidate& candidate) {
+        const CurvePair pair{pieceOf(first, candidate.pieces.indexA), pieceOf(second, candidate.pieces.indexB)};
+        return SolveFromGrid(search, pair, candidate.pieces, radius) > 0;
+    };
+    std::size_t next = 0;
+    int successfulPairs = 0;
+    for (int visited = 0; next < candidates.size() && visited < kMaxCandidatePairs &&
+                          successfulPairs < kMaxSuccessfulPairs;
+         ++visited, ++next) {
+        if (solveCandidate(candidates[next])) ++successfulPairs;
+    }
+    // Nothing near the reference: go on through the rest until some pair gives a solution. (Every
+    // candidate already passed the offset-hull test.)
+    if (!search.found) {
+        for (; next < candidates.size() && successfulPairs == 0; ++next) {
+            if (solveCandidate(candidates[next])) ++successfulPairs;
+        }
+    }
+    return search.found;
+}
+
+}  // namespace geometry

@@ -1,0 +1,53 @@
+// The plug-in's settings in the host's preference store, under its own prefix. Each access brings
+// a temporary registry of its own, so preferences work from tool operations and dialog callbacks
+// alike, inside a host call or not.
+#pragma once
+
+inline constexpr const char* kPreferencePrefix = "Curvewright";
+
+struct RealPreference {
+    const char* key;
+    double defaultValue;  // points for lengths
+};
+struct BoolPreference {
+    const char* key;
+    bool defaultValue;
+};
+
+// Every key with its default: a key is always read with the same default.
+namespace prefs {
+inline constexpr RealPreference kCircleTTRRadius{"CircleTTRRadius", 50.0};
+inline constexpr BoolPreference kCircleTTRAsk{"CircleTTRAsk", true};
+inline constexpr BoolPreference kCircleTTRPreview{"CircleTTRPreview", true};
+inline constexpr RealPreference kFilletRadius{"FilletRadius", 50.0};
+inline constexpr BoolPreference kFilletAsk{"FilletAsk", true};
+inline constexpr BoolPreference kFilletPreview{"FilletPreview", true};
+inline constexpr BoolPreference kOrientScaleArtwork{"OrientScaleArtwork", true};
+inline constexpr RealPreference kJoinWeldThreshold{"JoinWeldThreshold", 0.28};
+inline constexpr BoolPreference kJoinConnectActive{"JoinConnectActive", false};
+inline constexpr RealPreference kJoinConnectThreshold{"JoinConnectThreshold", 10.0};
+inline constexpr BoolPreference kJoinConnectSmooth{"JoinConnectSmooth", true};
+inline constexpr BoolPreference kJoinPreview{"JoinPreview", true};
+
+}  // namespace prefs
+
+// The stored value, or defaultValue when the store has none or the host reports any error.
+double getRealPref(const char* key, double defaultValue) noexcept;
+// A failed write is lost without notice.
+void putRealPref(const char* key, double value) noexcept;
+// Whether the stored value is non-zero; defaultValue when there is none or on any error.
+bool getBoolPref(const char* key, bool defaultValue) noexcept;
+void putBoolPref(const char* key, bool value) noexcept;
+
+inline double getRealPref(const RealPreference& preference) noexcept {
+    return getRealPref(preference.key, preference.defaultValue);
+}
+inline bool getBoolPref(const BoolPreference& preference) noexcept {
+    return getBoolPref(preference.key, preference.defaultValue);
+}
+inline void putRealPref(const RealPreference& preference, double value) noexcept {
+    putRealPref(preference.key, value);
+}
+inline void putBoolPref(const BoolPreference& preference, bool value) noexcept {
+    putBoolPref(preference.key, value);
+}

@@ -1,0 +1,97 @@
+#include "tools/construction/circle_path.h"
+
+#include "framework/path_access.h"
+#include "geometry/arcs.h"
+#include "shell/error.h"
+#include "shell/host_services.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Tools {
+
+using geometry::Point2;
+
+namespace {
+
+// What is left of the full turn below this is rounding, not another arc.
+constexpr double kFullTurnRemainder = 1e-8;
+// The next point may lie this far past the quarter-turn limit and still be reached in one arc.
+constexpr double kQuarterTurnSlack = 0.00001;
+
+}  // namespace
+
+geometry::SegmentArray CirclePathFromPoints(std::span<const Point2> points, Point2 centre,
+                                            std::uint8_t corner) {
+    geometry::SegmentArray segments;
+    if (points.empty()) return segments;
+    const double radius = geometry::Distance(points.front(), centre);
+
+    struct OnCircle {
+        Point2 point;
+        double angle;
+    };
+    std::vector<OnCircle> sorted;
+    sorted.reserve(points.size());
+    for (const Point2 point : points) sorted.push_back({point, geometry::AngleOf(point - centre)});
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const OnCircle& a, const OnCircle& b) { return a.angle < b.angle; });
+
+    double angle = sorted.front().angle;
+    double remaining = geometry::kTwoPi;
+    size_t next = 1;
+    while (remaining >= kFullTurnRemainder) {
+        const double quarter = angle + geometry::kHalfPi;
+        geometry::CubicSegment arc;
+        double sweep = 0;
+        if (next < sorted.size() && sorted[next].angle - quarter <= kQuarterTurnSlack) {
+            // The arc runs to the next given point, which becomes its exact end.
+            sweep = std::min(geometry::NormalizeAngle2Pi(sorted[next].angle - angle), remaining);
+            const geometry::CubicSegment piece = geometry::ArcToCubic(radius, angle, sweep, centre);
+            arc = geometry::MakeCubic(piece.p0, piece.p1, piece.p2, sorted[next].point);
+            angle = sorted[next].angle;
+            ++next;
+        } else {
+            sweep = std::min(geometry::NormalizeAngle2Pi(quarter - angle), remaining);
+            arc = geometry::ArcToCubic(radius, angle, sweep, centre);
+            angle = geometry::NormalizeAngle2Pi(quarter);
+        }
+        geometry::AppendCubic(segments, arc, corner);
+        remaining -= sweep;
+    }
+    return segments;
+}
+
+void CloseCirclePath(geometry::SegmentArray& segments) {
+    if (segments.size() < 2) return;
+    segments.front().in = segments.back().in;
+    segments.pop_back();
+}
+
+CWArt WriteNewCirclePath(HostServices& host, const geometry::SegmentArray& closedCircle,
+                         bool deselectOthers) {
+    if (closedCircle.empty()) return nullptr;
+    CWArt reference = nullptr;
+    int16_t paintOrder = 0;
+    int32_t editable = 0;
+    if (host.artGetInsertionPoint(&reference, &paintOrder, &editable) != CW_OK) return nullptr;
+    if (editable == 0) return nullptr;
+    CWArt path = nullptr;
+    if (host.artNew(CW_ART_PATH, paintOrder, reference, &path) != CW_OK) return nullptr;
+
+    host.pathSetClosed(path, 1);
+    try {
+        WriteSegments(host, path, closedCircle);
+    } catch (const ai::Error&) {
+        // An empty path left behind would be invisible yet trip every tool that reads it.
+        host.artDispose(path);
+        return nullptr;
+    }
+    // The circle exists now; failures of the finishing touches are not worth reporting.
+    if (deselectOthers) host.matchDeselectAll();
+    host.artSetUserAttr(path, CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED);
+    host.artSetCenterPointVisible(path, 1);
+    return path;
+}
+
+}  // namespace Tools

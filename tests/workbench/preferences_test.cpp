@@ -1,0 +1,149 @@
+// The preference store: what one run writes the next one reads; a damaged store reads as empty,
+// is reported once and is never overwritten.
+#include "bench_test.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace cwtest {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string contents(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Read {
+    CWResult realResult = 0, boolResult = 0, intResult = 0, missingResult = 0;
+    double real = -1;
+    int32_t boolean = -1;
+    int32_t integer = -1;
+    double untouched = -1;
+};
+
+TEST_F(BenchTest, PreferencesWrittenInOneRunAreReadInTheNext)
+{
+    handle([&](const Message& m, Suites& s) {
+        if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
+            return CW_OK;
+        EXPECT_EQ(s.prefs().prefPutReal("Curvewright", "FilletRadius", 12.5), CW_OK);
+        EXPECT_EQ(s.prefs().prefPutBoolean("Curvewright", "FilletAsk", 0), CW_OK);
+        return CW_OK;
+    });
+    bench().runMenu(TM_MENU_NAME);
+    bench().setPreference("", "rulerType", int32_t{2});
+    bench().setPreference("Curvewright", "Stored", int32_t{2});
+    workbench_.reset();
+    // Written atomically: only the store is left in the folder.
+    EXPECT_EQ(filesIn(temp_.path()), std::vector<std::string>{"preferences.json"});
+
+    workbench_ = std::make_unique<wb::Workbench>(testOptions(preferencesFile_, &diagnostics_));
+    workbench_->loadModule(testModulePath());
+    Read read;
+    handle([&](const Message& m, Suites& s) {
+        if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
+            return CW_OK;
+        read.realResult = s.prefs().prefGetReal("Curvewright", "FilletRadius", &read.real);
+        read.boolResult = s.prefs().prefGetBoolean("Curvewright", "Stored", &read.boolean);
+        read.intResult = s.prefs().prefGetInteger(nullptr, "rulerType", &read.integer);
+        read.missingResult = s.prefs().prefGetReal("Curvewright", "Missing", &read.untouched);
+        return CW_OK;
+    });
+    bench().runMenu(TM_MENU_NAME);
+    EXPECT_EQ(read.realResult, CW_OK);
+    EXPECT_EQ(read.real, 12.5);
+    EXPECT_EQ(read.boolResult, CW_OK);
+    EXPECT_EQ(read.boolean, 2);  // an integer reads back as it is: non-zero is true
+    EXPECT_EQ(read.intResult, CW_OK);
+    EXPECT_EQ(read.integer, 2);
+    EXPECT_EQ(read.missingResult, CW_ERR_NOT_FOUND);
+    EXPECT_EQ(read.untouched, -1);
+    EXPECT_EQ(bench().preference("Curvewright", "FilletAsk"), wb::PrefValue(false));
+    EXPECT_TRUE(diagnostics_.empty());
+}
+
+struct DamagedCase {
+    const char* name;
+    const char* text;
+    const char* why;
+};
+
+TEST(PreferenceStore, ADamagedStoreReadsAsEmptyIsReportedOnceAndIsKept)
+{
+    const DamagedCase cases[] = {
+        {"not JSON", "{\"plugins\": {\"Curvewright\": ", "parse error"},
+        {"not an object", "[1, 2]", "top level is not an object"},
+        {"a value of another type", "{\"plugins\": {\"Curvewright\": {\"FilletRadius\": \"12\"}}}",
+         "plugins.Curvewright.FilletRadius is not a boolean, integer or real"},
+        {"another program's file", "{\"format\": \"something else\"}", "not a preference store"},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const auto file = temp.path() / "preferences.json";
+        std::ofstream(file, std::ios::binary) << c.text;
+        std::vector<std::string> reported;
+        {
+            wb::Workbench bench(testOptions(file, &reported));
+            ASSERT_EQ(reported.size(), 1u);
+            EXPECT_THAT(reported[0], HasSubstr(file.string()));
+            EXPECT_THAT(reported[0], HasSubstr("damaged"));
+            EXPECT_THAT(reported[0], HasSubstr(c.why));
+            EXPECT_FALSE(bench.preference("Curvewright", "FilletRadius"));
+            EXPECT_EQ(contents(file), c.text);  // reading changes nothing
+            bench.setPreference("Curvewright", "FilletRadius", 7.0);
+            EXPECT_EQ(reported.size(), 1u);
+        }
+        std::filesystem::path aside = file;
+        aside += ".damaged";
+        EXPECT_EQ(contents(aside), c.text);  // the damaged store is kept aside
+        wb::Workbench next(testOptions(file, &reported));
+        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(next.preference("Curvewright", "FilletRadius"), wb::PrefValue(7.0));
+    }
+}
+
+TEST(PreferenceStore, TypesSurviveTheFileAndAMemoryStoreWritesNothing)
+{
+    TempDir temp;
+    const auto file = temp.path() / "sub" / "preferences.json";
+    {
+        wb::Workbench bench(testOptions(file));
+        bench.setPreference("Curvewright", "A", true);
+        bench.setPreference("Curvewright", "B", int32_t{-3});
+        bench.setPreference("Curvewright", "C", 50.0);
+        bench.setPreference("", "rulerType", int32_t{4});
+        bench.removePreference("Curvewright", "B");
+    }
+    wb::Workbench bench(testOptions(file));
+    EXPECT_EQ(bench.preference("Curvewright", "A"), wb::PrefValue(true));
+    EXPECT_FALSE(bench.preference("Curvewright", "B"));
+    EXPECT_EQ(bench.preference("Curvewright", "C"), wb::PrefValue(50.0));  // stays a real
+    EXPECT_EQ(bench.preference("", "rulerType"), wb::PrefValue(int32_t{4}));
+
+    wb::Options memory;
+    memory.preferencesInMemory = true;
+    wb::Workbench inMemory(memory);
+    inMemory.setPreference("Curvewright", "A", false);
+    EXPECT_EQ(inMemory.preference("Curvewright", "A"), wb::PrefValue(false));
+    EXPECT_TRUE(inMemory.preferencesPath().empty());
+}
+
+}  // namespace
+}  // namespace cwtest

@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# bootstrap-icons: the public icon set that the SVG round-trip test reads every icon of.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libagg-dev libpugixml-dev nlohmann-json3-dev libcli11-dev)
+          libagg-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
+          bootstrap-icons g++-multilib)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

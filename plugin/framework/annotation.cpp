@@ -1,6 +1,7 @@
 #include "framework/annotation.h"
 
 #include "framework/base_tool.h"
+#include "framework/tool_support.h"
 #include "geometry/bezier.h"
 #include "shell/host_call.h"
 
@@ -26,11 +27,9 @@ constexpr int kTextAscent = 20;
 constexpr int32_t kAnnotationFontCode = 2;
 constexpr int32_t kAnnotationDrawerFlag = 1;
 
-CWRealPoint ToReal(Point2 point) noexcept {
-    return {static_cast<float>(point.x), static_cast<float>(point.y)};
+int32_t RoundToPixel(double value) noexcept {
+    return static_cast<int32_t>(std::floor(value + 0.5));
 }
-
-int32_t RoundToPixel(double value) noexcept { return static_cast<int32_t>(std::floor(value + 0.5)); }
 
 // The rectangle spanned by two view points, ordered so that left ≤ right and top ≤ bottom.
 CWViewRect Spanned(CWViewPoint a, CWViewPoint b) noexcept {
@@ -61,7 +60,9 @@ CWDocumentView CurrentViewOf(HostServices& host) {
 
 // ---- AnnoRenderBase ----------------------------------------------------------------------------
 
-CWViewPoint AnnoRenderBase::toView(Point2 point) { return ToViewIn(host_, view_, ToReal(point)); }
+CWViewPoint AnnoRenderBase::toView(Point2 point) {
+    return ToViewIn(host_, view_, Tools::ToRealPoint(point));
+}
 
 double AnnoRenderBase::zoom() {
     float value = 1.0f;

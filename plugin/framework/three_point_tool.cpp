@@ -62,7 +62,9 @@ void ThreePointTool::recordPress(const ToolEvent& event) {
 }
 
 // The first point is never constrained.
-void ThreePointTool::setPoint1(const ToolEvent& event) { point1_ = ToPoint2(event.message->cursor); }
+void ThreePointTool::setPoint1(const ToolEvent& event) {
+    point1_ = ToPoint2(event.message->cursor);
+}
 
 void ThreePointTool::recordFlags(const ToolEvent& event) {
     const uint16_t modifiers = EventModifiers(event.message);

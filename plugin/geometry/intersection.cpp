@@ -65,10 +65,10 @@ double StretchLength(const CubicSegment& curve, double t0, double t1) {
     return Distance(stretch.p0, stretch.p1) + Distance(stretch.p1, stretch.p2) + Distance(stretch.p2, stretch.p3);
 }
 
-// Self search: whether every point of piece a lies within kMinLoopLength of every point of
-// piece b along the curve. The halves of the curve run into each other where they were split,
-// as neighbouring pieces of a path do at their shared anchor; such pieces come close because
-// the curve passes by, not because it crosses itself.
+// Self search: whether the curve from t0 to t1 is shorter than kMinLoopLength. The two halves
+// run into each other where they were split, as neighbouring pieces of a path do at their
+// shared anchor; points that near along the curve are close because the curve passes by, not
+// because it crosses itself.
 bool NeighboursAlongTheCurve(const CubicSegment& curve, double t0, double t1) {
     return StretchLength(curve, t0, t1) < kMinLoopLength;
 }

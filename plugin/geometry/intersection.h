@@ -4,9 +4,10 @@
 // become candidate parameter pairs; candidates between two different curves are polished by a
 // damped tangent-line iteration; every accepted pair goes to the caller's sink. The whole search
 // allocates nothing (records are copied by value down the recursion) and is bounded by a budget
-// of kClipStepBudget recursive steps. Crossings at end points of both curves (the shared anchor
-// of neighbouring pieces of one path) are ignored. One crossing may be reported several times;
-// the sink decides what to keep.
+// of kClipStepBudget recursive steps. Where clipping stops narrowing, the pieces are halved and
+// the four pairs of halves searched in turn. Crossings at end points of both curves (the shared
+// anchor of neighbouring pieces of one path) are ignored. One crossing may be reported several
+// times; the sink decides what to keep.
 #pragma once
 
 #include "geometry/bezier.h"
@@ -61,8 +62,13 @@ int IntersectCurves(const CubicSegment& a, const CubicSegment& b, IntersectionSi
 
 // Hands the sink parameter pairs (t, u), t < u, where the segment crosses itself. A segment
 // whose first and last control legs do not cross has no loop and reports nothing (a cusp
-// included). The pairs are the clipping's candidates as they are, unrefined: their points agree
-// only to within the candidate distance (0.1).
+// included). The search halves the segment while a half's legs still cross, then clips the two
+// halves of that piece against each other; the loop test is the legs crossing, so a loop lying
+// within one such half whose own legs do not cross goes unseen. Points less than 0.2 apart
+// along the curve are neighbours, never a crossing (so loops shorter than that are not
+// reported); a cusp whose legs cross may be reported at the cusp. The pairs are the clipping's
+// candidates as they are, unrefined: their points agree only to within the candidate distance
+// (0.1). The search shares one budget of kClipStepBudget steps.
 void FindSelfIntersections(const CubicSegment& curve, IntersectionSink sink);
 
 // The range of `clipped`'s parameter in which it can lie inside the fat line of `fatLine` (the

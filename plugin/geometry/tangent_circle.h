@@ -51,21 +51,23 @@ std::optional<Point2> NormalsMeet(const CurvePair& pair, double tA, double tB);
 // from there to a centre).
 double OffsetGap(const CurvePair& pair, double tA, double tB, double radius);
 
-// Moves tA and tB (at most 50 steps, damped) until the two offset points coincide. Succeeds
-// when the gap falls to `convergence`, or is below `acceptance` after the last step, with both
-// parameters in [0, 1] and the contacts at least 0.001 apart. Fails at once where the curves
-// meet (contacts closer than 0.001), where the normals (or the offset tangents) are parallel
-// (parallel lines have no solution at all) and where the normals meet on a contact. A parameter whose derivative vanishes (a retracted
-// handle at an end) is nudged a little into the piece instead of failing. Fails too when an
-// offset point lands on a centre of curvature (the offset curve has a cusp there and gives no
-// step).
+// Moves tA and tB (at most 50 steps, damped, not clamped) until the two offset points coincide.
+// Succeeds when the gap falls to `convergence`, or is below `acceptance` after the last step,
+// with both parameters in [0, 1] (a circle touching the extension of a piece is no solution)
+// and the contacts at least 0.001 apart. Fails at once where the curves meet (contacts closer
+// than 0.001), where the normals or the offset tangents are parallel (parallel lines have no
+// solution at all), where the normals meet on a contact, and where an offset point lands on a
+// centre of curvature (the offset curve has a cusp there and gives no step). A parameter whose
+// derivative vanishes (a retracted handle at an end) is nudged into the piece, t·0.995 + 0.0025,
+// instead of failing.
 TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, double tB, double radius,
                                    double convergence, double acceptance);
 
 // The offset hull of a segment: for a straight segment (IsStraight) its two sides offset by R
 // (two edges; a segment whose ends coincide gives two edges of zero length on its anchors);
 // otherwise every edge of the control polygon's convex hull pushed outwards by R, joined by
-// straight edges that cut the corners (twice the hull's vertex count).
+// straight edges that cut the corners (twice the hull's vertex count; a hull that rounding
+// collapsed to one or two vertices gives a flat, degenerate polygon).
 OffsetHull BuildOffsetHull(const CubicSegment& segment, double radius);
 
 // Whether the offset hulls of a and b can touch: their edges cross, or one contains the other's

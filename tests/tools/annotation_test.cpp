@@ -17,7 +17,7 @@ bool Contains(const std::vector<CWViewRect>& rects, const CWViewRect& wanted) {
     return false;
 }
 
-std::string Describe(const std::vector<CWViewRect>& rects) {
+std::string DescribeAll(const std::vector<CWViewRect>& rects) {
     std::string text;
     for (const CWViewRect& rect : rects) text += tooltest::Describe(rect) + " ";
     return text;
@@ -26,9 +26,9 @@ std::string Describe(const std::vector<CWViewRect>& rects) {
 TEST_F(Annotation, NothingDrawnNothingInvalidated) {
     select(kArc3Pt);
     move({300, 300});
-    EXPECT_TRUE(bench().invalidated().empty()) << Describe(bench().invalidated());
+    EXPECT_TRUE(bench().invalidated().empty()) << DescribeAll(bench().invalidated());
     down({300, 300});  // the first press draws nothing either
-    EXPECT_TRUE(bench().invalidated().empty()) << Describe(bench().invalidated());
+    EXPECT_TRUE(bench().invalidated().empty()) << DescribeAll(bench().invalidated());
 }
 
 // A first point clicked with the circle tool and the pointer resting on it: one plus marker of
@@ -69,7 +69,8 @@ TEST_F(Annotation, TextReadoutInvalidatesToTheRightEdge) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].points.front().x, 10);
     EXPECT_EQ(texts[0].points.front().y, 100);
-    EXPECT_TRUE(Contains(bench().invalidated(), {8, 78, 802, 102})) << Describe(bench().invalidated());
+    EXPECT_TRUE(Contains(bench().invalidated(), {8, 78, 802, 102}))
+        << DescribeAll(bench().invalidated());
 }
 
 // A circle of radius 5 points at zoom 2 is an ellipse of about 20 pixels each way, and its
@@ -92,7 +93,7 @@ TEST_F(Annotation, CircleScalesWithTheZoom) {
         enclosed = enclosed || (rect.left <= box.left - 2 && rect.top <= box.top - 2 &&
                                 rect.right >= box.right + 2 && rect.bottom >= box.bottom + 2);
     }
-    EXPECT_TRUE(enclosed) << Describe(bench().invalidated());
+    EXPECT_TRUE(enclosed) << DescribeAll(bench().invalidated());
 }
 
 // One gesture per tool, with the modifier keys the tools read, at two zooms: after every event
@@ -145,6 +146,9 @@ struct ContainmentCase {
     Gesture gesture;
     float zoom;
 };
+void PrintTo(const ContainmentCase& c, std::ostream* out) {
+    *out << c.gesture.tool << " at zoom " << c.zoom;
+}
 
 class DrawnInsideInvalidated : public ToolTest,
                                public ::testing::WithParamInterface<ContainmentCase> {};

@@ -116,6 +116,7 @@ struct NothingCase {
     P first, second, third;
     const char* why;
 };
+void PrintTo(const NothingCase& c, std::ostream* out) { *out << c.tool << ": " << c.why; }
 
 class ArcNothing : public ArcTools, public ::testing::WithParamInterface<NothingCase> {};
 
@@ -135,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         NothingCase{kArc3Pt, {200, 200}, {200, 200}, {300, 100}, "coincident points"},
         NothingCase{kArcSED, {200, 200}, {400, 200}, {500, 200}, "direction along the chord"},
         NothingCase{kArcCSE, {300, 300}, {300, 300}, {300, 400}, "start on the centre"},
-        NothingCase{kArcCSE, {300, 300}, {400, 300}, {500, 300}, "end on the start radius"}));
+        NothingCase{kArcCSE, {300, 300}, {400, 300}, {500, 300}, "end on the start radius"},
+        NothingCase{kArcCSE, {300, 300}, {300, 400}, {300, 300}, "direction point on the centre"}));
 
 struct ArcCase {
     const char* tool;
@@ -147,6 +149,7 @@ struct ArcCase {
     P start, end;
     const char* why;
 };
+void PrintTo(const ArcCase& c, std::ostream* out) { *out << c.tool << ": " << c.why; }
 
 class ArcResult : public ArcTools, public ::testing::WithParamInterface<ArcCase> {};
 

@@ -126,6 +126,39 @@ TEST_F(Circle23, ClickThenDragGivesTheThreePointCircle) {
     EXPECT_EQ(circle->segments.size(), 6u);
 }
 
+// The circle goes through the release position, and that position is its anchor, also when the
+// host reports the release somewhere else than the last drag.
+TEST_F(Circle23, ThirdPointIsTheReleasePosition) {
+    const P centre{300, 300};
+    const double radius = 100;
+    const P first = OnCircle(centre, radius, 0);
+    const P second = OnCircle(centre, radius, Pi() / 2);
+    const P release = OnCircle(centre, radius, Pi());
+    const std::vector<wb::ArtId> before = allArt();
+    select(kCircle23);
+    move(first);
+    click(first);
+    move(second);
+    down(second);
+    drag({220, 390});
+    up(release);
+    const wb::Art* circle = created(before);
+    ASSERT_NE(circle, nullptr);
+    expectCircle(*circle, centre, radius);
+    EXPECT_TRUE(hasAnchorAt(*circle, release));
+}
+
+// A circle whose segments cannot be written leaves no empty path behind.
+TEST_F(Circle23, FailedWriteLeavesNothing) {
+    bench().failOperation({"pathSetSegments", 42, 1, true, nullptr});
+    select(kCircle23);
+    move({300, 300});
+    down({300, 300});
+    drag({400, 300});
+    up({400, 300});
+    EXPECT_TRUE(bench().document().art.empty());
+}
+
 TEST_F(Circle23, CoincidentPointsCreateNothing) {
     select(kCircle23);
     move({300, 300});
@@ -146,8 +179,7 @@ TEST_F(Circle23, ConstraintKeyKeepsTheDiameterAtMultiplesOf45Degrees) {
         select(kCircle23);
         move(first);
         down(first);
-        // The drag that leaves the press is not yet constrained; the ones after it are.
-        drag(c.pointer, CW_MOD_SHIFT);
+        // A single drag: the one that leaves the press is constrained as well.
         drag(c.pointer, CW_MOD_SHIFT);
         up(c.pointer, CW_MOD_SHIFT);
         const wb::Art* circle = created(before);

@@ -120,6 +120,9 @@ struct DragCase {
     int dy;
     bool leavesPress;
 };
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << "{" << c.tool << ", " << c.dx << ", " << c.dy << ", " << c.leavesPress << "}";
+}
 
 class DragThreshold : public ToolTest, public ::testing::WithParamInterface<DragCase> {};
 

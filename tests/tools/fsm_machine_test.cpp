@@ -73,6 +73,9 @@ struct ChoiceCase {
     int32_t target;
     std::string log;  // what ran, from the guards to the target's entry
 };
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+    *out << "{accept first " << c.acceptFirst << ", accept second " << c.acceptSecond << "}";
+}
 
 class TransitionChoice : public ::testing::TestWithParam<ChoiceCase> {};
 

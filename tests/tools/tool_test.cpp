@@ -137,7 +137,8 @@ bool Inside(CWViewPoint point, const CWViewRect& rect) {
 
 std::string Describe(const CWViewRect& rect) {
     std::ostringstream text;
-    text << "{" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << "}";
+    text << "{" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom
+         << "}";
     return text.str();
 }
 

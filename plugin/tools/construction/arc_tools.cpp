@@ -81,7 +81,8 @@ void ToolArcsBase::commit() {
 
     const bool pie = flag100_;
     if (pie) {
-        geometry::PathSegment centre = geometry::MakePathSegment(arcCenter_, arcCenter_, arcCenter_);
+        geometry::PathSegment centre =
+            geometry::MakePathSegment(arcCenter_, arcCenter_, arcCenter_);
         centre.corner = kCornerAnchor;
         segments.push_back(centre);
     }
@@ -129,6 +130,8 @@ void ToolArcCSE::beginThirdPoint(const ToolEvent& event) {
 bool ToolArcCSE::isConstructible() {
     placeEndOnCircle();
     if (geometry::Distance(point2_, point1_) < kMinimumArcRadius) return false;
+    // A direction point on the centre gives no direction: the end would land on the centre.
+    if (geometry::Length(point3_ - point1_) <= geometry::kNumericZero) return false;
     const double startAngle = geometry::AngleOf(arcStart_ - arcCenter_);
     const double endAngle = geometry::AngleOf(arcEnd_ - arcCenter_);
     if (std::abs(startAngle - endAngle) < kSameAngle) return false;

@@ -78,10 +78,15 @@ void ToolCircle23::recordSecondPoint(const ToolEvent& event) {
 }
 
 // With the alternate key the diameter is rounded to a step of the ruler unit that is still
-// visible at the current zoom.
+// visible at the current zoom. The constraint is applied here too: the drag that leaves the
+// first press reaches the event hook while the press is still the state, so without this a quick
+// press-drag-release would ignore the constraint key. Projecting a projected point again changes
+// nothing.
 void ToolCircle23::updateSecondPoint(const ToolEvent& event) {
     Point2 position = ToPoint2(event.message->cursor);
-    if ((EventModifiers(event.message) & CW_MOD_OPTION) != 0) {
+    const uint16_t modifiers = EventModifiers(event.message);
+    if ((modifiers & CW_MOD_SHIFT) != 0) position = geometry::SnapDirection45(first(), position);
+    if ((modifiers & CW_MOD_OPTION) != 0) {
         const Point2 offset = position - first();
         float zoom = 1.0f;
         if (Host().viewGetZoom(CurrentView(), &zoom) != CW_OK) zoom = 1.0f;

@@ -1,0 +1,75 @@
+// The modal dialog base through the About dialog, the one dialog built on it so far: its init,
+// notify and draw callbacks reach the dialog object, and an error inside any of them stays
+// inside the module (init reports its code, notify and draw drop it).
+#include "workbench_fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kAboutItem = "HelpAboutCurvewright";
+constexpr const char* kAboutDialog = "AboutDialog";
+constexpr int32_t kAboutPicture = 16100;
+constexpr int32_t kWebAddressItem = 6;
+
+using ModalDialog = cwtest::ModuleTest;
+
+bool DrewPicture(const wb::DialogRecord& record) {
+    return std::any_of(record.drawn.begin(), record.drawn.end(), [](const wb::Primitive& p) {
+        return p.kind == wb::Primitive::Kind::Picture && p.resourceId == kAboutPicture;
+    });
+}
+
+wb::DialogStep Press(int32_t item) { return {wb::DialogStep::Kind::Press, item, 0.0}; }
+
+TEST_F(ModalDialog, CallbacksReachTheDialogObject) {
+    // Between messages the module holds only the basic suite it keeps from Reload to Unload.
+    const int heldBetweenMessages = bench().suitesHeld();
+    bench().queueDialog(kAboutDialog, {Press(kWebAddressItem), Press(CW_ITEM_OK)});
+    ASSERT_EQ(bench().runMenu(kAboutItem), CW_OK);
+    ASSERT_EQ(bench().dialogsShown().size(), 1u);
+    const wb::DialogRecord& record = bench().dialogsShown().front();
+    EXPECT_EQ(record.name, kAboutDialog);
+    EXPECT_EQ(record.closedBy, CW_ITEM_OK);
+    EXPECT_TRUE(DrewPicture(record));                 // draw callback, after the default drawing
+    EXPECT_EQ(bench().openedUrls().size(), 1u);       // notify callback, before the default
+    EXPECT_EQ(bench().callDepth(), 0);
+    EXPECT_EQ(bench().suitesHeld(), heldBetweenMessages);
+}
+
+TEST_F(ModalDialog, FailingInitClosesTheDialogAtOnce) {
+    const int heldBetweenMessages = bench().suitesHeld();
+    bench().failOperation({"dialogGetItem", 42, 1, true, nullptr});
+    ASSERT_EQ(bench().runMenu(kAboutItem), CW_OK);  // the dialog's result is not the message's
+    ASSERT_EQ(bench().dialogsShown().size(), 1u);
+    EXPECT_EQ(bench().dialogsShown().front().closedBy, CW_ITEM_CANCEL);
+    EXPECT_FALSE(DrewPicture(bench().dialogsShown().front()));
+    EXPECT_EQ(bench().callDepth(), 0);
+    EXPECT_EQ(bench().suitesHeld(), heldBetweenMessages);
+}
+
+// The callbacks find their object with dialogGetUserData: the first call is the init's, the
+// second the draw's, the third the first notification's.
+TEST_F(ModalDialog, FailingDrawOrNotifyIsDropped) {
+    struct Case {
+        int failingCall;
+        bool pictureDrawn;
+    };
+    const int heldBetweenMessages = bench().suitesHeld();
+    for (const Case& c : {Case{2, false}, Case{3, true}}) {
+        SCOPED_TRACE("dialogGetUserData call " + std::to_string(c.failingCall));
+        bench().clearFailures();
+        bench().failOperation({"dialogGetUserData", 42, c.failingCall, true, nullptr});
+        bench().queueDialog(kAboutDialog, {Press(CW_ITEM_OK)});
+        ASSERT_EQ(bench().runMenu(kAboutItem), CW_OK);
+        const wb::DialogRecord& record = bench().dialogsShown().back();
+        // A notification that failed never reached the default handling; the OK the host presses
+        // after the answer's steps closes the dialog.
+        EXPECT_EQ(record.closedBy, CW_ITEM_OK);
+        EXPECT_EQ(DrewPicture(record), c.pictureDrawn);
+        EXPECT_EQ(bench().callDepth(), 0);
+        EXPECT_EQ(bench().suitesHeld(), heldBetweenMessages);
+    }
+}
+
+}  // namespace

@@ -183,7 +183,7 @@ struct UndoStep {
 struct Transaction {
     bool open = false;
     bool gesture = false;
-    std::optional<Document> before;   // the document before its first change
+    std::shared_ptr<const Document> before;  // the document before its first change
     bool contentChanged = false;       // artwork changed (not only the selection)
     std::string undoText;              // last undoSetText
     std::string redoText;
@@ -191,7 +191,7 @@ struct Transaction {
 
 // What the message being handled (the outermost PIMain call) has done so far.
 struct MessageState {
-    std::optional<Document> before;    // for undoChanges
+    std::shared_ptr<const Document> before;  // for undoChanges
     bool contentChanged = false;
 };
 
@@ -234,7 +234,7 @@ struct Workbench::Impl {
 
     // objects the module holds
     uintptr_t nextHandle = kFirstObjectHandle;
-    std::map<void*, size_t> blocks;
+    std::map<const void*, std::unique_ptr<std::byte[]>> blocks;  // the host heap
     std::map<void*, std::unique_ptr<CWArt[]>> memoryHandles;
     std::map<uintptr_t, CWHitData> hits;
     std::map<uintptr_t, std::string> strings;

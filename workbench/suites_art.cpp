@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace wb {
 
@@ -597,7 +598,8 @@ CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         if (first < 0 || count < 0 || static_cast<size_t>(first) > p->segments.size() ||
             (count > 0 && segments == nullptr) ||
-            p->segments.size() + static_cast<size_t>(count) > 0x7FFF)
+            p->segments.size() + static_cast<size_t>(count) >
+                static_cast<size_t>(std::numeric_limits<int16_t>::max()))
             return CW_ERR_BAD_PARAMETER;
         host.beginChange(true);
         p->segments.insert(p->segments.begin() + first, segments, segments + count);

@@ -2,7 +2,6 @@
 // workbench offers.
 #include "host_impl.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace wb {
@@ -66,12 +65,12 @@ CWResult blockAllocate(size_t size, const char* /*debugName*/, void** block)
     return hostCall("blockAllocate", nullptr, kAnywhere, [&](Workbench::Impl& host) {
         if (block == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        // malloc's alignment suits any C type, as the suite promises.
-        void* memory = std::malloc(size == 0 ? 1 : size);
-        if (memory == nullptr)
-            return CW_ERR_OUT_OF_MEMORY;
-        host.blocks[memory] = size;
-        *block = memory;
+        // operator new[] aligns for any C type (max_align_t), as the suite promises; a
+        // failure is std::bad_alloc, which hostCall answers with CW_ERR_OUT_OF_MEMORY.
+        auto memory = std::make_unique<std::byte[]>(size == 0 ? 1 : size);
+        void* address = memory.get();
+        host.blocks.emplace(address, std::move(memory));
+        *block = address;
         return CW_OK;
     });
 }
@@ -86,7 +85,6 @@ CWResult blockFree(void* block)
             host.diagnose("blockFree of memory that is not a live host block");
             return CW_ERR_BAD_PARAMETER;
         }
-        std::free(block);
         host.blocks.erase(it);
         return CW_OK;
     });

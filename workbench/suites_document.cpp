@@ -62,10 +62,17 @@ constexpr const char* kGenericRedoText = "Redo";
 
 void Workbench::Impl::beginChange(bool content)
 {
+    // One copy serves both when the first change of the message is also the transaction's.
+    std::shared_ptr<const Document> now;
+    auto snapshot = [&] {
+        if (!now)
+            now = std::make_shared<const Document>(doc);
+        return now;
+    };
     if (transaction.open && !transaction.before)
-        transaction.before = doc;
+        transaction.before = snapshot();
     if (depth > 0 && !messageState.before)
-        messageState.before = doc;
+        messageState.before = snapshot();
     if (content) {
         transaction.contentChanged = true;
         messageState.contentChanged = true;

@@ -85,8 +85,6 @@ Workbench::Impl::Impl(Options opts)
 
 Workbench::Impl::~Impl()
 {
-    for (auto& [block, size] : blocks)
-        std::free(block);
     if (g_activeHost == this)
         g_activeHost = nullptr;
 }

@@ -7,6 +7,7 @@
 //
 // Changes to this API (keep the names stable; add, do not rename):
 //  - first version.
+//  - added Workbench::lastSnap() (what the last snapTrack snapped to, for tests and the web page).
 //
 // Host rules fixed by this workbench (what a test may rely on):
 //  - Coordinates: artwork points, y up. The view shows view().bounds at view().zoom pixels per
@@ -23,7 +24,8 @@
 //    changed, "AI Document Changed Notifier" likewise when the document changed, and then "AI Draw"
 //    to every active annotator (always, invalidated or not), so annotations() holds what each one
 //    draws now. These follow-up messages are folded into the trace record of the message that
-//    caused them.
+//    caused them. Host actions that send no message of their own (select, undo, redo, zoom) get
+//    a record with caller "Workbench" and the action as selector, carrying their follow-ups.
 //  - Snapping letters of the snapTrack control string: see snap.cpp (A anchors, P outlines,
 //    M piece midpoints, F page corners and centre, v custom constraints; others are ignored).
 //  - Hit tests: see hit_test.cpp (request 8 and 2, 4 view pixels, topmost wins).
@@ -322,7 +324,9 @@ public:
     void loadModule(const std::filesystem::path& path);
     // Only dlopen, PIMain and the bundle: for tests that send the life-cycle messages themselves.
     void openModule(const std::filesystem::path& path);
-    // "SP Access"/"Unload" (the module hands back its globals), then dlclose.
+    // "SP Access"/"Unload" (the module hands back its globals), then dlclose. No tool is current
+    // afterwards (no "AI Deselect" is sent: the tool objects are gone); after a reload the next
+    // selectTool sends "AI Select" again.
     void unloadModule();
     // Unload (if loaded) and load the same module again: "Reload" with the kept globals, no Startup.
     void reloadModule();

@@ -143,7 +143,7 @@ public:
 
 protected:
     FSMTool(std::span<const FsmState<T>> states, std::span<const FsmTransition<T>> transitions)
-        : machine_{static_cast<T*>(this), &KindOfEvent, states, transitions} {}
+        : machine_{nullptr, &KindOfEvent, states, transitions} {}
 
     int32_t currentStateId() const noexcept {
         return machine_.current != nullptr ? machine_.current->id : kNoState;
@@ -152,6 +152,9 @@ protected:
 
 private:
     void handleEvent(int32_t kind, CWToolMessage* message) {
+        // Bound here rather than in the constructor: while FSMTool is being built the T object
+        // does not exist yet, so the downcast is only valid once construction is over.
+        machine_.owner = static_cast<T*>(this);
         beforeEvent();
         snapCursor(snapControl(), message);
         ToolEvent event{kind, message};

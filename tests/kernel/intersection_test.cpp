@@ -300,32 +300,41 @@ std::optional<ParameterPair> PolylineSelfCrossing(const CubicSegment& c) {
     return std::nullopt;
 }
 
-TEST(FindSelfIntersections, AgreesWithTheFlattenedCurveOnRandomLoops) {
+TEST(FindSelfIntersections, AgreesWithTheFlattenedCurveOnRandomLoopsAcrossTheMiddle) {
+    // Loops the search sees at once: the end legs of the curve cross, those of its halves do not,
+    // and the crossing lies on either side of the middle. Clear loops only: a crossing well inside
+    // the curve, at an angle, and a loop of some size.
+    constexpr double kEndMargin = 0.02;
+    constexpr double kMinLoop = 0.2;
+    constexpr double kMinSine = 0.25;  // crossing angle above about 15°
+    const auto legsCross = [](const CubicSegment& s) { return geometry::LineSegmentsCross(s.p0, s.p1, s.p2, s.p3); };
     std::mt19937 engine(77);
     int loops = 0;
-    for (int n = 0; n < 3000 && loops < 60; ++n) {
+    for (int n = 0; n < 5000 && loops < 60; ++n) {
         const CubicSegment c = kernel_test::RandomCubic(engine, 100);
-        // Only curves whose end legs cross can loop; keep clear loops: a crossing well inside the
-        // curve and a loop of some size.
-        if (!geometry::LineSegmentsCross(c.p0, c.p1, c.p2, c.p3)) continue;
+        const geometry::SplitHalves halves = geometry::SplitAtPlain(c, 0.5);
+        if (!legsCross(c) || legsCross(halves.left) || legsCross(halves.right)) continue;
         const auto crossing = PolylineSelfCrossing(c);
-        constexpr double kEndMargin = 0.02;
-        constexpr double kMinLoop = 0.2;
         if (!crossing || crossing->tA < kEndMargin || crossing->tB > 1 - kEndMargin ||
-            crossing->tB - crossing->tA < kMinLoop) {
+            crossing->tB - crossing->tA < kMinLoop || crossing->tA > 0.5 || crossing->tB < 0.5) {
             continue;
         }
+        const double sine = geometry::Cross(geometry::Normalize(geometry::DerivativeAt(c, crossing->tA)),
+                                            geometry::Normalize(geometry::DerivativeAt(c, crossing->tB)));
+        if (std::abs(sine) < kMinSine) continue;
         ++loops;
         SCOPED_TRACE(kernel_test::Describe(c));
         const Point2 expected = geometry::PointAt(c, crossing->tA);
         std::vector<ParameterPair> pairs;
         geometry::FindSelfIntersections(c, [&](double t, double u) { pairs.push_back({t, u}); });
         ASSERT_FALSE(pairs.empty()) << "missed the crossing at " << kernel_test::Describe(expected);
+        // Unrefined candidates: both points within the candidate distance of each other, so at a
+        // crossing of this angle within candidate distance / sine of the crossing point.
+        const double near = kSelfCandidateDistance / kMinSine + kSameCrossing;
         for (const ParameterPair& pair : pairs) {
             EXPECT_LT(pair.tA, pair.tB);
-            // Unrefined candidates: within the candidate distance of the crossing, on both sides.
-            EXPECT_TRUE(PointsNear(geometry::PointAt(c, pair.tA), expected, 2 * kSelfCandidateDistance));
-            EXPECT_TRUE(PointsNear(geometry::PointAt(c, pair.tB), expected, 2 * kSelfCandidateDistance));
+            EXPECT_TRUE(PointsNear(geometry::PointAt(c, pair.tA), expected, near));
+            EXPECT_TRUE(PointsNear(geometry::PointAt(c, pair.tB), expected, near));
         }
     }
     EXPECT_GT(loops, 30);

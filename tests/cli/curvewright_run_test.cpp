@@ -1,0 +1,254 @@
+// `curvewright` end to end: the real program, the real module, files in a scratch folder.
+#include "svg_reader.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace wb {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+struct Outcome {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+class CurvewrightRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("cw-cli-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        // Tests never touch the user's preferences.
+        ::setenv("CURVEWRIGHT_PREFERENCES", (folder_ / "preferences.json").c_str(), 1);
+        fs::copy_file(fs::path(CW_CLI_FIXTURES) / "lines.svg", folder_ / "lines.svg");
+        fs::copy_file(fs::path(CW_CLI_FIXTURES) / "arcs.cws", folder_ / "arcs.cws");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path Path(const std::string& name) const { return folder_ / name; }
+
+    // Runs the program in the scratch folder with the arguments as given (no shell words in them).
+    Outcome Run(const std::string& arguments) const {
+        const std::string command = "cd '" + folder_.string() + "' && '" + CW_CURVEWRIGHT + "' " + arguments +
+                                    " >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        Outcome outcome;
+        outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadText(Path("stdout.txt"));
+        outcome.err = ReadText(Path("stderr.txt"));
+        fs::remove(Path("stdout.txt"));
+        fs::remove(Path("stderr.txt"));
+        return outcome;
+    }
+
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+size_t Lines(const std::string& text) { return Count(text, "\n"); }
+
+TEST_F(CurvewrightRun, AScriptRunsThroughTheModuleAndTheTraceShowsEveryMessage) {
+    const std::string input = ReadText(Path("lines.svg"));
+    const auto inputTime = fs::last_write_time(Path("lines.svg"));
+    const Outcome run = Run("run arcs.cws --in lines.svg --out result.svg --trace trace.jsonl");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+
+    // The input is untouched; the result keeps it and adds the two arcs.
+    EXPECT_EQ(ReadText(Path("lines.svg")), input);
+    EXPECT_EQ(fs::last_write_time(Path("lines.svg")), inputTime);
+    const std::string result = ReadText(Path("result.svg"));
+    // Everything from the comment to the second line stays byte for byte; the arcs follow it.
+    const size_t from = input.find("  <!--"), to = input.find("</svg>");
+    EXPECT_NE(result.find(input.substr(from, to - from - 1) + "\n  <path id="), std::string::npos) << result;
+    const Document doc = ReadSvgText(result, "result.svg");
+    EXPECT_EQ(doc.art.size(), 4u);
+
+    // One JSON object per message, each with the step's line and the module's result.
+    std::istringstream trace(ReadText(Path("trace.jsonl")));
+    std::set<int> lines;
+    std::set<std::string> selectors;
+    std::string text;
+    while (std::getline(trace, text)) {
+        const nlohmann::json record = nlohmann::json::parse(text);
+        ASSERT_TRUE(record.contains("result")) << text;
+        ASSERT_TRUE(record.contains("caller")) << text;
+        EXPECT_EQ(record["result"], 0) << text;
+        lines.insert(record["line"].get<int>());
+        selectors.insert(record["selector"].get<std::string>());
+        if (record["selector"] == "AI Go") {
+            EXPECT_EQ(record["dialogs"], nlohmann::json::array({"AboutDialog"}));
+        }
+    }
+    for (const int line : {3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 19}) EXPECT_TRUE(lines.contains(line)) << "line " << line;
+    for (const char* selector : {"AI Select", "AI Track Cursor", "AI Mouse Down", "AI Mouse Drag", "AI Mouse Up", "AI Go"})
+        EXPECT_TRUE(selectors.contains(selector)) << selector;
+}
+
+TEST_F(CurvewrightRun, WithoutFilesItDrawsOnAnEmptyPageAndWritesToStandardOutput) {
+    WriteText(Path("one.cws"), "tool CWR Arc by three points\nclick 10 10\nmove 50 10\nclick 50 10\nmove 30 30\nclick 30 30\n");
+    const Outcome run = Run("run one.cws");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const Document doc = ReadSvgText(run.out, "stdout");
+    EXPECT_EQ(doc.page.right, 1000.0f);
+    EXPECT_EQ(doc.page.top, 1000.0f);
+    EXPECT_EQ(Files(), (std::set<std::string>{"arcs.cws", "lines.svg", "one.cws"}));
+}
+
+TEST_F(CurvewrightRun, AScriptThatDoesNotParseStopsBeforeAnythingRuns) {
+    WriteText(Path("bad.cws"), "select all\n# fine so far\nclik 10 10\nundo\n");
+    WriteText(Path("result.svg"), "old result");
+    const Outcome run = Run("run bad.cws --in lines.svg --out result.svg --trace trace.jsonl");
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, "curvewright: bad.cws:3:1: unknown step 'clik'\n");
+    EXPECT_EQ(ReadText(Path("result.svg")), "old result");
+    EXPECT_FALSE(fs::exists(Path("trace.jsonl")));
+}
+
+TEST_F(CurvewrightRun, AFailingStepIsReportedWithItsLineAndNothingIsWritten) {
+    WriteText(Path("bad.cws"), "select left\ntool CWR No Such Tool\nclick 1 1\n");
+    WriteText(Path("result.svg"), "old result");
+    const Outcome run = Run("run bad.cws --in lines.svg --out result.svg");
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.err.find("curvewright: bad.cws:2: 'tool CWR No Such Tool': no tool titled"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(Path("result.svg")), "old result");
+    EXPECT_EQ(Files(), (std::set<std::string>{"arcs.cws", "bad.cws", "lines.svg", "result.svg"}));
+
+    WriteText(Path("ids.cws"), "select nobody\n");
+    const Outcome unknown = Run("run ids.cws --in lines.svg");
+    EXPECT_EQ(unknown.exit, 1);
+    EXPECT_NE(unknown.err.find("ids.cws:1: 'select nobody': no art with id 'nobody'"), std::string::npos) << unknown.err;
+    EXPECT_EQ(unknown.out, "");
+
+    WriteText(Path("undo.cws"), "undo\n");
+    const Outcome nothing = Run("run undo.cws");
+    EXPECT_EQ(nothing.exit, 1);
+    EXPECT_NE(nothing.err.find("undo.cws:1: 'undo': there is nothing to undo"), std::string::npos) << nothing.err;
+
+    WriteText(Path("dialog.cws"), "dialog JoinPathsDialog press 1\n");
+    const Outcome unused = Run("run dialog.cws");
+    EXPECT_EQ(unused.exit, 1);
+    EXPECT_NE(unused.err.find("dialog.cws:1: 'dialog JoinPathsDialog press 1': no dialog JoinPathsDialog was shown"),
+              std::string::npos)
+        << unused.err;
+}
+
+TEST_F(CurvewrightRun, BadInputFilesGiveOneLineNamingFileAndPlace) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path d=\"M 0 0\">\n</svg>\n", "broken.svg:3:"},
+        {"html.svg", "<html/>", "html.svg:1:1: not an SVG document"},
+        {"number.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<path id=\"q\" d=\"M 0 0 L 1 ?\"/></svg>",
+         "number.svg:2:27: <path id=\"q\">: attribute d, character 11: expected a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(Path(c.name), c.content);
+        const Outcome run = Run(std::string("run arcs.cws --in ") + c.name + " --out result.svg");
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path("result.svg")));
+        EXPECT_EQ(ReadText(Path(c.name)), c.content);
+    }
+    const Outcome missing = Run("run arcs.cws --in nowhere.svg");
+    EXPECT_EQ(missing.exit, 1);
+    EXPECT_EQ(Lines(missing.err), 1u) << missing.err;
+    EXPECT_NE(missing.err.find("nowhere.svg: cannot open"), std::string::npos) << missing.err;
+    const Outcome noScript = Run("run nothing.cws");
+    EXPECT_EQ(noScript.exit, 1);
+    EXPECT_NE(noScript.err.find("nothing.cws: cannot open"), std::string::npos) << noScript.err;
+    const Outcome noModule = Run("run arcs.cws --module missing.so");
+    EXPECT_EQ(noModule.exit, 1);
+    EXPECT_EQ(Lines(noModule.err), 1u) << noModule.err;
+    EXPECT_NE(noModule.err.find("missing.so"), std::string::npos) << noModule.err;
+}
+
+TEST_F(CurvewrightRun, AnExistingOutputIsReplacedWholeAndTheInputNeverWritten) {
+    WriteText(Path("result.svg"), "old result");
+    const Outcome run = Run("run arcs.cws --in lines.svg --out result.svg");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::string result = ReadText(Path("result.svg"));
+    EXPECT_EQ(result.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(result.substr(result.size() - 7), "</svg>\n");
+    EXPECT_EQ(Files(), (std::set<std::string>{"arcs.cws", "lines.svg", "result.svg"}));
+
+    const std::string input = ReadText(Path("lines.svg"));
+    const Outcome same = Run("run arcs.cws --in lines.svg --out ./lines.svg");
+    EXPECT_EQ(same.exit, 2);
+    EXPECT_NE(same.err.find("--out names the input file"), std::string::npos) << same.err;
+    EXPECT_EQ(ReadText(Path("lines.svg")), input);
+}
+
+TEST_F(CurvewrightRun, BadUsageExitsWithTwoAndEverySubcommandHasHelp) {
+    EXPECT_EQ(Run("").exit, 2);
+    EXPECT_EQ(Run("run").exit, 2);
+    EXPECT_EQ(Run("run arcs.cws --frobnicate").exit, 2);
+    EXPECT_EQ(Run("paint").exit, 2);
+    for (const char* command : {"--help", "run --help", "info --help"}) {
+        const Outcome help = Run(command);
+        EXPECT_EQ(help.exit, 0) << command;
+        EXPECT_NE(help.out.find("Usage:"), std::string::npos) << command << ": " << help.out;
+    }
+}
+
+TEST_F(CurvewrightRun, InfoListsWhatTheModuleRegistered) {
+    const Outcome info = Run("info");
+    ASSERT_EQ(info.exit, 0) << info.err;
+    EXPECT_NE(info.out.find("preferences: " + Path("preferences.json").string()), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("curvewright-plugin.so"), std::string::npos);
+    EXPECT_NE(info.out.find("CWR Arc by three points  [tool set: CWR Arc center-start-end]"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("CurvewrightJoinPaths"), std::string::npos);
+    EXPECT_NE(info.out.find("CurvewrightToolModifierChanged  AI Tool Modifiers Changed Notifier"), std::string::npos);
+
+    const Outcome json = Run("info --json");
+    ASSERT_EQ(json.exit, 0) << json.err;
+    const nlohmann::json listing = nlohmann::json::parse(json.out);
+    EXPECT_EQ(listing["tools"].size(), 14u);
+    EXPECT_EQ(listing["menuItems"].size(), 3u);
+    EXPECT_EQ(listing["notifiers"].size(), 3u);
+}
+
+}  // namespace
+}  // namespace wb

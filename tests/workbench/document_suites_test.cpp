@@ -1,0 +1,320 @@
+// The document suites: placement, selection rules, matching art, duplicate and dispose,
+// transforms, ovals, the dictionary, value formatting and the action recorder.
+#include "bench_test.h"
+
+#include <cmath>
+
+namespace cwtest {
+namespace {
+
+class DocumentSuitesTest : public BenchTest {
+protected:
+    void SetUp() override
+    {
+        BenchTest::SetUp();
+        handle([&](const Message& m, Suites& s) {
+            if (m.is(CW_CALLER_MENU, CW_SEL_GO) && action_)
+                return action_(s);
+            if (m.is(CW_CALLER_ACTION, CW_SEL_DO_ACTION) && play_)
+                return play_(*static_cast<CWActionMessage*>(m.record), s);
+            return CW_OK;
+        });
+    }
+
+    CWResult run(std::function<CWResult(Suites&)> action)
+    {
+        action_ = std::move(action);
+        return bench().runMenu(TM_MENU_NAME);
+    }
+
+    std::function<CWResult(Suites&)> action_;
+    std::function<CWResult(CWActionMessage&, Suites&)> play_;
+};
+
+TEST_F(DocumentSuitesTest, NewArtGoesOnTopOfTheCurrentLayerUnlessTheLayerCannotTakeIt)
+{
+    wb::ArtId first = 0;
+    setDocument([&](wb::Document& d) { first = addPath(d, {{1, 1}}); });
+    CWArt reference = nullptr, made = nullptr, below = nullptr;
+    int16_t order = 0;
+    int32_t editable = -1;
+    run([&](Suites& s) {
+        s.art().artGetInsertionPoint(&reference, &order, &editable);
+        s.art().artNew(CW_ART_PATH, order, reference, &made);
+        return s.art().artNew(CW_ART_PATH, CW_PLACE_BELOW, toHandle(first), &below);
+    });
+    EXPECT_EQ(reference, toHandle(first));
+    EXPECT_EQ(editable, 1);
+    const wb::Layer& layer = bench().document().layers[0];
+    EXPECT_EQ(layer.art, (std::vector<wb::ArtId>{idOf(below), first, idOf(made)}));
+    const wb::Art& art = artOf(bench(), idOf(made));
+    EXPECT_EQ(art.paint, wb::defaultPaint());
+    EXPECT_FALSE(art.svgId.empty());
+    EXPECT_TRUE(art.changed);
+
+    bench().mutableDocument().layers[0].locked = true;
+    CWResult refused = CW_OK;
+    run([&](Suites& s) {
+        s.art().artGetInsertionPoint(&reference, &order, &editable);
+        refused = s.art().artNew(CW_ART_PATH, order, nullptr, &made);
+        return CW_OK;
+    });
+    EXPECT_EQ(editable, 0);
+    EXPECT_EQ(refused, CW_ERR_CANT_EDIT);
+}
+
+TEST_F(DocumentSuitesTest, SelectingArtSelectsAllItsAnchorsAndContainersFollow)
+{
+    wb::ArtId a = 0, b = 0, group = 0;
+    setDocument([&](wb::Document& d) {
+        a = addPath(d, {{1, 1}, {2, 2}, {3, 3}});
+        b = addPath(d, {{5, 5}, {6, 6}});
+        group = addContainer(d, CW_ART_GROUP, {a, b});
+    });
+    int32_t attributes = 0;
+    int16_t state = -1;
+    run([&](Suites& s) {
+        s.art().artSetUserAttr(toHandle(a), CW_ATTR_SELECTED, CW_ATTR_SELECTED);
+        s.art().artGetUserAttr(toHandle(group), CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED, &attributes);
+        return s.path().pathGetSegmentSelected(toHandle(a), 2, &state);
+    });
+    EXPECT_EQ(state, CW_SEGSEL_ANCHOR);
+    EXPECT_EQ(artOf(bench(), a).userAttributes & CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED);
+    EXPECT_EQ(attributes, CW_ATTR_SELECTED);  // partly: b is not selected
+    run([&](Suites& s) {
+        s.match().matchDeselectAll();
+        s.path().pathSetSegmentSelected(toHandle(b), 1, CW_SEGSEL_ANCHOR);
+        return s.art().artGetUserAttr(toHandle(b), -1, &attributes);
+    });
+    EXPECT_EQ(attributes, CW_ATTR_SELECTED);  // one anchor: selected, not fully
+    run([&](Suites& s) { return s.art().artSetUserAttr(toHandle(group), CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED); });
+    EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{group, a, b}));
+    EXPECT_EQ(artOf(bench(), b).anchorSelection, (std::vector<int16_t>{CW_SEGSEL_ANCHOR, CW_SEGSEL_ANCHOR}));
+}
+
+TEST_F(DocumentSuitesTest, MatchingArtInPaintOrderInABlockToDispose)
+{
+    wb::ArtId a = 0, b = 0, c = 0, inner = 0;
+    setDocument([&](wb::Document& d) {
+        a = addPath(d, {{1, 1}});
+        inner = addPath(d, {{2, 2}});
+        addContainer(d, CW_ART_GROUP, {inner});
+        b = addPath(d, {{3, 3}});
+        c = addPath(d, {{4, 4}});
+    });
+    bench().select({a, inner, c});
+    std::vector<wb::ArtId> found;
+    int32_t emptyCount = -1;
+    run([&](Suites& s) {
+        const CWMatchSpec selectedPaths{CW_ART_PATH, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
+        CWArt* matches = nullptr;
+        int32_t count = 0;
+        s.match().matchGetArt(&selectedPaths, 1, &matches, &count);
+        for (int32_t i = 0; i < count; ++i)
+            found.push_back(idOf(matches[i]));
+        s.memory().memDisposeHandle(matches);
+        const CWMatchSpec groups{CW_ART_COMPOUND_PATH, 0, 0, 0};
+        s.match().matchGetArt(&groups, 1, &matches, &emptyCount);
+        EXPECT_NE(matches, nullptr);
+        return s.memory().memDisposeHandle(matches);
+    });
+    EXPECT_EQ(found, (std::vector<wb::ArtId>{a, inner, c}));
+    EXPECT_EQ(emptyCount, 0);
+    EXPECT_EQ(bench().liveCounts().memoryHandles, 0);
+    (void)b;
+}
+
+TEST_F(DocumentSuitesTest, DuplicateIsDeepAndDisposeRemovesEverything)
+{
+    wb::ArtId group = 0, member = 0;
+    setDocument([&](wb::Document& d) {
+        member = addPath(d, {{1, 1}, {9, 9}});
+        group = addContainer(d, CW_ART_GROUP, {member});
+    });
+    CWArt copy = nullptr;
+    run([&](Suites& s) { return s.art().artDuplicate(toHandle(group), CW_PLACE_ABOVE, toHandle(group), &copy); });
+    const wb::Art& duplicate = artOf(bench(), idOf(copy));
+    ASSERT_EQ(duplicate.children.size(), 1u);
+    const wb::Art& memberCopy = artOf(bench(), duplicate.children[0]);
+    EXPECT_NE(memberCopy.id, member);
+    EXPECT_NE(memberCopy.svgId, artOf(bench(), member).svgId);
+    EXPECT_EQ(memberCopy.segments.size(), 2u);
+    EXPECT_EQ(memberCopy.parent, idOf(copy));
+    EXPECT_EQ(bench().document().layers[0].art, (std::vector<wb::ArtId>{group, idOf(copy)}));
+    const wb::ArtId copiedMember = memberCopy.id;
+    run([&](Suites& s) { return s.art().artDispose(copy); });
+    EXPECT_EQ(wb::findArt(bench().document(), idOf(copy)), nullptr);
+    EXPECT_EQ(wb::findArt(bench().document(), copiedMember), nullptr);
+    EXPECT_EQ(bench().document().art.size(), 2u);
+}
+
+TEST_F(DocumentSuitesTest, TransformMovesGeometryAndScalesStrokes)
+{
+    wb::ArtId path = 0;
+    setDocument([&](wb::Document& d) { path = addSegments(d, {smooth({1, 1}, {0, 1}, {2, 1})}); });
+    run([&](Suites& s) {
+        const CWRealMatrix turnAndShift{0, 1, -1, 0, 10, 20};  // 90 degrees, then (10, 20)
+        return s.transform().transformArt(toHandle(path), &turnAndShift, 2.0f, CW_TRANSFORM_OBJECTS);
+    });
+    const CWPathSegment& s = artOf(bench(), path).segments[0];
+    EXPECT_FLOAT_EQ(s.anchor.x, 9);
+    EXPECT_FLOAT_EQ(s.anchor.y, 21);
+    EXPECT_FLOAT_EQ(s.out.x, 9);
+    EXPECT_FLOAT_EQ(s.out.y, 22);
+    EXPECT_EQ(artOf(bench(), path).paint.attributes.back(),
+              (std::pair<std::string, std::string>{"stroke-width", "2"}));
+}
+
+struct OvalCase {
+    float x0, y0, x1, y1;
+};
+
+TEST_F(DocumentSuitesTest, AnOvalIsTheSameWhateverTheOrderOfTheCorners)
+{
+    const OvalCase cases[] = {{100, 200, 300, 250}, {300, 250, 100, 200}, {100, 250, 300, 200}, {300, 200, 100, 250}};
+    std::vector<std::vector<CWPathSegment>> ovals;
+    for (const OvalCase& c : cases) {
+        CWArt oval = nullptr;
+        run([&](Suites& s) {
+            int32_t reserved = 0;
+            return s.shape().shapeNewOval(c.x0, c.y0, c.x1, c.y1, 0, 0, 0, 0, 0, &reserved, &oval);
+        });
+        const wb::Art& art = artOf(bench(), idOf(oval));
+        EXPECT_TRUE(art.closed);
+        ovals.push_back(art.segments);
+    }
+    const std::vector<CWPathSegment>& first = ovals[0];
+    ASSERT_EQ(first.size(), 4u);
+    for (const auto& other : ovals)
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(other[i].anchor.x, first[i].anchor.x);
+            EXPECT_FLOAT_EQ(other[i].anchor.y, first[i].anchor.y);
+            EXPECT_FLOAT_EQ(other[i].out.x, first[i].out.x);
+        }
+    // The anchors are the middles of the box's sides; the points halfway along each piece lie
+    // on the ellipse (x - 200)^2 / 100^2 + (y - 225)^2 / 25^2 = 1 to within the cubic's error.
+    for (size_t i = 0; i < 4; ++i) {
+        const CWPathSegment& a = first[i];
+        const CWPathSegment& b = first[(i + 1) % 4];
+        const double mx = (a.anchor.x + 3.0 * a.out.x + 3.0 * b.in.x + b.anchor.x) / 8.0;
+        const double my = (a.anchor.y + 3.0 * a.out.y + 3.0 * b.in.y + b.anchor.y) / 8.0;
+        const double e = std::pow((mx - 200) / 100, 2) + std::pow((my - 225) / 25, 2);
+        EXPECT_NEAR(e, 1.0, 1e-3);
+    }
+    EXPECT_FLOAT_EQ(first[0].anchor.x, 300);
+    EXPECT_FLOAT_EQ(first[0].anchor.y, 225);
+}
+
+TEST_F(DocumentSuitesTest, TheDictionaryHoldsRealsAndChangesAreUndoable)
+{
+    CWResult missing = CW_OK;
+    float value = 0;
+    int32_t known = -1;
+    run([&](Suites& s) {
+        CWDictionary dictionary = nullptr;
+        s.document().docGetDictionary(&dictionary);
+        CWDictKey key = nullptr;
+        s.dict().dictKey("Curvewright_Orient_Axis_Start_X", &key);
+        missing = s.dict().dictGetReal(dictionary, key, &value);
+        s.dict().dictSetReal(dictionary, key, 0.28f);
+        s.dict().dictGetReal(dictionary, key, &value);
+        known = s.dict().dictIsKnown(dictionary, key);
+        return s.dict().dictRelease(dictionary);
+    });
+    EXPECT_EQ(missing, CW_ERR_NOT_FOUND);
+    EXPECT_FLOAT_EQ(value, 0.28f);
+    EXPECT_EQ(known, 1);
+    EXPECT_EQ(bench().document().dictionary.at("Curvewright_Orient_Axis_Start_X"), static_cast<double>(0.28f));
+    EXPECT_EQ(bench().liveCounts().dictionaries, 0);
+    ASSERT_EQ(bench().undoTexts().size(), 1u);
+    bench().undo();
+    EXPECT_TRUE(bench().document().dictionary.empty());
+}
+
+struct FormatCase {
+    float points;
+    int32_t unit;
+    int32_t precision;
+    bool append;
+    const char* text;
+};
+
+TEST_F(DocumentSuitesTest, ValuesAreFormattedInDisplayUnits)
+{
+    const FormatCase cases[] = {
+        {72, CW_UNIT_INCHES, 3, true, "1.000 in"},
+        {72, CW_UNIT_MILLIMETERS, 2, true, "25.40 mm"},
+        {72, CW_UNIT_CENTIMETERS, 2, true, "2.54 cm"},
+        {18, CW_UNIT_PICAS, 1, true, "1.5 pc"},
+        {12.5f, CW_UNIT_POINTS, 3, true, "12.500 pt"},
+        {10, CW_UNIT_PIXELS, 0, true, "10 px"},
+        {-0.0001f, CW_UNIT_POINTS, 3, true, "0.000 pt"},
+        {50, CW_UNIT_PERCENT, 1, true, "50.0"},
+        {50, CW_UNIT_NONE, 2, true, "50.00"},
+        {72, CW_UNIT_INCHES, 3, false, "1.000"},
+    };
+    for (const FormatCase& c : cases) {
+        char text[127] = {};
+        char alt[127] = {};
+        run([&](Suites& s) {
+            s.admBasic().admValueToText2(c.points, alt, sizeof alt, c.unit, c.precision, c.append);
+            return s.admBasic().admValueToText(c.points, text, sizeof text, c.unit, c.precision, c.append);
+        });
+        EXPECT_STREQ(text, c.text);
+        EXPECT_STREQ(alt, c.text);
+    }
+    char small[4] = {};
+    run([&](Suites& s) { return s.admBasic().admValueToText(72, small, sizeof small, CW_UNIT_INCHES, 3, 1); });
+    EXPECT_STREQ(small, "1.0");
+}
+
+TEST_F(DocumentSuitesTest, TheRecorderTakesEventsWhileRecordingAndPlaysThemBack)
+{
+    constexpr uint32_t kWeld = CW_FOURCC('w', 't', 's', 'h');
+    constexpr uint32_t kConnect = CW_FOURCC('c', 'o', 'n', 'n');
+    constexpr uint32_t kPixels = CW_FOURCC('#', 'P', 'x', 'l');
+    auto record = [&](Suites& s) {
+        if (!s.action().actionIsRecording())
+            return CW_OK;
+        CWActionParamValue values = nullptr;
+        s.action().actionNewParamValue(&values);
+        s.action().actionSetUnitReal(values, kWeld, kPixels, 0.28f);
+        s.action().actionSetBoolean(values, kConnect, 1);
+        s.action().actionRecordEvent(TM_ACTION_NAME, 1, values);
+        return s.action().actionReleaseParamValue(values);
+    };
+    run(record);
+    EXPECT_TRUE(bench().recordedEvents().empty());
+    bench().setRecording(true);
+    run(record);
+    ASSERT_EQ(bench().recordedEvents().size(), 1u);
+    EXPECT_EQ(bench().recordedEvents()[0].values.at(kWeld).real, 0.28f);
+    EXPECT_EQ(bench().liveCounts().paramValues, 0);
+
+    std::string name;
+    int32_t show = -1;
+    float weld = 0;
+    uint32_t unit = 0;
+    int32_t connect = -1;
+    CWResult releaseHostOwned = CW_OK;
+    play_ = [&](CWActionMessage& m, Suites& s) {
+        name = m.eventName;
+        show = m.showDialog;
+        s.action().actionGetUnitReal(m.params, kWeld, &unit, &weld);
+        s.action().actionGetBoolean(m.params, kConnect, &connect);
+        releaseHostOwned = s.action().actionReleaseParamValue(m.params);
+        return CW_OK;
+    };
+    ASSERT_EQ(bench().playAction(1, true), CW_OK);
+    EXPECT_EQ(name, TM_ACTION_NAME);
+    EXPECT_EQ(show, 1);
+    EXPECT_EQ(weld, 0.28f);
+    EXPECT_EQ(unit, kPixels);
+    EXPECT_EQ(connect, 1);
+    EXPECT_EQ(releaseHostOwned, CW_ERR_BAD_PARAMETER);
+    EXPECT_EQ(bench().liveCounts().paramValues, 0);
+    EXPECT_THROW(bench().playAction(2, false), wb::Error);
+}
+
+}  // namespace
+}  // namespace cwtest

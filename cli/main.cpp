@@ -68,18 +68,25 @@ struct RunOptions {
     std::string trace;
 };
 
+// Both name one file, whether it exists yet or not.
 bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
     std::error_code error;
-    return fs::equivalent(a, b, error) && !error;
+    if (fs::equivalent(a, b, error) && !error) return true;
+    const fs::path x = fs::weakly_canonical(fs::absolute(a), error);
+    if (error) return false;
+    const fs::path y = fs::weakly_canonical(fs::absolute(b), error);
+    return !error && x == y;
 }
 
 int Run(const RunOptions& options) {
-    if (!options.in.empty() && !options.out.empty() && SameFile(options.in, options.out)) {
-        Complain("--out names the input file " + options.in + "; the input is never overwritten, write elsewhere");
+    if (SameFile(options.in, options.out) || SameFile(options.script, options.out)) {
+        Complain("--out names the input file " + options.out + "; inputs are never overwritten, write elsewhere");
         return kExitUsage;
     }
-    if (!options.trace.empty() && (SameFile(options.trace, options.in) || SameFile(options.trace, options.script))) {
-        Complain("--trace names an input file: " + options.trace);
+    if (SameFile(options.trace, options.in) || SameFile(options.trace, options.script) ||
+        SameFile(options.trace, options.out)) {
+        Complain("--trace names a file the run reads or writes otherwise: " + options.trace);
         return kExitUsage;
     }
     try {

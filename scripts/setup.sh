@@ -21,6 +21,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# CURVEWRIGHT_BUILD_DIR and CURVEWRIGHT_CMAKE_ARGS select another build, e.g. the sanitizer one.
 build_dir=${CURVEWRIGHT_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+read -r -a extra_args <<< "${CURVEWRIGHT_CMAKE_ARGS:-}"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} "${extra_args[@]}" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"

@@ -220,6 +220,8 @@ std::string Quoted(const ScriptStep& step) { return "'" + step.source + "'"; }
 Script ParseScript(std::string_view text, std::string fileName) {
     Script script;
     script.fileName = std::move(fileName);
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     int line = 0;
     size_t at = 0;
     while (at <= text.size()) {

@@ -226,13 +226,17 @@ private:
 
     // The attributes of an object from those of its element (or none for new art): paint, name,
     // visibility and id from the document; geometry attributes dropped when `dropGeometry`, with
-    // the place of the first one returned in `geometryAt`.
+    // the place of the first one returned in `geometryAt`. An element of the file that had no id
+    // gets none unless the art was given one; new art always gets one.
     Attributes ObjectAttributes(const Art& art, const Attributes& base, std::string_view localName,
                                 bool dropGeometry, size_t* geometryAt = nullptr) {
         Attributes out;
         std::set<std::string> paintWritten;
-        bool nameWritten = false, idWritten = false;
-        const std::string id = IdFor(art);
+        bool nameWritten = false;
+        const bool fromElement = art.sourceNode > 0;
+        const bool withId = !fromElement || !art.svgId.empty() || Find(base, "id") != nullptr;
+        bool idWritten = !withId;
+        const std::string id = withId ? IdFor(art) : std::string();
         for (const auto& [name, value] : base) {
             if (name == "id") {
                 out.emplace_back(name, id);
@@ -411,8 +415,11 @@ private:
             text += "/>";
         } else {
             text += ">";
-            for (const auto& [key, value] : doc_.dictionary)
+            for (const auto& [key, value] : doc_.dictionary) {
+                if (!std::isfinite(value))
+                    throw SvgError(src_.fileName + ": the dictionary entry '" + key + "' is not a finite number");
                 text += "\n" + inner + "<cw:entry key=\"" + EscapeAttribute(key) + "\" value=\"" + FormatDouble(value) + "\"/>";
+            }
             text += "\n" + indent + "</cw:document>";
         }
         if (replacing) {

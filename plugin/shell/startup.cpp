@@ -214,6 +214,9 @@ void startup(CWHostMessage* message) {
     }
     // Value-initialised: every object and handle null, the lists empty with notifier 0.
     PluginGlobals* globals = new (block) PluginGlobals{};
+    // Kept from the start, so that a start that fails half-way leaves what it built reachable
+    // for Shutdown instead of leaking the record and the objects already created.
+    SetGlobals(globals);
 
     createToolObjects(*globals);
     createMenuCommandObjects(*globals);
@@ -221,7 +224,6 @@ void startup(CWHostMessage* message) {
     addMenuItems(host, *globals, message);
     addAnnotators(host, *globals, message);
     registerActions(*globals, message);
-    SetGlobals(globals);
     addNotifiers(host, *globals, message);
 }
 

@@ -226,6 +226,13 @@ TEST_F(CurvewrightRun, BadUsageExitsWithTwoAndEverySubcommandHasHelp) {
     EXPECT_EQ(Run("run").exit, 2);
     EXPECT_EQ(Run("run arcs.cws --frobnicate").exit, 2);
     EXPECT_EQ(Run("paint").exit, 2);
+    // Outputs that would overwrite an input, or each other.
+    const std::string script = ReadText(Path("arcs.cws"));
+    EXPECT_EQ(Run("run arcs.cws --out arcs.cws").exit, 2);
+    EXPECT_EQ(Run("run arcs.cws --out r.svg --trace ./r.svg").exit, 2);
+    EXPECT_EQ(Run("run arcs.cws --in lines.svg --trace lines.svg").exit, 2);
+    EXPECT_EQ(ReadText(Path("arcs.cws")), script);
+    EXPECT_FALSE(fs::exists(Path("r.svg")));
     for (const char* command : {"--help", "run --help", "info --help"}) {
         const Outcome help = Run(command);
         EXPECT_EQ(help.exit, 0) << command;

@@ -247,6 +247,15 @@ TEST(SvgWrite, NewArtGetsAFreshUniqueId) {
               1);
 }
 
+TEST(SvgWrite, ElementsWithoutIdsGetNoneWhenRewritten) {
+    Document doc = ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\"><g fill=\"red\"><path d=\"M0 0L1 1\"/></g></svg>", "plain.svg");
+    test::MarkAllChanged(doc);
+    for (auto& [id, art] : doc.art) art.userAttributes |= CW_ATTR_LOCKED;  // the group's start tag is rewritten too
+    EXPECT_EQ(WriteSvgText(doc),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:sodipodi=\"https://curvewright.invalid/ns/1\"><g fill=\"red\" "
+              "sodipodi:insensitive=\"true\"><path d=\"M 0,0 L 1,1\" sodipodi:nodetypes=\"cc\" sodipodi:insensitive=\"true\"/></g></svg>");
+}
+
 TEST(SvgWrite, TheDictionaryGoesToMetadataInOurNamespace) {
     Document doc = ReadSvgText(test::ReadText(test::Fixture("foreign.svg")), "foreign.svg");
     doc.dictionary["Curvewright_Orient_Axis_Start_X"] = 0.1;

@@ -159,7 +159,7 @@ typedef struct CWPathSuite {
 #define CW_MATCH_SUITE_NAME "AI Matching Art Suite"
 #define CW_MATCH_SUITE_VERSION 5
 typedef struct CWMatchingArtSuite {
-    /* All art matching any of the specifications, in paint order from the bottom. *matches is a
+    /* All art matching any of the rules, in paint order from the bottom. *matches is a
      * host memory block holding *count art handles; release it with memDisposeHandle (also when
      * *count is 0). */
     CWResult (*matchGetArt)(const CWMatchSpec* specs, int16_t specCount, CWArt** matches,

@@ -93,7 +93,7 @@ typedef struct CWPathSegment {
 } CWPathSegment;
 CW_STATIC_ASSERT(sizeof(CWPathSegment) == 28, "path segment record is 28 bytes");
 
-/* Art types (artGetType, artNew, match specifications). */
+/* Art types (artGetType, artNew, matching rules). */
 #define CW_ART_ANY 0
 #define CW_ART_GROUP 1
 #define CW_ART_PATH 2
@@ -105,7 +105,7 @@ CW_STATIC_ASSERT(sizeof(CWPathSegment) == 28, "path segment record is 28 bytes")
 #define CW_PLACE_INSIDE_ON_TOP 3
 #define CW_PLACE_INSIDE_ON_BOTTOM 4
 
-/* User attribute bits (artGetUserAttr / artSetUserAttr / match specifications). */
+/* User attribute bits (artGetUserAttr / artSetUserAttr / matching rules). */
 #define CW_ATTR_SELECTED 0x1
 #define CW_ATTR_LOCKED 0x2
 #define CW_ATTR_HIDDEN 0x4
@@ -169,7 +169,7 @@ typedef struct CWSnapConstraint {
     const char* label;   /* 20: shown by the host next to the snapped pointer; copied */
 } CWSnapConstraint;
 
-/* One match specification of matchGetArt: art of `type` whose user attributes under `mask`
+/* One matching rule of matchGetArt: art of `type` whose user attributes under `mask`
  * equal `value`. */
 typedef struct CWMatchSpec {
     int16_t type;

@@ -26,6 +26,10 @@ int AllocationsDuring(F&& run) {
 
 }  // namespace
 
+// The replacement pairs malloc with free on purpose; the optimiser sees through operator new and
+// would otherwise warn about the mismatch it cannot tell is intended.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (counting) ++allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -33,6 +37,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 

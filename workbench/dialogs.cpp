@@ -73,6 +73,14 @@ std::optional<int16_t> rulerUnitsFromName(std::string_view name)
     return std::nullopt;
 }
 
+std::string_view rulerUnitsName(int16_t units)
+{
+    for (const RulerName& entry : kRulerNames)
+        if (units == entry.code)
+            return entry.name;
+    return "pt";
+}
+
 std::string formatValue(float points, int32_t displayUnit, int32_t precision, bool appendUnits)
 {
     const UnitInfo* unit = lengthUnit(displayUnit);

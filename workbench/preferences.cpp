@@ -7,6 +7,7 @@
 // Booleans, integers and reals keep their JSON type. A file that does not read back as such a
 // store is damaged: it reads as empty, is reported once, and is moved aside to
 // "<file>.damaged" (never overwritten) before the first new setting is saved.
+#include "file_io.h"
 #include "host_impl.h"
 
 #include <nlohmann/json.hpp>
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace wb {
 
@@ -196,24 +196,12 @@ void PreferenceStore::save()
 
     if (path_.has_parent_path())
         std::filesystem::create_directories(path_.parent_path(), error);
-    std::filesystem::path temporary = path_;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << root.dump(2) << '\n';
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, error);
-            report_("cannot write preference store " + temporary.string() +
-                    ": the new settings are kept in memory only");
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, path_, error);
-    if (error) {
-        report_("cannot replace preference store " + path_.string() + " (" + error.message() +
-                "): the new settings are kept in memory only");
-        std::filesystem::remove(temporary, error);
+    try {
+        WriteFileAtomically(path_, root.dump(2) + '\n');
+    } catch (const FileError& e) {
+        // The message starts with the store's file name and says which step failed.
+        report_(std::string("cannot save preference store ") + e.what() +
+                ": the new settings are kept in memory only");
     }
 }
 
@@ -221,72 +209,64 @@ namespace {
 
 std::string prefixOf(const char* prefix) { return prefix != nullptr ? prefix : ""; }
 
-CWResult prefGetBoolean(const char* prefix, const char* key, int32_t* value)
+// What every getter does: check its parameters, look the key up, and hand back the stored value
+// as the getter's type.
+template <class T, class Convert>
+CWResult prefGet(const char* operation, const char* prefix, const char* key, T* value,
+                 Convert convert)
 {
-    return hostCall("prefGetBoolean", nullptr, kAnywhere, [&](Workbench::Impl& host) {
+    return hostCall(operation, nullptr, kAnywhere, [&](Workbench::Impl& host) {
         if (key == nullptr || value == nullptr)
             return CW_ERR_BAD_PARAMETER;
         std::optional<PrefValue> stored = host.preferences.get(prefixOf(prefix), key);
         if (!stored)
             return CW_ERR_NOT_FOUND;
-        // An integer is handed back as it is (non-zero is true); a real as 0 or 1.
-        *value = std::visit(
-            [](auto v) -> int32_t {
-                using T = decltype(v);
-                if constexpr (std::is_same_v<T, double>)
-                    return v != 0.0 ? 1 : 0;
-                else
-                    return static_cast<int32_t>(v);
-            },
-            *stored);
+        *value = std::visit(convert, *stored);
         return CW_OK;
+    });
+}
+
+CWResult prefPut(const char* operation, const char* prefix, const char* key, PrefValue value)
+{
+    return hostCall(operation, nullptr, kAnywhere, [&](Workbench::Impl& host) {
+        if (key == nullptr)
+            return CW_ERR_BAD_PARAMETER;
+        host.preferences.put(prefixOf(prefix), key, value);
+        return CW_OK;
+    });
+}
+
+CWResult prefGetBoolean(const char* prefix, const char* key, int32_t* value)
+{
+    // An integer is handed back as it is (non-zero is true); a real as 0 or 1.
+    return prefGet("prefGetBoolean", prefix, key, value, [](auto v) -> int32_t {
+        using T = decltype(v);
+        if constexpr (std::is_same_v<T, double>)
+            return v != 0.0 ? 1 : 0;
+        else
+            return static_cast<int32_t>(v);
     });
 }
 
 CWResult prefPutBoolean(const char* prefix, const char* key, int32_t value)
 {
-    return hostCall("prefPutBoolean", nullptr, kAnywhere, [&](Workbench::Impl& host) {
-        if (key == nullptr)
-            return CW_ERR_BAD_PARAMETER;
-        host.preferences.put(prefixOf(prefix), key, PrefValue(value != 0));
-        return CW_OK;
-    });
+    return prefPut("prefPutBoolean", prefix, key, PrefValue(value != 0));
 }
 
 CWResult prefGetInteger(const char* prefix, const char* key, int32_t* value)
 {
-    return hostCall("prefGetInteger", nullptr, kAnywhere, [&](Workbench::Impl& host) {
-        if (key == nullptr || value == nullptr)
-            return CW_ERR_BAD_PARAMETER;
-        std::optional<PrefValue> stored = host.preferences.get(prefixOf(prefix), key);
-        if (!stored)
-            return CW_ERR_NOT_FOUND;
-        *value = std::visit([](auto v) { return static_cast<int32_t>(v); }, *stored);
-        return CW_OK;
-    });
+    return prefGet("prefGetInteger", prefix, key, value,
+                   [](auto v) { return static_cast<int32_t>(v); });
 }
 
 CWResult prefGetReal(const char* prefix, const char* key, double* value)
 {
-    return hostCall("prefGetReal", nullptr, kAnywhere, [&](Workbench::Impl& host) {
-        if (key == nullptr || value == nullptr)
-            return CW_ERR_BAD_PARAMETER;
-        std::optional<PrefValue> stored = host.preferences.get(prefixOf(prefix), key);
-        if (!stored)
-            return CW_ERR_NOT_FOUND;
-        *value = std::visit([](auto v) { return static_cast<double>(v); }, *stored);
-        return CW_OK;
-    });
+    return prefGet("prefGetReal", prefix, key, value, [](auto v) { return static_cast<double>(v); });
 }
 
 CWResult prefPutReal(const char* prefix, const char* key, double value)
 {
-    return hostCall("prefPutReal", nullptr, kAnywhere, [&](Workbench::Impl& host) {
-        if (key == nullptr)
-            return CW_ERR_BAD_PARAMETER;
-        host.preferences.put(prefixOf(prefix), key, PrefValue(value));
-        return CW_OK;
-    });
+    return prefPut("prefPutReal", prefix, key, PrefValue(value));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The artwork: "AI Art Suite", "AI Path Suite", "AI Matching Art Suite", "AI MdMemory Suite",
 // "AI Transform Art Suite", "AI Shape Construction Suite", and the document rules they share
 // (placement, selection, disposal).
+#include "affine.h"
 #include "host_impl.h"
 
 #include <algorithm>
@@ -732,12 +733,17 @@ CWResult memDisposeHandle(void* handle)
 
 // ---- "AI Transform Art Suite" -------------------------------------------------------------------
 
-CWRealPoint apply(const CWRealMatrix& m, CWRealPoint p)
+// The arithmetic is the workbench's own transform, in double precision; only the result is
+// rounded back to the host's single precision.
+Affine affineOf(const CWRealMatrix& m)
 {
-    const double x = p.x;
-    const double y = p.y;
-    return CWRealPoint{static_cast<float>(m.a * x + m.c * y + m.tx),
-                       static_cast<float>(m.b * x + m.d * y + m.ty)};
+    return Affine{m.a, m.b, m.c, m.d, m.tx, m.ty};
+}
+
+CWRealPoint apply(const Affine& m, CWRealPoint p)
+{
+    const Point2d q = Apply(m, Point2d{p.x, p.y});
+    return CWRealPoint{static_cast<float>(q.x), static_cast<float>(q.y)};
 }
 
 // Scales a plain number (optionally "px") by factor; other values stay as they are.
@@ -780,7 +786,7 @@ void scaleStrokeWidth(Paint& paint, double factor)
     }
 }
 
-void transformTree(Document& doc, ArtId id, const CWRealMatrix& m, float lineScale, int32_t flags)
+void transformTree(Document& doc, ArtId id, const Affine& m, float lineScale, int32_t flags)
 {
     Art* a = findArt(doc, id);
     if (a == nullptr)
@@ -807,7 +813,7 @@ CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale,
         if (matrix == nullptr)
             return CW_ERR_BAD_PARAMETER;
         host.beginChange(true);
-        transformTree(host.doc, artIdOf(handle), *matrix, lineScale, flags);
+        transformTree(host.doc, artIdOf(handle), affineOf(*matrix), lineScale, flags);
         return CW_OK;
     });
 }

@@ -17,19 +17,19 @@ namespace wb {
 
 namespace {
 
-// User units per unit of an SVG length (CSS: 96 px to the inch).
+// User units per unit of an SVG length (CSS: 96 px to the inch). The ruler unit of a name is
+// rulerUnitsFromName's to say.
 struct LengthUnit {
     std::string_view name;
     double userUnits;
-    int16_t rulerUnits;
 };
 constexpr std::array<LengthUnit, 6> kLengthUnits = {{
-    {"pt", 96.0 / 72.0, CW_RULER_POINTS},
-    {"in", 96.0, CW_RULER_INCHES},
-    {"mm", 96.0 / 25.4, CW_RULER_MILLIMETERS},
-    {"cm", 96.0 / 2.54, CW_RULER_CENTIMETERS},
-    {"px", 1.0, CW_RULER_PIXELS},
-    {"pc", 16.0, CW_RULER_PICAS},
+    {"pt", 96.0 / 72.0},
+    {"in", 96.0},
+    {"mm", 96.0 / 25.4},
+    {"cm", 96.0 / 2.54},
+    {"px", 1.0},
+    {"pc", 16.0},
 }};
 
 // The page of a file that gives neither a viewBox nor a size.
@@ -835,12 +835,6 @@ std::string BlankSvgText(double width, double height) {
     const std::string w = FormatDouble(width), h = FormatDouble(height);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"" + std::string(kSvgNamespace) +
            "\" width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n</svg>\n";
-}
-
-std::string_view RulerUnitsName(int16_t units) {
-    for (const LengthUnit& unit : kLengthUnits)
-        if (unit.rulerUnits == units) return unit.name;
-    return "pt";
 }
 
 }  // namespace wb

@@ -38,8 +38,4 @@ Document ReadSvgText(std::string text, std::string fileName);
 // from without an input file).
 std::string BlankSvgText(double width, double height);
 
-// The SVG unit name of a ruler unit code (pt, in, mm, cm, px, pc; pt for any other code), the
-// inverse of rulerUnitsFromName.
-std::string_view RulerUnitsName(int16_t units);
-
 }  // namespace wb

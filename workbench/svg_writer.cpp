@@ -410,7 +410,7 @@ private:
         const std::string indent = replacing ? El(src_.dictionaryElement).indent : ChildIndent(0);
         const std::string inner = indent + std::string(kIndentStep);
         std::string text = "<cw:document xmlns:cw=\"" + std::string(kCurvewrightNamespace) + "\" rulerUnits=\"" +
-                           std::string(RulerUnitsName(doc_.rulerUnits)) + "\"";
+                           std::string(rulerUnitsName(doc_.rulerUnits)) + "\"";
         if (doc_.dictionary.empty()) {
             text += "/>";
         } else {

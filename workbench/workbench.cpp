@@ -645,26 +645,30 @@ CWResult Workbench::editOptions()
     return impl_->userMessage(CW_CALLER_TOOL, CW_SEL_EDIT_OPTIONS, &message, tool.title);
 }
 
-CWResult Workbench::runMenu(std::string_view name)
+namespace {
+
+// Ends any gesture and sends the menu message to the item found under `name`.
+CWResult sendToMenuItem(Workbench::Impl& impl, const MenuItemInfo* item, std::string_view name,
+                        const char* selector)
 {
-    const MenuItemInfo* item = findMenuItem(name);
     if (item == nullptr)
         throw Error("no menu item named " + quoted(name));
-    impl_->endGesture();
+    impl.endGesture();
     CWMenuMessage message{};
-    message.d = impl_->hostMessage(item->handle);
-    return impl_->userMessage(CW_CALLER_MENU, CW_SEL_GO, &message, item->name);
+    message.d = impl.hostMessage(item->handle);
+    return impl.userMessage(CW_CALLER_MENU, selector, &message, item->name);
+}
+
+}  // namespace
+
+CWResult Workbench::runMenu(std::string_view name)
+{
+    return sendToMenuItem(*impl_, findMenuItem(name), name, CW_SEL_GO);
 }
 
 CWResult Workbench::updateMenu(std::string_view name)
 {
-    const MenuItemInfo* item = findMenuItem(name);
-    if (item == nullptr)
-        throw Error("no menu item named " + quoted(name));
-    impl_->endGesture();
-    CWMenuMessage message{};
-    message.d = impl_->hostMessage(item->handle);
-    return impl_->userMessage(CW_CALLER_MENU, CW_SEL_UPDATE, &message, item->name);
+    return sendToMenuItem(*impl_, findMenuItem(name), name, CW_SEL_UPDATE);
 }
 
 CWRealPoint Workbench::lastToolCursor() const { return impl_->lastToolCursor; }

@@ -301,6 +301,7 @@ struct View {
 // Points per unit of a ruler or display unit, and names.
 using PrefValue = std::variant<bool, int32_t, double>;
 std::optional<int16_t> rulerUnitsFromName(std::string_view name); // "pt", "in", "mm", "cm", "px", "pc"
+std::string_view rulerUnitsName(int16_t units);                    // the inverse; "pt" for other codes
 double pointsPerDisplayUnit(int32_t displayUnit);                  // 1 for units that are no length
 std::string formatValue(float points, int32_t displayUnit, int32_t precision, bool appendUnits);
 

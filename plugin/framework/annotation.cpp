@@ -64,6 +64,24 @@ CWViewPoint AnnoRenderBase::toView(Point2 point) {
     return ToViewIn(host_, view_, Tools::ToRealPoint(point));
 }
 
+void AnnoRenderBase::drawLine(Point2 a, Point2 b) {
+    const CWViewPoint from = toView(a);
+    const CWViewPoint to = toView(b);
+    drawViewLine(from, to);
+}
+
+void AnnoRenderBase::drawPlus(Point2 point, int halfSize) {
+    const CWViewPoint v = toView(point);
+    drawViewLine({v.x - halfSize, v.y}, {v.x + halfSize, v.y});
+    drawViewLine({v.x, v.y + halfSize}, {v.x, v.y - halfSize});
+}
+
+void AnnoRenderBase::drawCross(Point2 point, int halfSize) {
+    const CWViewPoint v = toView(point);
+    drawViewLine({v.x - halfSize, v.y - halfSize}, {v.x + halfSize, v.y + halfSize});
+    drawViewLine({v.x - halfSize, v.y + halfSize}, {v.x + halfSize, v.y - halfSize});
+}
+
 double AnnoRenderBase::zoom() {
     float value = 1.0f;
     ai::Check(host_.viewGetZoom(view_, &value));
@@ -87,8 +105,6 @@ std::array<CWViewPoint, 3> AnnoRenderBase::arrowHeadCorners(Point2 tip, Point2 t
 void AnnoRenderDraw::drawViewLine(CWViewPoint a, CWViewPoint b) {
     host_.drawerDrawLine(drawer_, &a, &b);
 }
-
-void AnnoRenderDraw::drawLine(Point2 a, Point2 b) { drawViewLine(toView(a), toView(b)); }
 
 void AnnoRenderDraw::drawCircle(Point2 centre, double radius) {
     const CWViewRect box =
@@ -119,18 +135,6 @@ void AnnoRenderDraw::drawCubic(const geometry::CubicSegment& segment) {
         previous = current;
         first = false;
     }
-}
-
-void AnnoRenderDraw::drawPlus(Point2 point, int halfSize) {
-    const CWViewPoint v = toView(point);
-    drawViewLine({v.x - halfSize, v.y}, {v.x + halfSize, v.y});
-    drawViewLine({v.x, v.y + halfSize}, {v.x, v.y - halfSize});
-}
-
-void AnnoRenderDraw::drawCross(Point2 point, int halfSize) {
-    const CWViewPoint v = toView(point);
-    drawViewLine({v.x - halfSize, v.y - halfSize}, {v.x + halfSize, v.y + halfSize});
-    drawViewLine({v.x - halfSize, v.y + halfSize}, {v.x + halfSize, v.y - halfSize});
 }
 
 void AnnoRenderDraw::drawSquare(Point2 point, int halfSize) {
@@ -198,11 +202,6 @@ void AnnoRenderArea::drawViewLine(CWViewPoint a, CWViewPoint b) {
     add(b);
 }
 
-void AnnoRenderArea::drawLine(Point2 a, Point2 b) {
-    add(toView(a));
-    add(toView(b));
-}
-
 void AnnoRenderArea::drawCircle(Point2 centre, double radius) {
     add(toView(centre + Point2{radius, radius}));
     add(toView(centre - Point2{radius, radius}));
@@ -216,20 +215,7 @@ void AnnoRenderArea::drawCubic(const geometry::CubicSegment& segment) {
     add(toView(segment.p3));
 }
 
-void AnnoRenderArea::drawPlus(Point2 point, int halfSize) {
-    const CWViewPoint v = toView(point);
-    add({v.x - halfSize, v.y});
-    add({v.x + halfSize, v.y});
-    add({v.x, v.y - halfSize});
-    add({v.x, v.y + halfSize});
-}
-
-void AnnoRenderArea::drawCross(Point2 point, int halfSize) {
-    const CWViewPoint v = toView(point);
-    add({v.x - halfSize, v.y - halfSize});
-    add({v.x + halfSize, v.y + halfSize});
-}
-
+// A square covers what its diagonals cover.
 void AnnoRenderArea::drawSquare(Point2 point, int halfSize) { drawCross(point, halfSize); }
 
 void AnnoRenderArea::drawArrowHead(Point2 tip, Point2 towards, int width, int length) {

@@ -52,11 +52,16 @@ protected:
     ~IAnnoSurface() = default;
 };
 
-// The view conversions both surfaces share; host errors are thrown as ai::Error.
+// The view conversions both surfaces share; host errors are thrown as ai::Error. Lines and the
+// two cross markers are made of view lines here, once, so that what one surface draws is exactly
+// what the other measures.
 class AnnoRenderBase : public IAnnoSurface {
 public:
     AnnoRenderBase(HostServices& host, CWDocumentView view) noexcept : host_(host), view_(view) {}
 
+    void drawLine(Point2 a, Point2 b) override;
+    void drawPlus(Point2 point, int halfSize) override;
+    void drawCross(Point2 point, int halfSize) override;
     CWViewPoint toView(Point2 point) override;
     double zoom() override;
 
@@ -76,11 +81,8 @@ public:
         : AnnoRenderBase(host, view), drawer_(drawer) {}
 
     void drawViewLine(CWViewPoint a, CWViewPoint b) override;
-    void drawLine(Point2 a, Point2 b) override;
     void drawCircle(Point2 centre, double radius) override;
     void drawCubic(const geometry::CubicSegment& segment) override;
-    void drawPlus(Point2 point, int halfSize) override;
-    void drawCross(Point2 point, int halfSize) override;
     void drawSquare(Point2 point, int halfSize) override;
     void drawArrowHead(Point2 tip, Point2 towards, int width, int length) override;
     void drawText(CWViewPoint at, const char* text) override;
@@ -102,11 +104,8 @@ public:
     using AnnoRenderBase::AnnoRenderBase;
 
     void drawViewLine(CWViewPoint a, CWViewPoint b) override;
-    void drawLine(Point2 a, Point2 b) override;
     void drawCircle(Point2 centre, double radius) override;
     void drawCubic(const geometry::CubicSegment& segment) override;
-    void drawPlus(Point2 point, int halfSize) override;
-    void drawCross(Point2 point, int halfSize) override;
     void drawSquare(Point2 point, int halfSize) override;
     void drawArrowHead(Point2 tip, Point2 towards, int width, int length) override;
     void drawText(CWViewPoint at, const char* text) override;

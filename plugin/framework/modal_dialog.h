@@ -5,8 +5,6 @@
 #include "shell/error.h"
 #include "shell/host_call.h"
 
-#include <new>
-
 namespace AII {
 
 // Runs one dialog callback inside its own host bracket (enterHost with the kept basic suite,
@@ -18,22 +16,13 @@ template <class Body>
 CWResult GuardedDialogCallback(Body&& body) noexcept {
     const CWBasicSuite* basic = keptBasicSuite();
     if (basic == nullptr) return errBadParameter;
-    CWResult result = CW_OK;
     try {
         HostCall call(basic);
-        try {
-            result = body();
-        } catch (const ai::Error& error) {
-            result = error.code();
-        } catch (const std::bad_alloc&) {
-            result = errOutOfMemory;
-        } catch (...) {
-            result = errBadParameter;
-        }
+        return ai::ResultOf(body);
     } catch (...) {
-        result = errBadParameter;
+        // Entering the host failed.
+        return errBadParameter;
     }
-    return result;
 }
 
 // True when the notification is the user pressing the OK button (item 1): the moment the

@@ -4,6 +4,7 @@
 #include "cw_base.h"
 
 #include <exception>
+#include <new>
 
 namespace ai {
 
@@ -28,3 +29,23 @@ inline void Check(CWResult result) {
 
 inline constexpr CWResult errBadParameter = CW_ERR_BAD_PARAMETER;
 inline constexpr CWResult errOutOfMemory = CW_ERR_OUT_OF_MEMORY;
+
+namespace ai {
+
+// Runs body and returns its result, or the code of what it threw: an Error's own code,
+// std::bad_alloc as errOutOfMemory, anything else as errBadParameter. Nothing escapes, so it is
+// what stands between the plug-in's code and the host.
+template <class Body>
+CWResult ResultOf(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const Error& error) {
+        return error.code();
+    } catch (const std::bad_alloc&) {
+        return errOutOfMemory;
+    } catch (...) {
+        return errBadParameter;
+    }
+}
+
+}  // namespace ai

@@ -2,11 +2,10 @@
 // and the translation of every failure into the host's result code.
 #include "commands/menu_command.h"
 #include "framework/base_tool.h"
+#include "shell/error.h"
 #include "shell/host_call.h"
 #include "shell/plugin_globals.h"
 #include "shell/startup.h"
-
-#include <new>
 
 #ifdef _WIN32
 #define CW_MODULE_EXPORT __declspec(dllexport)
@@ -180,17 +179,11 @@ extern "C" CW_MODULE_EXPORT CWResult PIMain(const char* caller, const char* sele
     // Nothing is addressed by a missing name, and the host's comparison is not handed one.
     if (caller == nullptr || selector == nullptr) return CW_OK;
 
-    CWResult result = CW_OK;
     enterHost(header->basic);
-    try {
+    const CWResult result = ai::ResultOf([&]() -> CWResult {
         dispatch(caller, Incoming{selector, header});
-    } catch (const ai::Error& error) {
-        result = error.code();
-    } catch (const std::bad_alloc&) {
-        result = errOutOfMemory;
-    } catch (...) {
-        result = errBadParameter;
-    }
+        return CW_OK;
+    });
     leaveHost();
     return result;
 }

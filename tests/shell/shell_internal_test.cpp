@@ -103,6 +103,17 @@ bool SameRecord(const PathSegment& a, const CWPathSegment& b) {
     return std::memcmp(&a, &b, sizeof(CWPathSegment)) == 0;
 }
 
+// What the host's hit test of path art finds at `point` on `path`, as the kernel's record.
+PathHit HostPathHit(HostServices& host, CWArt path, CWRealPoint point) {
+    CWHitRef ref = nullptr;
+    ai::Check(host.hitTest(path, &point, CW_HIT_REQUEST_PATHS, &ref));
+    CWHitData data{};
+    const CWResult result = host.hitGetData(ref, &data);
+    host.hitRelease(ref);
+    ai::Check(result);
+    return Tools::ToPathHit(data);
+}
+
 // ---- preferences ------------------------------------------------------------------------------
 
 TEST_F(InternalTest, RealPreferenceReadsItsDefaultUntilWritten) {
@@ -324,16 +335,7 @@ TEST_F(InternalTest, HitsBecomePositionsOnPieces) {
 TEST_F(InternalTest, HostHitsLandOnThePiecesTheyTouch) {
     const CWArt open = addPath(kThreeAnchors, false);
     insideHostCall([&](HostServices& host) {
-        const auto hitAt = [&](CWRealPoint point) {
-            CWHitRef ref = nullptr;
-            ai::Check(host.hitTest(open, &point, CW_HIT_REQUEST_PATHS, &ref));
-            CWHitData data{};
-            const CWResult result = host.hitGetData(ref, &data);
-            host.hitRelease(ref);
-            ai::Check(result);
-            return Tools::ToPathHit(data);
-        };
-        const PathHit last = hitAt({100.0f, 100.0f});
+        const PathHit last = HostPathHit(host, open, {100.0f, 100.0f});
         ASSERT_EQ(last.kind, geometry::kHitAnchor);
         const PathPosition end = Tools::HitToPathPosition(host, last);
         EXPECT_EQ(end.index, 1);
@@ -349,13 +351,8 @@ TEST_F(InternalTest, HostHitsLandOnThePiecesTheyTouch) {
         const geometry::CubicSegment closing = Tools::GetBezier(host, closed, 2);
         const geometry::Point2 mid = geometry::PointAt(closing, 0.5);
         const CWRealPoint point{static_cast<float>(mid.x), static_cast<float>(mid.y)};
-        CWHitRef ref = nullptr;
-        ai::Check(host.hitTest(closed, &point, CW_HIT_REQUEST_PATHS, &ref));
-        CWHitData data{};
-        const CWResult result = host.hitGetData(ref, &data);
-        host.hitRelease(ref);
-        ai::Check(result);
-        const PathPosition position = Tools::HitToPathPosition(host, Tools::ToPathHit(data));
+        const PathPosition position =
+            Tools::HitToPathPosition(host, HostPathHit(host, closed, point));
         EXPECT_EQ(position.index, 2);
         EXPECT_NEAR(position.t, 0.5, 0.05);
     });

@@ -29,13 +29,6 @@ protected:
         click(third, modifiers);
     }
 
-    // The one art the gesture created, or null.
-    const wb::Art* created(const std::vector<wb::ArtId>& before) {
-        const std::vector<wb::ArtId> added = artAddedSince(before);
-        if (added.size() != 1) return nullptr;
-        return &art(added.front());
-    }
-
     // Every anchor and every piece's midpoint lies on the circle; the turn from one anchor to the
     // next (about the centre) has the expected sign.
     void expectArcOn(const wb::Art& arc, P centre, double radius, bool counterClockwise) {

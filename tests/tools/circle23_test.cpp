@@ -18,12 +18,6 @@ double AngleAbout(P centre, P point) {
 
 class Circle23 : public ToolTest {
 protected:
-    const wb::Art* created(const std::vector<wb::ArtId>& before) {
-        const std::vector<wb::ArtId> added = artAddedSince(before);
-        if (added.size() != 1) return nullptr;
-        return &art(added.front());
-    }
-
     // A closed, fully selected path with its centre point shown, whose anchors all lie on the
     // circle, at most a quarter turn apart, with handles tangent to the circle.
     void expectCircle(const wb::Art& circle, P centre, double radius) {

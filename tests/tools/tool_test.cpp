@@ -65,11 +65,13 @@ std::vector<wb::ArtId> ToolTest::artAddedSince(const std::vector<wb::ArtId>& bef
     return added;
 }
 
-const wb::Art& ToolTest::art(wb::ArtId id) {
-    const wb::Art* found = wb::findArt(bench().document(), id);
-    if (found == nullptr) throw wb::Error("no art " + std::to_string(id));
-    return *found;
+const wb::Art* ToolTest::created(const std::vector<wb::ArtId>& before) {
+    const std::vector<wb::ArtId> added = artAddedSince(before);
+    if (added.size() != 1) return nullptr;
+    return &art(added.front());
 }
+
+const wb::Art& ToolTest::art(wb::ArtId id) { return cwtest::artOf(bench(), id); }
 
 void ToolTest::lockCurrentLayer(bool locked) {
     wb::Document& document = bench().mutableDocument();
@@ -112,14 +114,7 @@ void ToolTest::expectDrawnInsideInvalidated(const char* title) {
 
 CWPathSegment Corner(P at) { return wb::cornerSegment(Real(at).x, Real(at).y); }
 
-CWPathSegment Anchor(P at, P in, P out) {
-    CWPathSegment segment{};
-    segment.anchor = Real(at);
-    segment.in = Real(in);
-    segment.out = Real(out);
-    segment.corner = 0;
-    return segment;
-}
+CWPathSegment Anchor(P at, P in, P out) { return cwtest::smooth(Real(at), Real(in), Real(out)); }
 
 std::vector<wb::Primitive> OfKind(const std::vector<wb::Primitive>& primitives,
                                   wb::Primitive::Kind kind) {

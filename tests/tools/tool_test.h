@@ -74,6 +74,8 @@ protected:
     wb::ArtId addPath(const std::vector<CWPathSegment>& segments, bool closed);
     // Art that exists now and did not before `before`.
     std::vector<wb::ArtId> artAddedSince(const std::vector<wb::ArtId>& before);
+    // The one art added since `before`, or null when the gesture added none or several.
+    const wb::Art* created(const std::vector<wb::ArtId>& before);
     std::vector<wb::ArtId> allArt();
     const wb::Art& art(wb::ArtId id);
     void lockCurrentLayer(bool locked);

@@ -43,6 +43,68 @@ constexpr double kRefineDamping = 0.66;
 constexpr double kRefineConvergence = 1e-8;
 constexpr double kMinDerivativeLength = 1e-6;
 
+// How a refinement ended: within the acceptance distance, on the shared anchor of both curves,
+// or with the points still farther apart than the acceptance distance.
+enum class RefinementOutcome { Accepted, AtSharedAnchor, TooFar };
+
+struct Refinement {
+    RefinementOutcome outcome;
+    ParameterPair pair;
+};
+
+// RefineIntersection, telling how it ended. Parameters that drift onto ends of both curves are
+// the shared anchor only when those ends meet; onto ends lying apart, the iteration has merely
+// been clamped there (it diverged), which decides nothing about the pieces it started from.
+Refinement Refine(const CurvePair& pair, double tA, double tB) {
+    const auto bothAtEnds = [&](double a, double b) {
+        return NearEndPoint(pair.a, a, kEndPointTolerance) && NearEndPoint(pair.b, b, kEndPointTolerance);
+    };
+    // Ends closer than the end-point tolerance are one anchor.
+    const auto endsOutcome = [&](double a, double b) {
+        const Point2 endA = a <= 0.5 ? pair.a.p0 : pair.a.p3;
+        const Point2 endB = b <= 0.5 ? pair.b.p0 : pair.b.p3;
+        return Distance(endA, endB) < kEndPointTolerance ? RefinementOutcome::AtSharedAnchor
+                                                          : RefinementOutcome::TooFar;
+    };
+    double distance = PairDistance(pair, tA, tB);
+    for (int step = 0; step < kRefineSteps; ++step) {
+        // Drifted onto ends of both curves: not a crossing.
+        if (bothAtEnds(tA, tB)) return {endsOutcome(tA, tB), {tA, tB}};
+        if (distance <= kRefineConvergence) return {RefinementOutcome::Accepted, {tA, tB}};
+
+        const Point2 pointA = PointAt(pair.a, tA);
+        const Point2 pointB = PointAt(pair.b, tB);
+        const Point2 velocityA = DerivativeAt(pair.a, tA);
+        const Point2 velocityB = DerivativeAt(pair.b, tB);
+        const std::optional<Point2> meet = IntersectLines(LineThrough(pointA, pointA + velocityA),
+                                                          LineThrough(pointB, pointB + velocityB));
+        // Parallel tangents give no step; the distance reached decides.
+        if (!meet) break;
+
+        // A vanishing derivative (a retracted handle at an end) gives no step on that curve.
+        const double stepA =
+            Length(velocityA) < kMinDerivativeLength ? 0 : Length(*meet - pointA) / Length(velocityA);
+        const double stepB =
+            Length(velocityB) < kMinDerivativeLength ? 0 : Length(*meet - pointB) / Length(velocityB);
+        const double signA = Dot(*meet - pointA, velocityA) >= 0 ? 1 : -1;
+        const double signB = Dot(*meet - pointB, velocityB) >= 0 ? 1 : -1;
+        const double nextA = std::clamp(tA + signA * stepA * kRefineDamping, 0.0, 1.0);
+        const double nextB = std::clamp(tB + signB * stepB * kRefineDamping, 0.0, 1.0);
+
+        const double nextDistance = PairDistance(pair, nextA, nextB);
+        // Moving away from a pair that is already close enough: keep it.
+        if (nextDistance > distance && distance < kIntersectionAcceptance) {
+            return {RefinementOutcome::Accepted, {tA, tB}};
+        }
+        tA = nextA;
+        tB = nextB;
+        distance = nextDistance;
+    }
+    if (bothAtEnds(tA, tB)) return {endsOutcome(tA, tB), {tA, tB}};
+    if (distance <= kIntersectionAcceptance) return {RefinementOutcome::Accepted, {tA, tB}};
+    return {RefinementOutcome::TooFar, {tA, tB}};
+}
+
 // What travels down the recursion by value.
 struct ClipContext {
     CurvePair base;
@@ -73,18 +135,137 @@ bool NeighboursAlongTheCurve(const CubicSegment& curve, double t0, double t1) {
     return StretchLength(curve, t0, t1) < kMinLoopLength;
 }
 
-void HandOverCandidate(const ClipContext& context, double tA, double tB) {
+// The chord of a curve as a normalised implicit line, and the least and greatest signed
+// distances of its control points from it (0 for the end points): the curve lies in that band.
+struct FatLine {
+    double u = 0;
+    double v = 0;
+    double w = 0;
+    double chord = 0;
+    double low = 0;
+    double high = 0;
+
+    double DistanceOf(Point2 p) const { return (u * p.x + v * p.y + w) / chord; }
+};
+
+// Nothing when the chord has no length (a closed loop, a point): there is no band.
+std::optional<FatLine> FatLineOf(const CubicSegment& l) {
+    FatLine line;
+    line.u = l.p3.y - l.p0.y;
+    line.v = l.p0.x - l.p3.x;
+    line.chord = std::sqrt(line.u * line.u + line.v * line.v);
+    if (line.chord < kNumericZero) return std::nullopt;
+    line.w = l.p3.x * l.p0.y - l.p3.y * l.p0.x;
+    const double d1 = line.DistanceOf(l.p1);
+    const double d2 = line.DistanceOf(l.p2);
+    line.low = std::min({0.0, d1, d2});
+    line.high = std::max({0.0, d1, d2});
+    return line;
+}
+
+// Whether every control point of `other` lies more than the acceptance distance beyond the band
+// of `fatLine`, on one side: then no point of the one curve comes within that distance of the
+// other. FatLineClip rejects only with a margin for rounding on top, so it keeps such pairs.
+bool BeyondAcceptanceOfFatLine(const CubicSegment& fatLine, const CubicSegment& other) {
+    const std::optional<FatLine> line = FatLineOf(fatLine);
+    if (!line) return false;
+    bool allAbove = true;
+    bool allBelow = true;
+    for (const Point2 p : {other.p0, other.p1, other.p2, other.p3}) {
+        const double d = line->DistanceOf(p);
+        allAbove = allAbove && d > line->high + kIntersectionAcceptance;
+        allBelow = allBelow && d < line->low - kIntersectionAcceptance;
+    }
+    return allAbove || allBelow;
+}
+
+// Whether two pieces can still hold a meeting within the acceptance distance (what every
+// crossing they hold needs): their control boxes come that close, and neither lies that far
+// beyond the other's fat line. The box alone misses pieces running side by side at an angle,
+// the fat line pieces lying apart along one line.
+bool CanStillMeet(const CubicSegment& a, const CubicSegment& b) {
+    return BoxGap(ControlBox(a), ControlBox(b)) <= kIntersectionAcceptance &&
+           !BeyondAcceptanceOfFatLine(a, b) && !BeyondAcceptanceOfFatLine(b, a);
+}
+
+// A piece whose control box has a diagonal shorter than the acceptance distance: all its points
+// are that close to each other, so it stands for a single point.
+bool IsPointPiece(const CubicSegment& piece) {
+    const Box box = ControlBox(piece);
+    const double width = box.maxX - box.minX;
+    const double height = box.maxY - box.minY;
+    return width * width + height * height < kIntersectionAcceptance * kIntersectionAcceptance;
+}
+
+// Returns whether the candidate settles the pair of pieces it came from: false when the
+// refinement ended with the points still too far apart, which says nothing about the rest of
+// the pieces. Two humps crossing twice near their apexes give such a candidate: it starts
+// where both tangents are parallel, between the two crossings.
+bool HandOverCandidate(const ClipContext& context, double tA, double tB) {
     if (context.selfSearch) {
-        if (NeighboursAlongTheCurve(context.base.a, tA, tB)) return;
+        if (NeighboursAlongTheCurve(context.base.a, tA, tB)) return true;
         // No refinement: it would slide both parameters onto the same point.
         context.sink(tA, tB);
-        return;
+        return true;
     }
-    const std::optional<ParameterPair> refined = RefineIntersection(context.base, tA, tB);
-    if (!refined) return;
-    if (PairDistance(context.base, refined->tA, refined->tB) <= kIntersectionAcceptance) {
-        context.sink(refined->tA, refined->tB);
+    const Refinement refined = Refine(context.base, tA, tB);
+    if (refined.outcome == RefinementOutcome::TooFar) return false;
+    if (refined.outcome == RefinementOutcome::Accepted) context.sink(refined.pair.tA, refined.pair.tB);
+    return true;
+}
+
+// LineAcross relies on FatLineClip's margin covering the acceptance distance.
+static_assert(kFatLineMargin >= kIntersectionAcceptance, "the band must hold every acceptable point");
+
+// The line through a point piece across the chord of `piece`, as a straight curve whose fat
+// line is a band as wide as the point piece: every point of `piece` within the acceptance
+// distance (FatLineClip's margin) of the point piece lies in it. Nothing when `piece` has no
+// chord to cross.
+std::optional<CubicSegment> LineAcross(const CubicSegment& piece, const CubicSegment& point) {
+    const Point2 chord = piece.p3 - piece.p0;
+    if (Length(chord) < kNumericZero) return std::nullopt;
+    const Point2 along = Normalize(chord);
+    const Point2 across{-along.y, along.x};
+    const Box box = ControlBox(point);
+    const Point2 centre{(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
+    const double radius = std::hypot(box.maxX - box.minX, box.maxY - box.minY) / 2;
+    return MakeCubic(centre - across, centre + radius * along, centre - radius * along, centre + across);
+}
+
+int Clip(ClipCurve a, ClipCurve b, int steps, ClipContext context);
+
+// A point piece (see IsPointPiece) has no chord, or one so short that its direction is
+// arbitrary, so its own fat line cannot be relied on to narrow the other piece: clipping
+// against it would halve both pieces until the budget ran out. Instead the other piece is
+// clipped against the line through the point across it (halved where that no longer narrows
+// it) until it is a point too; that pair is a candidate.
+int ClipAgainstPoint(const ClipCurve& a, const ClipCurve& b, int steps, const ClipContext& context) {
+    if (!CanStillMeet(a.curve, b.curve)) return steps;
+    const bool pointA = IsPointPiece(a.curve);
+    const bool pointB = IsPointPiece(b.curve);
+    if (pointA && pointB) {
+        HandOverCandidate(context, (a.t0 + a.t1) / 2, (b.t0 + b.t1) / 2);
+        return steps;
     }
+    const ClipCurve& point = pointA ? a : b;
+    const ClipCurve& other = pointA ? b : a;
+    const auto recurse = [&](const ClipCurve& piece) {
+        ++steps;
+        if (steps > kClipStepBudget) return;
+        steps = pointA ? Clip(point, piece, steps, context) : Clip(piece, point, steps, context);
+    };
+    const std::optional<CubicSegment> across = LineAcross(other.curve, point.curve);
+    const ClipRange range = across ? FatLineClip(*across, other.curve) : ClipRange{};
+    if (range.tmin < kFirstClipRejection && range.tmax < kFirstClipRejection) return steps;
+    if (range.tmax - range.tmin < kClipRatioForHalving) {
+        const ClipCurve clipped = ClipCurveTo(other, range.tmin, range.tmax);
+        if (IsFiniteCurve(clipped)) recurse(clipped);
+        return steps;
+    }
+    const ClipHalves halves = SplitClipCurve(other, 0.5);
+    recurse(halves.first);
+    recurse(halves.second);
+    return steps;
 }
 
 // One clipping step on a pair of pieces; returns the shared step count it reached.
@@ -118,9 +299,15 @@ int Clip(ClipCurve a, ClipCurve b, int steps, ClipContext context) {
         const double middleB = (clippedB.t0 + clippedB.t1) / 2;
         if (Distance(PointAt(context.base.a, middleA), PointAt(context.base.b, middleB)) <
             kCandidateDistance) {
-            HandOverCandidate(context, middleA, middleB);
-            return steps;
+            if (HandOverCandidate(context, middleA, middleB)) return steps;
+            // Rejected: search on as if there had been no candidate, while the pieces can still
+            // hold a crossing.
+            if (!CanStillMeet(clippedA.curve, clippedB.curve)) return steps;
         }
+    }
+    // A piece clipped down to a point, or a curve that is one: see ClipAgainstPoint.
+    if (IsPointPiece(clippedA.curve) || IsPointPiece(clippedB.curve)) {
+        return ClipAgainstPoint(clippedA, clippedB, steps, context);
     }
 
     // Clipping no longer narrows: search the four pairs of halves instead. They cover the whole
@@ -191,21 +378,15 @@ void FindSelfIntersections(const CubicSegment& curve, IntersectionSink sink) {
 }
 
 ClipRange FatLineClip(const CubicSegment& fatLine, const CubicSegment& clipped) {
-    const CubicSegment& l = fatLine;
     const CubicSegment& k = clipped;
-    const double u = l.p3.y - l.p0.y;
-    const double v = l.p0.x - l.p3.x;
-    const double chord = std::sqrt(u * u + v * v);
+    const std::optional<FatLine> line = FatLineOf(fatLine);
     // No chord (a closed loop or a point): there is no band to clip with, so nothing of the
     // clipped curve can be ruled out.
-    if (chord < kNumericZero) return {0, 1};
-    const double w = l.p3.x * l.p0.y - l.p3.y * l.p0.x;
-    const auto distance = [&](Point2 p) { return (u * p.x + v * p.y + w) / chord; };
+    if (!line) return {0, 1};
+    const auto distance = [&](Point2 p) { return line->DistanceOf(p); };
 
-    const double d1 = distance(l.p1);
-    const double d2 = distance(l.p2);
-    const double dmin = std::min({0.0, d1, d2}) - kFatLineMargin;
-    const double dmax = std::max({0.0, d1, d2}) + kFatLineMargin;
+    const double dmin = line->low - kFatLineMargin;
+    const double dmax = line->high + kFatLineMargin;
 
     const double d0 = distance(k.p0);
     const double d3 = distance(k.p3);
@@ -272,44 +453,9 @@ double PairDistance(const CurvePair& pair, double tA, double tB) {
 }
 
 std::optional<ParameterPair> RefineIntersection(const CurvePair& pair, double tA, double tB) {
-    const auto bothAtEnds = [&](double a, double b) {
-        return NearEndPoint(pair.a, a, kEndPointTolerance) && NearEndPoint(pair.b, b, kEndPointTolerance);
-    };
-    double distance = PairDistance(pair, tA, tB);
-    for (int step = 0; step < kRefineSteps; ++step) {
-        // Drifted onto a shared anchor: not a crossing.
-        if (bothAtEnds(tA, tB)) return std::nullopt;
-        if (distance <= kRefineConvergence) return ParameterPair{tA, tB};
-
-        const Point2 pointA = PointAt(pair.a, tA);
-        const Point2 pointB = PointAt(pair.b, tB);
-        const Point2 velocityA = DerivativeAt(pair.a, tA);
-        const Point2 velocityB = DerivativeAt(pair.b, tB);
-        const std::optional<Point2> meet = IntersectLines(LineThrough(pointA, pointA + velocityA),
-                                                          LineThrough(pointB, pointB + velocityB));
-        // Parallel tangents give no step; the distance reached decides.
-        if (!meet) break;
-
-        // A vanishing derivative (a retracted handle at an end) gives no step on that curve.
-        const double stepA =
-            Length(velocityA) < kMinDerivativeLength ? 0 : Length(*meet - pointA) / Length(velocityA);
-        const double stepB =
-            Length(velocityB) < kMinDerivativeLength ? 0 : Length(*meet - pointB) / Length(velocityB);
-        const double signA = Dot(*meet - pointA, velocityA) >= 0 ? 1 : -1;
-        const double signB = Dot(*meet - pointB, velocityB) >= 0 ? 1 : -1;
-        const double nextA = std::clamp(tA + signA * stepA * kRefineDamping, 0.0, 1.0);
-        const double nextB = std::clamp(tB + signB * stepB * kRefineDamping, 0.0, 1.0);
-
-        const double nextDistance = PairDistance(pair, nextA, nextB);
-        // Moving away from a pair that is already close enough: keep it.
-        if (nextDistance > distance && distance < kIntersectionAcceptance) return ParameterPair{tA, tB};
-        tA = nextA;
-        tB = nextB;
-        distance = nextDistance;
-    }
-    if (bothAtEnds(tA, tB)) return std::nullopt;
-    if (distance <= kIntersectionAcceptance) return ParameterPair{tA, tB};
-    return std::nullopt;
+    const Refinement refined = Refine(pair, tA, tB);
+    if (refined.outcome != RefinementOutcome::Accepted) return std::nullopt;
+    return refined.pair;
 }
 
 }  // namespace geometry

@@ -5,9 +5,11 @@
 // damped tangent-line iteration; every accepted pair goes to the caller's sink. The whole search
 // allocates nothing (records are copied by value down the recursion) and is bounded by a budget
 // of kClipStepBudget recursive steps. Where clipping stops narrowing, the pieces are halved and
-// the four pairs of halves searched in turn. Crossings at end points of both curves (the shared
-// anchor of neighbouring pieces of one path) are ignored. One crossing may be reported several
-// times; the sink decides what to keep.
+// the four pairs of halves searched in turn. A candidate the refinement cannot bring within the
+// acceptance distance does not end the search of its pieces, and a piece smaller than that
+// distance counts as a point, across which the other piece is clipped. Crossings at end points
+// of both curves (the shared anchor of neighbouring pieces of one path) are ignored. One
+// crossing may be reported several times; the sink decides what to keep.
 #pragma once
 
 #include "geometry/bezier.h"

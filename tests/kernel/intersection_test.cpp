@@ -180,6 +180,40 @@ TEST(IntersectCurves, CollinearLinesEndToEndReportNothing) {
     EXPECT_TRUE(Crossings(a, b).empty());
 }
 
+// A curve that is a single point has no chord to clip with; the search must still find it where
+// it lies on the other curve, within the budget, whichever curve comes first.
+TEST(IntersectCurves, APointOnACurveIsFoundWithinTheBudget) {
+    const CubicSegment curves[] = {
+        MakeCubic({0, 0}, {30, 60}, {70, -20}, {100, 40}),
+        MakeCubic({0, 0}, {0, 0}, {800, 300}, {800, 300}),
+        MakeCubic({0, 0}, {300, 400}, {-200, 400}, {100, 0}),  // a loop
+    };
+    for (const CubicSegment& curve : curves) {
+        for (const double t : {0.13, 0.5, 0.77}) {
+            const Point2 p = geometry::PointAt(curve, t);
+            const CubicSegment point = MakeCubic(p, p, p, p);
+            SCOPED_TRACE(AsRow("point", curve, point, 1));
+            int steps = 0;
+            const std::vector<ParameterPair> pairs = Crossings(curve, point, &steps);
+            EXPECT_LE(steps, geometry::kClipStepBudget);
+            EXPECT_TRUE(AllPairsMeet(curve, point, pairs));
+            bool found = false;
+            for (const ParameterPair& pair : pairs) {
+                found = found || geometry::Distance(geometry::PointAt(curve, pair.tA), p) < kSameCrossing;
+            }
+            EXPECT_TRUE(found);
+            const std::vector<ParameterPair> swapped = Crossings(point, curve, &steps);
+            EXPECT_LE(steps, geometry::kClipStepBudget);
+            EXPECT_TRUE(AllPairsMeet(point, curve, swapped));
+            EXPECT_FALSE(swapped.empty());
+            // One point off the curve, along its normal: nothing.
+            const Point2 along = geometry::Normalize(geometry::DerivativeAt(curve, t));
+            const Point2 off = p + Point2{-along.y, along.x};
+            EXPECT_TRUE(Crossings(curve, MakeCubic(off, off, off, off)).empty());
+        }
+    }
+}
+
 TEST(FatLineClip, RejectsACurveWhollyOnOneSide) {
     const CubicSegment line = MakeCubic({0, 0}, {0, 0}, {10, 0}, {10, 0});
     // The margin is 0.005 on the band and another 0.005 for rejection.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace wb {
 
@@ -103,10 +104,41 @@ private:
         return false;
     }
 
+    // A coordinate relative to the current point, which may add up to more than a double holds.
+    bool Offset(double base, double offset, size_t at, double& out) {
+        out = base + offset;
+        if (std::isfinite(out)) return true;
+        Fail(at, "the coordinate is out of range");
+        return false;
+    }
+
+    // Where the next argument begins (Number skips what lies before it).
+    size_t NextArgument() const {
+        size_t at = pos_;
+        SkipCommaSpaces(data_, at);
+        return at;
+    }
+
     bool Point(bool relative, Point2d& out) {
         double x = 0, y = 0;
+        const size_t at = NextArgument();
         if (!Number(x) || !Number(y)) return false;
-        out = relative ? Point2d{current_.x + x, current_.y + y} : Point2d{x, y};
+        if (!relative) {
+            out = {x, y};
+            return true;
+        }
+        return Offset(current_.x, x, at, out.x) && Offset(current_.y, y, at, out.y);
+    }
+
+    // Handles the data does not name (reflected or raised from a quadratic) are computed, and
+    // far out they may leave the double range.
+    bool Finite(std::initializer_list<Point2d> points) {
+        for (const Point2d p : points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                Fail(commandAt_, "the coordinate is out of range");
+                return false;
+            }
+        }
         return true;
     }
 
@@ -158,6 +190,7 @@ private:
         const char upper = static_cast<char>(rel ? command - 'a' + 'A' : command);
         Point2d p, c1, c2;
         double v = 0;
+        commandAt_ = NextArgument();
         switch (upper) {
             case 'M':
                 if (!Point(rel, p)) return false;
@@ -180,11 +213,13 @@ private:
                 break;
             case 'H':
                 if (!Number(v)) return false;
-                LineTo({rel ? current_.x + v : v, current_.y});
+                if (rel && !Offset(current_.x, v, commandAt_, v)) return false;
+                LineTo({v, current_.y});
                 break;
             case 'V':
                 if (!Number(v)) return false;
-                LineTo({current_.x, rel ? current_.y + v : v});
+                if (rel && !Offset(current_.y, v, commandAt_, v)) return false;
+                LineTo({current_.x, v});
                 break;
             case 'C':
                 if (!Point(rel, c1) || !Point(rel, c2) || !Point(rel, p)) return false;
@@ -198,6 +233,7 @@ private:
                          ? Point2d{2 * current_.x - lastCubicControl_->x,
                                    2 * current_.y - lastCubicControl_->y}
                          : current_;
+                if (!Finite({c1})) return false;
                 CubicTo(c1, c2, p);
                 lastQuadControl_.reset();
                 lastCubicControl_ = c2;
@@ -206,8 +242,7 @@ private:
             case 'Q': {
                 Point2d q;
                 if (!Point(rel, q) || !Point(rel, p)) return false;
-                QuadTo(q, p);
-                return true;
+                return QuadTo(q, p);
             }
             case 'T': {
                 if (!Point(rel, p)) return false;
@@ -215,8 +250,7 @@ private:
                                       ? Point2d{2 * current_.x - lastQuadControl_->x,
                                                 2 * current_.y - lastQuadControl_->y}
                                       : current_;
-                QuadTo(q, p);
-                return true;
+                return Finite({q}) && QuadTo(q, p);
             }
             case 'A': {
                 double rx = 0, ry = 0, rotation = 0;
@@ -241,17 +275,20 @@ private:
 
     // A quadratic piece is exactly the cubic whose handles lie two thirds of the way from each end
     // to the quadratic's control point.
-    void QuadTo(Point2d q, Point2d p) {
+    bool QuadTo(Point2d q, Point2d p) {
         const Point2d c1{current_.x + 2.0 / 3.0 * (q.x - current_.x),
                          current_.y + 2.0 / 3.0 * (q.y - current_.y)};
         const Point2d c2{p.x + 2.0 / 3.0 * (q.x - p.x), p.y + 2.0 / 3.0 * (q.y - p.y)};
+        if (!Finite({c1, c2})) return false;
         CubicTo(c1, c2, p);
         lastCubicControl_.reset();
         lastQuadControl_ = q;
+        return true;
     }
 
     std::string_view data_;
     size_t pos_ = 0;
+    size_t commandAt_ = 0;  // where the arguments of the command being run begin
     PathData result_;
     Point2d current_;
     Point2d start_;
@@ -268,61 +305,78 @@ std::vector<CubicPiece> ArcToCubicPieces(Point2d from, double rx, double ry, dou
     if (from == to) return {};
     rx = std::fabs(rx);
     ry = std::fabs(ry);
-    if (rx == 0 || ry == 0) return {CubicPiece{from, to, to}};
+    const std::vector<CubicPiece> straight{CubicPiece{from, to, to}};
+    if (rx == 0 || ry == 0) return straight;
 
-    const double phi = rotationDeg * kPi / 180.0;
+    // Whole turns off first, exactly, so that a huge angle cannot overflow on the way to radians.
+    const double phi = std::fmod(rotationDeg, 360.0) * kPi / 180.0;
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
     // The end points in the ellipse's own axes, relative to their midpoint.
     const double dx = (from.x - to.x) / 2, dy = (from.y - to.y) / 2;
     const double x1 = cosPhi * dx + sinPhi * dy;
     const double y1 = -sinPhi * dx + cosPhi * dy;
 
-    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
-    if (lambda > 1) {
-        const double grow = std::sqrt(lambda);
-        rx *= grow;
-        ry *= grow;
+    // The half chord measured in radii, kept as ratios: squaring radii far beyond the chord
+    // overflows. reach ≥ 1: the radii cannot span the chord and are scaled up to just span it,
+    // which puts the centre on the midpoint.
+    double ux = x1 / rx, uy = y1 / ry;
+    const double reach = std::hypot(ux, uy);
+    // The chord is nothing next to the radii: to double precision the arc is its chord.
+    if (!(reach > 0)) return straight;
+    double coefficient = 0;
+    if (reach >= 1) {
+        rx *= reach;
+        ry *= reach;
+        ux /= reach;
+        uy /= reach;
+    } else {
+        coefficient = (largeArc != sweep ? 1 : -1) * std::sqrt((1 - reach) * (1 + reach)) / reach;
     }
-    const double rx2 = rx * rx, ry2 = ry * ry;
-    const double denominator = rx2 * y1 * y1 + ry2 * x1 * x1;
-    double radicand = denominator > 0 ? (rx2 * ry2 - denominator) / denominator : 0;
-    if (radicand < 0) radicand = 0;  // radii just scaled up: the centre is the midpoint
-    const double coefficient = (largeArc != sweep ? 1 : -1) * std::sqrt(radicand);
-    const double cxp = coefficient * rx * y1 / ry;
-    const double cyp = -coefficient * ry * x1 / rx;
+    // The centre relative to the midpoint, in radii, and the directions to the two end points.
+    const Point2d centre{coefficient * uy, -coefficient * ux};
+    const Point2d u{ux - centre.x, uy - centre.y};
+    const Point2d v{-ux - centre.x, -uy - centre.y};
+    const double cxp = centre.x * rx, cyp = centre.y * ry;
     const double cx = cosPhi * cxp - sinPhi * cyp + (from.x + to.x) / 2;
     const double cy = sinPhi * cxp + cosPhi * cyp + (from.y + to.y) / 2;
 
-    const Point2d u{(x1 - cxp) / rx, (y1 - cyp) / ry};
-    const Point2d v{(-x1 - cxp) / rx, (-y1 - cyp) / ry};
     const double theta1 = AngleBetween({1, 0}, u);
     double sweepAngle = AngleBetween(u, v);
     if (!sweep && sweepAngle > 0) sweepAngle -= 2 * kPi;
     if (sweep && sweepAngle < 0) sweepAngle += 2 * kPi;
+    if (!std::isfinite(sweepAngle)) return straight;
 
     const int count = std::max(
         1, static_cast<int>(std::ceil(std::fabs(sweepAngle) / kMaxArcPieceAngle - kArcPieceSlack)));
     const double step = sweepAngle / count;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
-    // A point of the unit circle mapped onto the ellipse.
-    const auto onEllipse = [&](double ux, double uy) {
-        return Point2d{cx + rx * cosPhi * ux - ry * sinPhi * uy,
-                       cy + rx * sinPhi * ux + ry * cosPhi * uy};
+    // A point of the ellipse at angle t, and its derivative by t.
+    const auto onEllipse = [&](double t) {
+        const double c = std::cos(t), s = std::sin(t);
+        return Point2d{cx + rx * cosPhi * c - ry * sinPhi * s, cy + rx * sinPhi * c + ry * cosPhi * s};
+    };
+    const auto tangent = [&](double t) {
+        const double c = std::cos(t), s = std::sin(t);
+        return Point2d{-rx * cosPhi * s - ry * sinPhi * c, -rx * sinPhi * s + ry * cosPhi * c};
     };
 
+    // Each handle is laid off from its own end point: with radii far beyond the chord the centre
+    // lies far away, and points taken from it would carry its rounding onto the handles. The arc
+    // starts and ends exactly where the data says.
     std::vector<CubicPiece> pieces;
     pieces.reserve(count);
+    Point2d start = from;
     for (int i = 0; i < count; ++i) {
         const double t1 = theta1 + step * i;
         const double t2 = theta1 + step * (i + 1);
-        const double c1x = std::cos(t1), s1 = std::sin(t1);
-        const double c2x = std::cos(t2), s2 = std::sin(t2);
-        CubicPiece piece{onEllipse(c1x - k * s1, s1 + k * c1x), onEllipse(c2x + k * s2, s2 - k * c2x),
-                         onEllipse(c2x, s2)};
+        const Point2d end = i + 1 == count ? to : onEllipse(t2);
+        const Point2d d1 = tangent(t1), d2 = tangent(t2);
+        const CubicPiece piece{{start.x + k * d1.x, start.y + k * d1.y}, {end.x - k * d2.x, end.y - k * d2.y}, end};
+        for (const Point2d p : {piece.c1, piece.c2, piece.end})
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return straight;  // beyond double range
         pieces.push_back(piece);
+        start = end;
     }
-    // The arc ends exactly where the data says, not where the rounding of the centre puts it.
-    pieces.back().end = to;
     return pieces;
 }
 

@@ -47,6 +47,8 @@ PathData ParsePathData(std::string_view data);
 // (radii, x axis rotation in degrees, large-arc and sweep flags), each as its two control points
 // and end point. Equal end points give no piece; a zero radius gives the straight line as a
 // cubic with retracted handles. Radii too small to reach are scaled up, as SVG prescribes.
+// Radii so large that the chord vanishes next to them in double precision, and arcs too large
+// to compute within the double range, give that straight line too: the pieces are always finite.
 struct CubicPiece {
     Point2d c1, c2, end;
 };

@@ -514,6 +514,12 @@ private:
                 segment.anchor = ToArt(e.toArt, node.anchor);
                 segment.in = ToArt(e.toArt, node.in);
                 segment.out = ToArt(e.toArt, node.out);
+                // Finite in the file, yet too large for the document's single precision once
+                // placed (a huge radius, a scale blowing it up): refused, or it could be neither
+                // edited nor written back.
+                for (const CWRealPoint p : {segment.anchor, segment.in, segment.out})
+                    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                        FailElement(element, "a coordinate lies beyond the range of artwork coordinates");
                 segment.corner = corners[cornerAt++];
                 path.segments.push_back(segment);
             }

@@ -20,6 +20,9 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // One step of indentation for content we nest ourselves.
 constexpr std::string_view kIndentStep = "  ";
+// Corrections of a point mapped back into its parent's space (see PointText); each gains about
+// as many digits as the inverse map lost, so two reach what a double holds.
+constexpr int kPreimageCorrections = 2;
 // Prefixes of the layer and corner-flag attributes; declared on the root when the file lacks them.
 constexpr std::string_view kLayerPrefix = "inkscape";
 constexpr std::string_view kNodeTypesPrefix = "sodipodi";
@@ -93,10 +96,12 @@ void ApplyVisibility(Attributes& attributes, bool hidden, bool locked) {
                 Set(attributes, "style", std::move(kept));
         }
     }
-    if (locked)
-        Set(attributes, "sodipodi:insensitive", "true");
-    else
-        Remove(attributes, "sodipodi:insensitive");
+    // Only "true" locks (as the reader has it); any other value the file gives is left alone
+    // unless the object became locked.
+    const std::string* insensitive = Find(attributes, "sodipodi:insensitive");
+    const bool markedLocked = insensitive && *insensitive == "true";
+    if (locked && !markedLocked) Set(attributes, "sodipodi:insensitive", "true");
+    if (!locked && markedLocked) Remove(attributes, "sodipodi:insensitive");
 }
 
 std::string StartTag(std::string_view name, const Attributes& attributes, bool selfClosing) {
@@ -202,7 +207,7 @@ private:
 
     void KeepGroup(const Art& art) {
         const SvgElement& e = El(art.sourceNode);
-        const Attributes attributes = ObjectAttributes(art, e.attributes, e.localName, false);
+        const Attributes attributes = ObjectAttributes(art, e.attributes, e.localName, true, false);
         if (attributes != e.attributes) startTags_[art.sourceNode] = Tag(e.name, attributes, e.selfClosing);
     }
 
@@ -217,7 +222,7 @@ private:
     void KeepShape(const Art& art) {
         if (!ShapeChanged(art)) return;
         const SvgElement& e = El(art.sourceNode);
-        const Attributes attributes = ShapeAttributes(art, e.attributes, e.localName, e.parentToArt);
+        const Attributes attributes = ShapeAttributes(art, e.attributes, e.localName, true, e.parentToArt);
         startTags_[art.sourceNode] = Tag(Renamed(e.name, "path"), attributes, e.selfClosing);
         if (e.localName != "path" && !e.selfClosing) closeTags_[art.sourceNode] = "</" + Renamed(e.name, "path") + ">";
     }
@@ -227,16 +232,19 @@ private:
     // The attributes of an object from those of its element (or none for new art): paint, name,
     // visibility and id from the document; geometry attributes dropped when `dropGeometry`, with
     // the place of the first one returned in `geometryAt`. An element of the file that had no id
-    // gets none unless the art was given one; new art always gets one.
+    // gets none unless the art was given one; new art always gets one. An element written where
+    // it stands (`keptInPlace`) keeps its id as the file has it, even one the file gives several
+    // elements or an empty one: the file stays as it was where the document did not change it.
     Attributes ObjectAttributes(const Art& art, const Attributes& base, std::string_view localName,
-                                bool dropGeometry, size_t* geometryAt = nullptr) {
+                                bool keptInPlace, bool dropGeometry, size_t* geometryAt = nullptr) {
         Attributes out;
         std::set<std::string> paintWritten;
         bool nameWritten = false;
         const bool fromElement = art.sourceNode > 0;
         const bool withId = !fromElement || !art.svgId.empty() || Find(base, "id") != nullptr;
         bool idWritten = !withId;
-        const std::string id = withId ? IdFor(art) : std::string();
+        const std::string* ownId = keptInPlace ? Find(base, "id") : nullptr;
+        const std::string id = !withId ? std::string() : ownId && *ownId == art.svgId ? *ownId : IdFor(art);
         for (const auto& [name, value] : base) {
             if (name == "id") {
                 out.emplace_back(name, id);
@@ -247,7 +255,8 @@ private:
                 for (const auto& [key, mine] : art.paint.attributes)
                     if (key == name && paintWritten.insert(key).second) out.emplace_back(key, mine);
             } else if (name == "inkscape:label") {
-                if (!art.name.empty()) out.emplace_back(name, art.name);
+                // An empty label the file gives stays; a name the document cleared goes.
+                if (!art.name.empty() || value.empty()) out.emplace_back(name, art.name);
                 nameWritten = true;
             } else {
                 out.emplace_back(name, value);
@@ -262,9 +271,9 @@ private:
     }
 
     Attributes ShapeAttributes(const Art& art, const Attributes& base, std::string_view localName,
-                               const Affine& parentToArt) {
+                               bool keptInPlace, const Affine& parentToArt) {
         size_t geometryAt = std::string::npos;
-        Attributes out = ObjectAttributes(art, base, localName, true, &geometryAt);
+        Attributes out = ObjectAttributes(art, base, localName, keptInPlace, true, &geometryAt);
         std::string d, types;
         PathGeometry(art, parentToArt, d, types);
         if (geometryAt == std::string::npos || geometryAt > out.size()) geometryAt = out.size();
@@ -298,7 +307,17 @@ private:
     std::string PointText(const Art& art, CWRealPoint point, const Affine& toArt, const Affine& fromArt) {
         if (!std::isfinite(point.x) || !std::isfinite(point.y))
             throw SvgError(Describe(art) + ": a coordinate is not a finite number");
-        const Point2d exact = Apply(fromArt, {point.x, point.y});
+        // The search starts from the point mapped back, corrected by what it misses when mapped
+        // forth again: a parent space far from the artwork origin (a viewBox far out) costs the
+        // inverse map digits that a float near 0 still has, and in a skewed or rotated space an
+        // exact preimage may need every digit of both coordinates.
+        Point2d exact = Apply(fromArt, {point.x, point.y});
+        for (int round = 0; round < kPreimageCorrections; ++round) {
+            const Point2d forth = Apply(toArt, exact);
+            const double dx = point.x - forth.x, dy = point.y - forth.y;
+            if (dx == 0 && dy == 0) break;
+            exact = {exact.x + fromArt.a * dx + fromArt.c * dy, exact.y + fromArt.b * dx + fromArt.d * dy};
+        }
         const auto same = [&](double x, double y) {
             const Point2d back = Apply(toArt, {x, y});
             return static_cast<float>(back.x) == point.x && static_cast<float>(back.y) == point.y;
@@ -354,7 +373,7 @@ private:
         const Attributes& base = fromFile ? El(art.sourceNode).attributes : kNone;
         const std::string localName = fromFile ? El(art.sourceNode).localName : "";
         if (art.type != CW_ART_GROUP) {
-            const Attributes attributes = ShapeAttributes(art, base, localName, toArt);
+            const Attributes attributes = ShapeAttributes(art, base, localName, false, toArt);
             std::string name = fromFile ? Renamed(El(art.sourceNode).name, "path") : "path";
             if (fromFile && !El(art.sourceNode).selfClosing) {
                 const SvgElement& e = El(art.sourceNode);
@@ -364,7 +383,7 @@ private:
             return Tag(name, attributes, true);
         }
         // A group written anew takes its parent's coordinates: its transform is not kept.
-        const Attributes attributes = ObjectAttributes(art, base, "g", true);
+        const Attributes attributes = ObjectAttributes(art, base, "g", false, true);
         const std::string name = fromFile ? El(art.sourceNode).name : "g";
         if (art.children.empty()) return Tag(name, attributes, true);
         std::string text = Tag(name, attributes, false);

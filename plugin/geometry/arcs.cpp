@@ -93,12 +93,19 @@ std::optional<Circle> FitCircleToSegment(const CubicSegment& s) {
 std::optional<Circle> CircleThrough3Points(Point2 a, Point2 b, Point2 c) {
     // Collinear points, or two that coincide, lie on no circle.
     if (std::abs(Cross(a - b, b - c)) < kCollinearCross) return std::nullopt;
-    const ImplicitLine bisectorBC = LineAlong((b + c) / 2, Normalize(LeftNormal(b - c)));
-    const ImplicitLine bisectorAB = LineAlong((a + b) / 2, Normalize(LeftNormal(a - b)));
-    const std::optional<Point2> center = IntersectLines(bisectorBC, bisectorAB);
-    // Bisectors that fail to meet despite the collinearity test (nearly collinear points).
-    if (!center) return std::nullopt;
-    return Circle{*center, Distance(*center, c)};
+    // The centre from the chords c–a and c–b, relative to c. Intersecting the bisector lines
+    // instead goes wrong when two points nearly coincide: their bisectors are then those of
+    // almost the same chord, meeting at a grazing angle, and the point found drifts along them
+    // off the circle through the third point. Here every term keeps its relative accuracy.
+    const Point2 u = a - c;
+    const Point2 v = b - c;
+    const double twiceArea = 2 * Cross(u, v);
+    const double uu = LengthSquared(u);
+    const double vv = LengthSquared(v);
+    const Point2 center = c + Point2{(v.y * uu - u.y * vv) / twiceArea, (u.x * vv - v.x * uu) / twiceArea};
+    // Points so nearly collinear that the centre lies beyond the double range.
+    if (!std::isfinite(center.x) || !std::isfinite(center.y)) return std::nullopt;
+    return Circle{center, Distance(center, c)};
 }
 
 }  // namespace geometry

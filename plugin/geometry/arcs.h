@@ -45,8 +45,10 @@ int ArcToCubics(Point2 center, double radius, double startAngle, double endAngle
 // or a segment whose radii disagree. The radius is the mean of the three radii.
 std::optional<Circle> FitCircleToSegment(const CubicSegment& segment);
 
-// The circle through a, b and c (centre where the perpendicular bisectors of b–c and a–b
-// meet, radius the distance to c). Nothing when the points are collinear or two coincide.
+// The circle through a, b and c (centre where the perpendicular bisectors of the chords meet,
+// radius the distance to c). Nothing when the points are collinear or two coincide. Two points
+// that nearly coincide still give the circle through all three, as near as the coordinates
+// allow.
 std::optional<Circle> CircleThrough3Points(Point2 a, Point2 b, Point2 c);
 
 }  // namespace geometry

@@ -202,6 +202,12 @@ TEST(CircleThrough3Points, HandMadeCases) {
     const auto flat = geometry::CircleThrough3Points({0, 0}, {1, 0.6 * kGuard}, {2, 0});
     ASSERT_TRUE(flat);
     EXPECT_NEAR(geometry::Distance(flat->center, {0, 0}) / flat->radius, 1, 1e-6);
+
+    // Two points a hair apart and a third far off: still the circle through all three.
+    const Point2 hair[] = {{0, 2e-9}, {4000, 1888}, {0, 0}};
+    const auto close = geometry::CircleThrough3Points(hair[0], hair[1], hair[2]);
+    ASSERT_TRUE(close);
+    for (const Point2 p : hair) EXPECT_NEAR(geometry::Distance(close->center, p), close->radius, 1e-9 * close->radius);
 }
 
 TEST(CircleThrough3Points, RandomTriplesLieOnTheCircle) {

@@ -75,6 +75,8 @@ const std::vector<CommandCase>& CommandCases() {
         {"A with radii too small is scaled up", "M0 0A1 1 0 0 1 10 0",
          {{false, {Node(0, 0, 0, 0, 0, -5 * kK), Node(5, -5, 5 - 5 * kK, -5, 5 + 5 * kK, -5), Node(10, 0, 10, -5 * kK, 10, 0)}}}},
         {"A with a zero radius is a line", "M0 0A0 5 0 0 1 10 0", {{false, {Corner(0, 0), Corner(10, 0)}}}},
+        {"A with radii far beyond the chord has its handles on the chord", "M0 0A1e20 1e20 0 0 1 1 0",
+         {{false, {Node(0, 0, 0, 0, kThird, 0), Node(1, 0, 2 * kThird, 0, 1, 0)}}}},
         {"A to the same point draws nothing", "M5 5A10 10 0 0 1 5 5", {{false, {Corner(5, 5)}}}},
         {"Z closes", "M0 0L10 0L10 10Z", {{true, {Corner(0, 0), Corner(10, 0), Corner(10, 10)}}}},
         {"z folds a last point on the first", "M0 0L10 0L0 0z", {{true, {Corner(0, 0), Corner(10, 0)}}}},
@@ -131,6 +133,30 @@ TEST(PathData, ArcPiecesLieOnTheEllipse) {
     }
 }
 
+TEST(PathData, ArcsBeyondTheDoubleRangeStayFinite) {
+    // Squared radii that overflow, radii that dwarf the chord, a chord that dwarfs the radii, a
+    // rotation of a thousand digits: finite pieces ending on the written end point.
+    const struct {
+        const char* data;
+        Point2d end;
+    } cases[] = {
+        {"M0 0A1 1 0 0 1 0 1e160", {0, 1e160}},
+        {"M0 0A1e300 1e300 0 0 1 1 0", {1, 0}},
+        {"M0 0A1e-300 1e-300 0 0 1 1e300 0", {1e300, 0}},
+        {"M0 0A1 1 1e308 0 1 5 0", {5, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        const PathData parsed = ParsePathData(c.data);
+        ASSERT_FALSE(parsed.error) << parsed.error->message;
+        const auto& nodes = parsed.subpaths.at(0).nodes;
+        for (const PathNode& node : nodes)
+            for (const Point2d p : {node.anchor, node.in, node.out})
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << Show(p);
+        EXPECT_EQ(nodes.back().anchor, c.end);
+    }
+}
+
 struct ErrorCase {
     const char* data;
     size_t position;
@@ -147,6 +173,9 @@ TEST(PathData, ErrorsNameTheCharacter) {
         {"M 0 0 Z 5", 8, "expected a command letter after Z"},
         {"M 0 0 L 1e999 0", 8, "expected a number"},
         {"M 0 0 L 1,,2", 10, "expected a number"},
+        {"m1e308 0 1e308 0", 9, "the coordinate is out of range"},
+        {"M0 0h1e308 1e308", 11, "the coordinate is out of range"},
+        {"M-1e308 0Q1e308 0 0 0", 10, "the coordinate is out of range"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.data);

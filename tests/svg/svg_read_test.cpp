@@ -244,6 +244,10 @@ TEST(SvgRead, BadInputIsAClearErrorNamingFileAndPlace) {
         {"an unknown transform", Svg("", "<g id=\"g\" transform=\"spin(3)\"/>"), {"<g id=\"g\">", "unknown transform 'spin'"}},
         {"a bad viewBox", Svg("viewBox=\"0 0 10\"", ""), {"<svg>", "attribute viewBox", "expected a number"}},
         {"a bad point list", Svg("", "<polygon id=\"q\" points=\"1 2 3\"/>"), {"<polygon id=\"q\">", "a point needs two numbers"}},
+        {"a radius beyond single precision", Svg("", "<ellipse id=\"big\" ry=\"1e39\"/>"),
+         {"<ellipse id=\"big\">", "beyond the range of artwork coordinates"}},
+        {"a scale beyond single precision", Svg("", "<g transform=\"scale(1e30)\"><path id=\"s\" d=\"M0 0L1e9 1\"/></g>"),
+         {"<path id=\"s\">", "beyond the range of artwork coordinates"}},
         {"UTF-16", std::string("\xFF\xFE<\0s\0", 6), {"bad.svg", "UTF-16"}},
         {"an external entity is never loaded",
          "<!DOCTYPE svg [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\n"

@@ -113,6 +113,13 @@ TEST(SvgWrite, ArtInTransformedGroupsReadsBackToTheLastBit) {
     AddRandomArt(doc, group.layer, group.id, 3);
     const Document back = ReadSvgText(WriteSvgText(doc), "back.svg");
     test::ExpectSameGeometry(doc, back, "transformed groups");
+
+    // A point near the origin of a turned space: its artwork x is a float of 5e-11, which the
+    // inverse map alone misses in the last digits (the page height goes in and cancels out).
+    Document turned = ReadSvgText("<svg viewBox=\"0 0 100 100\"><g transform=\"rotate(3)\"><path d=\"M0 1e-9\"/></g></svg>", "turned.svg");
+    const Document read = turned;
+    test::MarkAllChanged(turned);
+    test::ExpectSameGeometry(read, ReadSvgText(WriteSvgText(turned), "back.svg"), "near the origin of a turned group");
 }
 
 TEST(SvgWrite, AnUnchangedDocumentIsWrittenByteForByte) {
@@ -121,6 +128,13 @@ TEST(SvgWrite, AnUnchangedDocumentIsWrittenByteForByte) {
         const std::string original = test::ReadText(test::Fixture(name));
         const Document doc = ReadSvgText(original, name);
         EXPECT_EQ(WriteSvgText(doc), original);
+    }
+    // Ids that the file leaves empty or gives several elements, empty labels and lock values that
+    // do not lock stay as they are.
+    for (const char* original : {"<svg><g id=\"\"/></svg>", "<svg><g id=\"a\"/><g id=\"a\"><path id=\"a\" d=\"M0 0L1 1\"/></g></svg>",
+                                 "<svg><g inkscape:label=\"\"/></svg>", "<svg><g sodipodi:insensitive=\"false\"></g></svg>"}) {
+        SCOPED_TRACE(original);
+        EXPECT_EQ(WriteSvgText(ReadSvgText(original, "ids.svg")), original);
     }
 }
 

@@ -1,0 +1,256 @@
+// User actions decoded from the bytes, sent through the workbench to the real module on a small
+// drawing: choosing tools, moving and pressing the pointer (often right on an anchor or handle
+// of the drawing), modifier keys, menu commands, tool options, selection, undo, redo and zoom.
+// After every action the module's answer is 0 or a host code, it holds no host object between
+// messages and every path keeps finite coordinates; at the end it hands everything back.
+#include "fuzz_check.h"
+#include "svg_reader.h"
+#include "workbench.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Open paths, a curve, arcs (one as a path of arc commands, one of more than a quarter turn), a
+// closed circle and a closed rectangle, on a page of 1000 × 1000 points.
+constexpr const char* kDrawing = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000" viewBox="0 0 1000 1000">
+  <path id="line" d="M100 900 L400 850 L600 600"/>
+  <path id="curve" d="M100 300 C250 100 450 500 600 300"/>
+  <path id="arc" d="M700 800 A150 150 0 0 1 850 650"/>
+  <path id="bigarc" d="M150 500 A120 120 0 1 0 300 620"/>
+  <circle id="circle" cx="700" cy="300" r="120"/>
+  <rect id="box" x="420" y="420" width="160" height="100"/>
+</svg>
+)";
+
+// Zoom levels a person picks.
+constexpr std::array<float, 8> kZooms = {1.0f, 2.0f, 0.5f, 4.0f, 0.25f, 8.0f, 16.0f, 0.125f};
+// How far from an anchor or handle a pointer aimed at it lands, in points (hits need 4 pixels).
+constexpr int kAimSpread = 7;
+
+std::filesystem::path ModulePath() {
+    if (const char* path = std::getenv("CW_FUZZ_MODULE")) return path;
+#ifdef CW_MODULE_PATH
+    return CW_MODULE_PATH;
+#else
+    return {};
+#endif
+}
+
+// The module stays mapped for the whole run: the coverage counters of its code must not go
+// away when a workbench closes it (and loading it once is what makes each input quick).
+void PinModule(const std::filesystem::path& path) {
+    static void* const pinned = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    FUZZ_CHECK(pinned != nullptr, std::string("cannot load ") + path.string() + ": " + dlerror());
+}
+
+bool Finite(CWRealPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool HostCode(CWResult result) {
+    return result == CW_OK || result == CW_ERR_BAD_PARAMETER || result == CW_ERR_OUT_OF_MEMORY ||
+           result == CW_ERR_NOT_FOUND || result == CW_ERR_CANT_EDIT;
+}
+
+uint16_t Modifiers(uint8_t bits) {
+    return static_cast<uint16_t>(((bits & 1) ? CW_MOD_COMMAND : 0) | ((bits & 2) ? CW_MOD_SHIFT : 0) |
+                                 ((bits & 4) ? CW_MOD_OPTION : 0));
+}
+
+// Decodes the actions and carries them out, keeping the mouse button's state so that drags and
+// releases only come between a press and its release, as they do from a person.
+class Session {
+public:
+    Session(const uint8_t* data, size_t size) : bytes_(data, size) {}
+
+    void Run() {
+        wb::Options options;
+        options.preferencesInMemory = true;
+        options.diagnostic = [this](const std::string& text) { diagnostics_.push_back(text); };
+        wb::Workbench bench(options);
+        bench_ = &bench;
+        bench.loadModule(ModulePath());
+        bench.setDocument(wb::ReadSvgText(kDrawing, "drawing.svg"));
+        FUZZ_CHECK(!bench.tools().empty(), "the module registers no tools");
+        SelectTool();
+        log_ += "\n";
+        for (int action = 0; !bytes_.empty(); ++action) {
+            log_ += std::to_string(action) + ": ";
+            Step();
+            log_ += "\n";
+            CheckIdle();
+        }
+        if (pressed_) Send("up", bench.mouseUp(x_, y_, 0));
+        // CW_FUZZ_VERBOSE=1: what the input did, action by action.
+        if (std::getenv("CW_FUZZ_VERBOSE") != nullptr) std::fprintf(stderr, "%s", log_.c_str());
+        bench.shutdown();
+        FUZZ_CHECK(bench.suitesHeld() == 0, log_);
+        const wb::LiveCounts live = bench.liveCounts();
+        FUZZ_CHECK(live.blocks == 0 && live.memoryHandles == 0 && live.hits == 0 && live.strings == 0 &&
+                       live.dictionaries == 0 && live.drawers == 0 && live.copyScopes == 0 &&
+                       live.paramTypes == 0 && live.paramValues == 0,
+                   "host objects not handed back at shutdown\n" + log_);
+        FUZZ_CHECK(diagnostics_.empty(), diagnostics_.empty() ? "" : diagnostics_.front() + "\n" + log_);
+        bench_ = nullptr;
+    }
+
+private:
+    void SelectTool() {
+        const std::vector<wb::ToolInfo>& tools = bench_->tools();
+        const std::string title = tools[bytes_.u8() % tools.size()].title;
+        log_ += "tool " + title;
+        Send("tool", bench_->selectTool(title));
+    }
+
+    // A point on the page, or one aimed at an anchor or handle of the drawing as it is now.
+    void Point() {
+        const uint16_t raw = bytes_.u16();
+        if ((raw & 0x8000) == 0) {
+            x_ = static_cast<float>((raw & 0xFF) * 1000.0 / 255.0);
+            y_ = static_cast<float>(((raw >> 8) & 0x7F) * 1000.0 / 127.0);
+            return;
+        }
+        std::vector<CWRealPoint> targets;
+        for (const auto& [id, art] : bench_->document().art)
+            for (const CWPathSegment& s : art.segments) targets.insert(targets.end(), {s.anchor, s.in, s.out});
+        if (targets.empty()) targets.push_back({500, 500});
+        const CWRealPoint target = targets[(raw & 0x7FFF) % targets.size()];
+        const uint8_t spread = bytes_.u8();
+        x_ = target.x + static_cast<float>(spread % kAimSpread - kAimSpread / 2);
+        y_ = target.y + static_cast<float>((spread / kAimSpread) % kAimSpread - kAimSpread / 2);
+    }
+
+    void Pointer(const char* what) {
+        Point();
+        mods_ = Modifiers(bytes_.u8());
+        log_ += std::string(what) + " " + std::to_string(x_) + " " + std::to_string(y_) + " " + std::to_string(mods_);
+    }
+
+    void Step() {
+        wb::Workbench& bench = *bench_;
+        const uint8_t op = bytes_.u8();
+        if (pressed_) {
+            // Between press and release the pointer only moves or is let go.
+            if (op % 4 != 3) {
+                Pointer("drag");
+                Send("drag", bench.mouseDrag(x_, y_, mods_));
+            } else {
+                Pointer("up");
+                pressed_ = false;
+                Send("up", bench.mouseUp(x_, y_, mods_));
+            }
+            return;
+        }
+        switch (op % 12) {
+            case 0: SelectTool(); break;
+            case 1:
+            case 2:
+                Pointer("move");
+                Send("move", bench.trackCursor(x_, y_, mods_));
+                break;
+            case 3:
+            case 4:
+                Pointer("down");
+                pressed_ = true;
+                Send("down", bench.mouseDown(x_, y_, mods_));
+                break;
+            case 5:
+                mods_ = Modifiers(bytes_.u8());
+                log_ += "keys " + std::to_string(mods_);
+                Send("keys", bench.setModifiers(mods_));
+                break;
+            case 6:
+                log_ += "undo";
+                bench.undo();
+                break;
+            case 7:
+                log_ += "redo";
+                bench.redo();
+                break;
+            case 8: {
+                const float zoom = kZooms[bytes_.u8() % kZooms.size()];
+                log_ += "zoom " + std::to_string(zoom);
+                bench.setZoom(zoom);
+                break;
+            }
+            case 9: {
+                const std::vector<wb::MenuItemInfo>& items = bench.menuItems();
+                if (items.empty()) break;
+                const std::string name = items[bytes_.u8() % items.size()].name;
+                log_ += "menu " + name;
+                Send("menu", bench.runMenu(name));
+                break;
+            }
+            case 10:
+                log_ += "options";
+                Send("options", bench.editOptions());
+                break;
+            case 11: Select(); break;
+        }
+    }
+
+    void Select() {
+        wb::Workbench& bench = *bench_;
+        const uint8_t how = bytes_.u8();
+        const std::vector<wb::ArtId> order = wb::paintOrder(bench.document());
+        if (how % 4 == 0 || order.empty()) {
+            log_ += "select none";
+            bench.selectNone();
+        } else if (how % 4 == 1) {
+            log_ += "select all";
+            bench.selectAll();
+        } else if (how % 4 == 2) {
+            const wb::ArtId art = order[(how / 4) % order.size()];
+            log_ += "select " + std::to_string(art);
+            bench.select({art});
+        } else {
+            log_ += "snapping " + std::string((how & 4) ? "on" : "off");
+            bench.setSnapping((how & 4) != 0);
+        }
+    }
+
+    void Send(const char* what, CWResult result) {
+        if (result != CW_OK) log_ += " -> " + wb::resultText(result);
+        FUZZ_CHECK(HostCode(result), std::string(what) + " answered " + wb::resultText(result) + "\n" + log_);
+    }
+
+    // Between messages the module holds no host object that lives for one message only, and the
+    // drawing stays made of finite numbers.
+    void CheckIdle() {
+        const wb::LiveCounts live = bench_->liveCounts();
+        FUZZ_CHECK(live.memoryHandles == 0 && live.hits == 0 && live.strings == 0 && live.drawers == 0 &&
+                       live.copyScopes == 0 && live.paramValues == 0,
+                   "host objects kept after the message\n" + log_);
+        for (const auto& [id, art] : bench_->document().art)
+            for (const CWPathSegment& s : art.segments)
+                FUZZ_CHECK(Finite(s.anchor) && Finite(s.in) && Finite(s.out),
+                           "art " + std::to_string(id) + " has a coordinate that is not finite\n" + log_);
+        FUZZ_CHECK(diagnostics_.empty(), diagnostics_.front() + "\n" + log_);
+    }
+
+    cwfuzz::Bytes bytes_;
+    wb::Workbench* bench_ = nullptr;
+    std::vector<std::string> diagnostics_;
+    std::string log_;
+    bool pressed_ = false;
+    float x_ = 0, y_ = 0;
+    uint16_t mods_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    PinModule(ModulePath());
+    try {
+        Session(data, size).Run();
+    } catch (const std::exception& error) {
+        // The workbench throws only for what the module did wrong (or could not be loaded).
+        FUZZ_CHECK(false, error.what());
+    }
+    return 0;
+}

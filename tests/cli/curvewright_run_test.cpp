@@ -1,4 +1,5 @@
 // `curvewright` end to end: the real program, the real module, files in a scratch folder.
+#include "support/text_file.h"
 #include "svg_reader.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
+using cwtest::ReadText;
+using cwtest::WriteText;
 
 struct Outcome {
     int exit = -1;

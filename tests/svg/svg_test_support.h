@@ -1,6 +1,7 @@
 // Helpers shared by the SVG tests: fixture files and geometry comparison.
 #pragma once
 
+#include "support/text_file.h"
 #include "document.h"
 #include "svg_reader.h"
 
@@ -17,17 +18,8 @@ namespace wb::test {
 
 inline std::filesystem::path Fixture(const std::string& name) { return std::filesystem::path(CW_SVG_FIXTURES) / name; }
 
-inline std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
+using cwtest::ReadText;
+using cwtest::WriteText;
 
 // The art of a document in paint order (layers bottom to top, containers before children).
 inline std::vector<const Art*> ArtInOrder(const Document& doc) {

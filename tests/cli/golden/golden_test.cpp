@@ -10,6 +10,7 @@
 //
 // A byte comparison only says "as before"; the GoldenMeaning tests say what is right: the
 // anchors lie on the circle the gesture defines, the arc turns the way it should, and so on.
+#include "support/text_file.h"
 #include "script.h"
 #include "svg_reader.h"
 
@@ -45,17 +46,8 @@ constexpr size_t kSelectorColumn = 18;
 
 // ---- files and the program --------------------------------------------------------------------
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
+using cwtest::ReadText;
+using cwtest::WriteText;
 
 // One word for /bin/sh, whatever the path holds.
 std::string ShellWord(const std::string& word) {

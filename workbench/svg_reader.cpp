@@ -11,6 +11,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <set>
+#include <string_view>
 #include <utility>
 
 namespace wb {
@@ -124,8 +126,14 @@ private:
             element.parent = parent;
             element.start = start;
             element.spaceBefore = start;
-            for (const pugi::xml_attribute& attribute : node.attributes())
+            std::set<std::string_view> names;
+            for (const pugi::xml_attribute& attribute : node.attributes()) {
+                // The XML parser lets this through; the element could not be written back as
+                // it is, and no other reader would agree on which value counts.
+                if (!names.insert(attribute.name()).second)
+                    Fail(start, std::string("not well-formed XML: attribute ") + attribute.name() + " is given twice");
                 element.attributes.emplace_back(attribute.name(), attribute.value());
+            }
             if (const pugi::xml_attribute id = node.attribute("id")) {
                 element.id = id.value();
                 source_.ids.insert(element.id);

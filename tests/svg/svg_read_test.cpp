@@ -244,6 +244,8 @@ TEST(SvgRead, BadInputIsAClearErrorNamingFileAndPlace) {
         {"an unknown transform", Svg("", "<g id=\"g\" transform=\"spin(3)\"/>"), {"<g id=\"g\">", "unknown transform 'spin'"}},
         {"a bad viewBox", Svg("viewBox=\"0 0 10\"", ""), {"<svg>", "attribute viewBox", "expected a number"}},
         {"a bad point list", Svg("", "<polygon id=\"q\" points=\"1 2 3\"/>"), {"<polygon id=\"q\">", "a point needs two numbers"}},
+        {"an attribute given twice", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g style=\"\" style=\"\"/></svg>",
+         {"bad.svg:2:1:", "not well-formed XML: attribute style is given twice"}},
         {"a radius beyond single precision", Svg("", "<ellipse id=\"big\" ry=\"1e39\"/>"),
          {"<ellipse id=\"big\">", "beyond the range of artwork coordinates"}},
         {"a scale beyond single precision", Svg("", "<g transform=\"scale(1e30)\"><path id=\"s\" d=\"M0 0L1e9 1\"/></g>"),

@@ -5,7 +5,10 @@
 //    handles of a piece are retracted) and its corner flags in sodipodi:nodetypes; a changed
 //    rect, circle, ellipse, line, polyline or polygon becomes a <path> keeping its other
 //    attributes. Numbers are the shortest that read back to the same single-precision artwork
-//    coordinates.
+//    coordinates. Under a parent transform that turns or skews, a coordinate far smaller than
+//    the other one of its point (say 1e-15 next to 60, the rounding left where a point sits on
+//    an axis) can be out of reach of any pair of doubles; it then comes back as near as the
+//    parent's rounding allows, within a small fraction of a float step of the larger one.
 //  - Changed art is written in the coordinate system of its parent element: its own transform
 //    was applied to the geometry when it was read, so the attribute is dropped and the points
 //    are mapped through the inverse of the parent's transforms (and the viewBox mapping).

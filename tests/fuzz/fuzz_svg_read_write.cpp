@@ -6,14 +6,27 @@
 #include "svg_source.h"
 #include "svg_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
 namespace {
 
+// Under a parent that turns or skews, a coordinate far smaller than the other one of its
+// point may come back as near as the parent's rounding allows (see svg_writer.h): within this
+// fraction of the larger coordinate, well under a float step of it.
+constexpr double kTurnedParentSlack = 1e-9;
+
 bool Finite(CWRealPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-bool SameBits(CWRealPoint a, CWRealPoint b) { return a.x == b.x && a.y == b.y; }
+
+// The same single-precision point; under a turning parent, up to that rounding.
+bool Same(CWRealPoint a, CWRealPoint b, bool turnedParent) {
+    if (a.x == b.x && a.y == b.y) return true;
+    if (!turnedParent) return false;
+    const double slack = kTurnedParentSlack * std::max({1.0, std::fabs(double{a.x}), std::fabs(double{a.y})});
+    return std::fabs(a.x - b.x) <= slack && std::fabs(a.y - b.y) <= slack;
+}
 
 std::string Show(CWRealPoint p) {
     char text[64];
@@ -66,6 +79,7 @@ void CheckSameGeometry(const wb::Document& expected, const wb::Document& actual,
         FUZZ_CHECK((x.userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED)) == (y.userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED)),
                    art + ": hidden or locked");
         if (x.type != CW_ART_PATH) continue;
+        const bool turned = !wb::IsAxisAligned(expected.source->elements.at(static_cast<size_t>(x.sourceNode)).parentToArt);
         FUZZ_CHECK(x.closed == y.closed, art + ": closed");
         FUZZ_CHECK(x.segments.size() == y.segments.size(),
                    art + ": " + std::to_string(x.segments.size()) + " vs " + std::to_string(y.segments.size()) + " anchors");
@@ -73,9 +87,9 @@ void CheckSameGeometry(const wb::Document& expected, const wb::Document& actual,
             const CWPathSegment& p = x.segments[s];
             const CWPathSegment& q = y.segments[s];
             const std::string anchor = art + ": anchor " + std::to_string(s) + " ";
-            FUZZ_CHECK(SameBits(p.anchor, q.anchor), anchor + Show(p.anchor) + " vs " + Show(q.anchor));
-            FUZZ_CHECK(SameBits(p.in, q.in), anchor + "in " + Show(p.in) + " vs " + Show(q.in));
-            FUZZ_CHECK(SameBits(p.out, q.out), anchor + "out " + Show(p.out) + " vs " + Show(q.out));
+            FUZZ_CHECK(Same(p.anchor, q.anchor, turned), anchor + Show(p.anchor) + " vs " + Show(q.anchor));
+            FUZZ_CHECK(Same(p.in, q.in, turned), anchor + "in " + Show(p.in) + " vs " + Show(q.in));
+            FUZZ_CHECK(Same(p.out, q.out, turned), anchor + "out " + Show(p.out) + " vs " + Show(q.out));
             FUZZ_CHECK((p.corner != 0) == (q.corner != 0), anchor + "corner flag");
         }
     }

@@ -7,9 +7,11 @@
 
 namespace Tools {
 
-int SquaredViewDistance(CWViewPoint a, CWViewPoint b) noexcept {
-    const int dx = a.x - b.x;
-    const int dy = a.y - b.y;
+double SquaredViewDistance(CWViewPoint a, CWViewPoint b) noexcept {
+    // Art far outside the view has view coordinates far apart, and the square of their
+    // difference overflows any integer of 64 bits; a double holds it (exactly below 2^53).
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
     return dx * dx + dy * dy;
 }
 

@@ -33,8 +33,8 @@ inline constexpr int kMarkerHalfSize = 10;
 // A pressed pointer counts as dragged once it is 3 view pixels away: dx² + dy² against 9.
 inline constexpr int kDragThresholdSquared = 9;
 
-// Squared distance of two view points in whole pixels.
-int SquaredViewDistance(CWViewPoint a, CWViewPoint b) noexcept;
+// Squared distance of two view points in pixels, whatever their distance.
+double SquaredViewDistance(CWViewPoint a, CWViewPoint b) noexcept;
 
 // Host points are single precision; the kernel works in doubles.
 inline geometry::Point2 ToPoint2(CWRealPoint point) noexcept { return {point.x, point.y}; }

@@ -104,6 +104,17 @@ TEST_F(ArcTools, ThirdPointDraggedFromTheSecondPress) {
     expectExactEnds(*arc, {200, 200}, {400, 200});
 }
 
+TEST_F(ArcTools, APressDraggedFarAcrossTheViewStillDrags) {
+    // 65536 view pixels: the squared distance is 2^32, past what a 32-bit int holds.
+    select(kArc3Pt);
+    move({100, 200});
+    down({100, 200});
+    drag({65636, 200});
+    up({65636, 200});
+    move({300, 300});
+    EXPECT_EQ(bench().cursor(), kCursorThirdPoint);
+}
+
 struct NothingCase {
     const char* tool;
     P first, second, third;

@@ -128,7 +128,12 @@ CWViewPoint Workbench::Impl::toView(CWRealPoint p) const
 {
     const double x = (static_cast<double>(p.x) - view.bounds.left) * view.zoom;
     const double y = (static_cast<double>(view.bounds.top) - p.y) * view.zoom;
-    return CWViewPoint{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))};
+    // Art far outside the view lies beyond the pixel range: it stays at the range's end, on its
+    // own side of the view, instead of wrapping round to the other.
+    const auto pixel = [](double v) {
+        return static_cast<int32_t>(std::lround(std::clamp(v, double{INT32_MIN}, double{INT32_MAX})));
+    };
+    return CWViewPoint{pixel(x), pixel(y)};
 }
 
 CWHostMessage Workbench::Impl::hostMessage(void* target) const

@@ -58,6 +58,14 @@ CWDocumentView CurrentViewOf(HostServices& host) {
 
 }  // namespace
 
+CWViewPoint OffsetView(CWViewPoint point, int dx, int dy) noexcept {
+    const auto offset = [](int32_t value, int delta) {
+        const int64_t moved = int64_t{value} + delta;
+        return static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
+    };
+    return {offset(point.x, dx), offset(point.y, dy)};
+}
+
 // ---- AnnoRenderBase ----------------------------------------------------------------------------
 
 CWViewPoint AnnoRenderBase::toView(Point2 point) {
@@ -72,14 +80,14 @@ void AnnoRenderBase::drawLine(Point2 a, Point2 b) {
 
 void AnnoRenderBase::drawPlus(Point2 point, int halfSize) {
     const CWViewPoint v = toView(point);
-    drawViewLine({v.x - halfSize, v.y}, {v.x + halfSize, v.y});
-    drawViewLine({v.x, v.y + halfSize}, {v.x, v.y - halfSize});
+    drawViewLine(OffsetView(v, -halfSize, 0), OffsetView(v, halfSize, 0));
+    drawViewLine(OffsetView(v, 0, halfSize), OffsetView(v, 0, -halfSize));
 }
 
 void AnnoRenderBase::drawCross(Point2 point, int halfSize) {
     const CWViewPoint v = toView(point);
-    drawViewLine({v.x - halfSize, v.y - halfSize}, {v.x + halfSize, v.y + halfSize});
-    drawViewLine({v.x - halfSize, v.y + halfSize}, {v.x + halfSize, v.y - halfSize});
+    drawViewLine(OffsetView(v, -halfSize, -halfSize), OffsetView(v, halfSize, halfSize));
+    drawViewLine(OffsetView(v, -halfSize, halfSize), OffsetView(v, halfSize, -halfSize));
 }
 
 double AnnoRenderBase::zoom() {
@@ -138,8 +146,9 @@ void AnnoRenderDraw::drawCubic(const geometry::CubicSegment& segment) {
 }
 
 void AnnoRenderDraw::drawSquare(Point2 point, int halfSize) {
-    const CWViewPoint v = toView(point);
-    const CWViewRect box{v.x - halfSize, v.y - halfSize, v.x + halfSize, v.y + halfSize};
+    const CWViewPoint topLeft = OffsetView(toView(point), -halfSize, -halfSize);
+    const CWViewPoint bottomRight = OffsetView(toView(point), halfSize, halfSize);
+    const CWViewRect box{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     host_.drawerDrawRect(drawer_, &box);
 }
 
@@ -230,7 +239,7 @@ void AnnoRenderArea::drawText(CWViewPoint at, const char* /*text*/) {
     ai::Check(host_.viewGetBounds(view, &bounds));
     const CWViewPoint rightTop = ToViewIn(host_, view, {bounds.right, bounds.top});
     add(at);
-    add({rightTop.x, at.y - kTextAscent});
+    add({rightTop.x, OffsetView(at, 0, -kTextAscent).y});
 }
 
 void invalidateWholeView() {
@@ -293,9 +302,11 @@ void invalidateToolAnnotations(BaseTool& tool) {
     CWDocumentView view = nullptr;
     if (host.viewGetCurrent(nullptr, &view) != CW_OK) return;
     const CWViewRect box = area.area();
-    const CWViewRect rect{box.left - AII::kInvalidationMargin, box.top - AII::kInvalidationMargin,
-                          box.right + AII::kInvalidationMargin,
-                          box.bottom + AII::kInvalidationMargin};
+    const CWViewPoint topLeft =
+        AII::OffsetView({box.left, box.top}, -AII::kInvalidationMargin, -AII::kInvalidationMargin);
+    const CWViewPoint bottomRight =
+        AII::OffsetView({box.right, box.bottom}, AII::kInvalidationMargin, AII::kInvalidationMargin);
+    const CWViewRect rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     host.annotatorInvalidateRect(view, &rect);
 }
 

@@ -23,6 +23,11 @@ namespace AII {
 
 using geometry::Point2;
 
+// The view point `dx`, `dy` pixels away. The host gives art far outside the view coordinates at
+// the ends of the 32-bit range; the offset stops there rather than wrapping round to the other
+// side of the view.
+CWViewPoint OffsetView(CWViewPoint point, int dx, int dy) noexcept;
+
 // Artwork points are document points; view points and marker sizes are window pixels.
 class IAnnoSurface {
 public:

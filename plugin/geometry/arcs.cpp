@@ -2,7 +2,9 @@
 
 #include "geometry/lines.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace geometry {
 
@@ -93,16 +95,23 @@ std::optional<Circle> FitCircleToSegment(const CubicSegment& s) {
 std::optional<Circle> CircleThrough3Points(Point2 a, Point2 b, Point2 c) {
     // Collinear points, or two that coincide, lie on no circle.
     if (std::abs(Cross(a - b, b - c)) < kCollinearCross) return std::nullopt;
-    // The centre from the chords c–a and c–b, relative to c. Intersecting the bisector lines
-    // instead goes wrong when two points nearly coincide: their bisectors are then those of
-    // almost the same chord, meeting at a grazing angle, and the point found drifts along them
-    // off the circle through the third point. Here every term keeps its relative accuracy.
-    const Point2 u = a - c;
-    const Point2 v = b - c;
+    // The centre from the two chords at the vertex facing the longest side (its angle is the
+    // largest), relative to that vertex. Intersecting bisector lines instead goes wrong when two
+    // points nearly coincide: their bisectors are then those of almost the same chord, meeting
+    // at a grazing angle, and the point found drifts along them off the circle through the third
+    // point. Taken from the far point, the two chords run nearly parallel and their cross
+    // product loses its digits the same way.
+    const std::array<Point2, 3> points{a, b, c};
+    const std::array<double, 3> facing{LengthSquared(c - b), LengthSquared(a - c), LengthSquared(b - a)};
+    const std::size_t k = facing[0] >= facing[1] && facing[0] >= facing[2] ? 0 : facing[1] >= facing[2] ? 1 : 2;
+    const Point2 origin = points[k];
+    const Point2 u = points[(k + 1) % 3] - origin;
+    const Point2 v = points[(k + 2) % 3] - origin;
     const double twiceArea = 2 * Cross(u, v);
     const double uu = LengthSquared(u);
     const double vv = LengthSquared(v);
-    const Point2 center = c + Point2{(v.y * uu - u.y * vv) / twiceArea, (u.x * vv - v.x * uu) / twiceArea};
+    const Point2 center =
+        origin + Point2{(v.y * uu - u.y * vv) / twiceArea, (u.x * vv - v.x * uu) / twiceArea};
     // Points so nearly collinear that the centre lies beyond the double range.
     if (!std::isfinite(center.x) || !std::isfinite(center.y)) return std::nullopt;
     return Circle{center, Distance(center, c)};

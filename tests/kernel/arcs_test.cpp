@@ -203,11 +203,15 @@ TEST(CircleThrough3Points, HandMadeCases) {
     ASSERT_TRUE(flat);
     EXPECT_NEAR(geometry::Distance(flat->center, {0, 0}) / flat->radius, 1, 1e-6);
 
-    // Two points a hair apart and a third far off: still the circle through all three.
-    const Point2 hair[] = {{0, 2e-9}, {4000, 1888}, {0, 0}};
-    const auto close = geometry::CircleThrough3Points(hair[0], hair[1], hair[2]);
-    ASSERT_TRUE(close);
-    for (const Point2 p : hair) EXPECT_NEAR(geometry::Distance(close->center, p), close->radius, 1e-9 * close->radius);
+    // Two points a hair apart and a third far off, in either order: still the circle through
+    // all three.
+    const Point2 hairApart[][3] = {{{0, 2e-9}, {4000, 1888}, {0, 0}}, {{0, 0}, {0, 2e-9}, {8352, -952.46}}};
+    for (const auto& points : hairApart) {
+        const auto close = geometry::CircleThrough3Points(points[0], points[1], points[2]);
+        ASSERT_TRUE(close);
+        for (const Point2 p : points)
+            EXPECT_NEAR(geometry::Distance(close->center, p), close->radius, 1e-9 * close->radius);
+    }
 }
 
 TEST(CircleThrough3Points, RandomTriplesLieOnTheCircle) {

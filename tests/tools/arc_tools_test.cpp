@@ -115,6 +115,23 @@ TEST_F(ArcTools, APressDraggedFarAcrossTheViewStillDrags) {
     EXPECT_EQ(bench().cursor(), kCursorThirdPoint);
 }
 
+TEST_F(ArcTools, AMarkerFarOutsideTheViewStaysOnItsSide) {
+    // The first point lies at the right end of the pixel range; its marker must not wrap round
+    // to the left end (a line across the whole view).
+    select(kArc3Pt);
+    move({3e9, 500});
+    click({3e9, 500});
+    move({500, 500});
+    int lines = 0;
+    for (const wb::AnnotationDrawing& drawing : bench().annotations())
+        for (const wb::Primitive& primitive : drawing.primitives)
+            for (const CWViewPoint point : primitive.points) {
+                EXPECT_GT(point.x, -1) << wb::primitiveKindName(primitive.kind);
+                lines += primitive.kind == wb::Primitive::Kind::Line;
+            }
+    EXPECT_GT(lines, 0);
+}
+
 struct NothingCase {
     const char* tool;
     P first, second, third;

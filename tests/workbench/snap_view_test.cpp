@@ -148,6 +148,8 @@ TEST_F(BenchTest, ViewMappingAndZoomKeepTheCentre)
         {1, {250.4f, 750.6f}, {250, 249}}, {1, {10.5f, 989.5f}, {11, 11}},
         {2, {500, 500}, {500, 500}},     {2, {250, 750}, {0, 0}},
         {0.5f, {500, 500}, {500, 500}},  {0.5f, {-500, 1500}, {0, 0}},
+        // Art far outside the view stays at the ends of the pixel range, on its own side.
+        {2, {3e9f, -3e9f}, {INT32_MAX, INT32_MAX}}, {2, {-3e9f, 3e9f}, {INT32_MIN, INT32_MIN}},
     };
     CWRealPoint fromModule{};
     CWViewPoint viewFromModule{};

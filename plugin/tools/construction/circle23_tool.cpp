@@ -190,7 +190,7 @@ void ToolCircle23::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/
     surface.drawLine(first(), second());
     const std::string diameter = formatLength(2 * circle->radius);
     const CWViewPoint at = surface.toView(second());
-    surface.drawText({at.x + kReadoutOffset, at.y - kReadoutOffset}, diameter.c_str());
+    surface.drawText(AII::OffsetView(at, kReadoutOffset, -kReadoutOffset), diameter.c_str());
 }
 
 }  // namespace Tools

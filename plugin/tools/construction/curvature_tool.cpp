@@ -119,7 +119,7 @@ void ToolCurvature::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*
     if (radius < kMaxRadius) surface.drawCircle(circle->centre, radius);
     const std::string text = kRadiusLabel + formatLength(radius);
     const CWViewPoint at = surface.toView(circle->point);
-    surface.drawText({at.x + kReadoutOffset, at.y - kReadoutOffset}, text.c_str());
+    surface.drawText(AII::OffsetView(at, kReadoutOffset, -kReadoutOffset), text.c_str());
 }
 
 }  // namespace Tools

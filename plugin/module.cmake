@@ -1,11 +1,12 @@
-# The plug-in module: every source of the shell, framework, tools, commands and platform layer,
-# linked into one loadable module that exports PIMain alone.
+# The plug-in module: every source of the host layer, framework, tools, commands, platform layer
+# and the composition root (module/), linked into one loadable module that exports PIMain alone.
 file(GLOB_RECURSE cw_plugin_sources CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_LIST_DIR}/shell/*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host/*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/framework/*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tools/*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/platform/*.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/platform/*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/module/*.cpp)
 
 # The compiled plug-in code, also linked straight into tests that exercise plug-in functions
 # against the workbench's suites.
@@ -17,7 +18,7 @@ set_target_properties(cw_plugin_objects PROPERTIES
   VISIBILITY_INLINES_HIDDEN ON
   POSITION_INDEPENDENT_CODE ON)
 
-set(cw_plugin_export_map ${CMAKE_CURRENT_LIST_DIR}/shell/exports.map)
+set(cw_plugin_export_map ${CMAKE_CURRENT_LIST_DIR}/module/exports.map)
 add_library(curvewright-plugin MODULE)
 target_link_libraries(curvewright-plugin PRIVATE cw_plugin_objects)
 # AGG comes as a static archive: keep its symbols out of the module's table as well.

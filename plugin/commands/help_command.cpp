@@ -1,7 +1,7 @@
 #include "commands/help_command.h"
 
 #include "commands/web_pages.h"
-#include "shell/host_call.h"
+#include "host/host_call.h"
 
 namespace MenuCommands {
 

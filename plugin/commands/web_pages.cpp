@@ -1,7 +1,7 @@
 #include "commands/web_pages.h"
 
 #include "platform/platform.h"
-#include "shell/host_services.h"
+#include "host/host_services.h"
 
 namespace MenuCommands {
 

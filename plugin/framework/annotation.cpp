@@ -3,7 +3,7 @@
 #include "framework/base_tool.h"
 #include "framework/tool_support.h"
 #include "geometry/bezier.h"
-#include "shell/host_call.h"
+#include "host/host_call.h"
 
 // AGG's headers predate C++20's deprecation of mixed-enum arithmetic.
 #pragma GCC diagnostic push

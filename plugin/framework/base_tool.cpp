@@ -1,7 +1,7 @@
 #include "framework/base_tool.h"
 
 #include "framework/annotation.h"
-#include "shell/suite_registry.h"
+#include "host/suite_registry.h"
 
 #include <new>
 

@@ -61,6 +61,14 @@ public:
     virtual int toolsetKey(SuiteRegistry& /*registry*/) { return -1; }
     // Draws the preview on surface; forArea is 1 when the surface only measures.
     virtual void renderAnnotations(AII::IAnnoSurface& /*surface*/, int /*forArea*/) {}
+
+    // The host's handle of this tool's annotator, bound by the module when it registers the
+    // annotator or rebuilds the tool at reload; 0 when the host refused it.
+    CWAnnotatorHandle annotator() const noexcept { return annotator_; }
+    void bindAnnotator(CWAnnotatorHandle handle) noexcept { annotator_ = handle; }
+
+private:
+    CWAnnotatorHandle annotator_ = nullptr;
 };
 
 }  // namespace Tools

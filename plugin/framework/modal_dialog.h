@@ -2,8 +2,8 @@
 // callback of the plug-in follows.
 #pragma once
 
-#include "shell/error.h"
-#include "shell/host_call.h"
+#include "host/error.h"
+#include "host/host_call.h"
 
 namespace AII {
 

@@ -1,6 +1,6 @@
 #include "framework/notify.h"
 
-#include "shell/host_services.h"
+#include "host/host_services.h"
 
 #include <algorithm>
 #include <new>
@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int32_t kInitialCapacity = 4;
+
+NotifierLists gNotifiers;
 
 // Makes room for one more handler; the storage comes from the host heap.
 void reserveOneMore(SubscriberList& list) {
@@ -85,3 +87,7 @@ void clearSubscribers(SubscriberList& list, HostServices& host) noexcept {
     }
     freeSubscriberList(list);
 }
+
+const NotifierLists& Notifiers() noexcept { return gNotifiers; }
+
+void BindNotifiers(const NotifierLists& lists) noexcept { gNotifiers = lists; }

@@ -48,3 +48,14 @@ void freeSubscriberList(SubscriberList& list) noexcept;
 // Empties the list and switches its notifier off (the host's answer is not checked), so that no
 // notification reaches handlers that are about to be destroyed.
 void clearSubscribers(SubscriberList& list, HostServices& host) noexcept;
+
+// The subscriber lists of the plug-in's three notifiers. They live in the module's globals
+// record, which the host keeps across unload and reload; the module binds them here whenever it
+// sets that record, and tools subscribe through them. All null while no record is set.
+struct NotifierLists {
+    SubscriberList* selection = nullptr;
+    SubscriberList* modifier = nullptr;
+    SubscriberList* document = nullptr;
+};
+const NotifierLists& Notifiers() noexcept;
+void BindNotifiers(const NotifierLists& lists) noexcept;

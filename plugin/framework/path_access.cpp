@@ -1,7 +1,7 @@
 #include "framework/path_access.h"
 
-#include "shell/error.h"
-#include "shell/host_services.h"
+#include "host/error.h"
+#include "host/host_services.h"
 
 #include <cstddef>
 #include <limits>

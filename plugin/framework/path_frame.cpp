@@ -2,7 +2,7 @@
 
 #include "framework/path_access.h"
 #include "geometry/errors.h"
-#include "shell/error.h"
+#include "host/error.h"
 
 namespace Tools {
 

@@ -1,7 +1,6 @@
 #include "framework/three_point_tool.h"
 
-#include "shell/host_call.h"
-#include "shell/plugin_globals.h"
+#include "host/host_call.h"
 
 namespace Tools {
 
@@ -44,9 +43,7 @@ ThreePointTool::ThreePointTool()
 
 void ThreePointTool::select(CWToolMessage* message) {
     FSMTool<ThreePointTool>::select(message);
-    if (PluginGlobals* globals = Globals()) {
-        subscribe(&modifierHandler_, globals->modifierSubscribers, Host());
-    }
+    if (SubscriberList* modifiers = Notifiers().modifier) subscribe(&modifierHandler_, *modifiers, Host());
 }
 
 // ---- actions -----------------------------------------------------------------------------------

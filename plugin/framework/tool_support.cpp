@@ -2,8 +2,7 @@
 
 #include "framework/base_tool.h"
 #include "platform/platform.h"
-#include "shell/host_call.h"
-#include "shell/plugin_globals.h"
+#include "host/host_call.h"
 
 namespace Tools {
 
@@ -50,18 +49,9 @@ bool canEditDocument() {
 }
 
 void setAnnotatorActive(const BaseTool& tool, bool on) {
-    CWAnnotatorHandle handle = nullptr;
-    if (PluginGlobals* globals = Globals()) {
-        for (const AnnotatorEntry& entry : globals->annotators) {
-            if (entry.owner == &tool) {
-                handle = entry.handle;
-                break;
-            }
-        }
-    }
     // An annotator the host refused at startup has handle 0 and no error is reported for it;
     // switching it must not fail the tool's select or deselect either.
-    Host().annotatorSetActive(handle, on ? 1 : 0);
+    Host().annotatorSetActive(tool.annotator(), on ? 1 : 0);
 }
 
 CWDocumentView CurrentView() {

@@ -1,7 +1,7 @@
 #include "tools/tool_descriptions.h"
 
 #include "framework/tool_support.h"
-#include "shell/host_call.h"
+#include "host/host_call.h"
 
 namespace Tools {
 

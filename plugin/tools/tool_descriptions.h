@@ -3,7 +3,6 @@
 #pragma once
 
 #include "framework/base_tool.h"
-#include "shell/plugin_globals.h"
 
 #include <array>
 
@@ -14,6 +13,7 @@ enum class ToolId : int {
     Circle23, CircleTTR, Fillet, Curvature, ExtendLine, ExtendArc, ExtendSmooth, Join, Trim,
     ArcCSE, Arc3Pt, ArcSED, Orient, Straighten,
 };
+inline constexpr int kToolCount = static_cast<int>(ToolId::Straighten) + 1;
 
 struct ToolDescription {
     const char* title;       // also the name of the tool's annotator

@@ -6,9 +6,9 @@
 #include "shell_fixture.h"
 
 #include "framework/path_access.h"
-#include "shell/host_call.h"
-#include "shell/preferences.h"
-#include "shell/units.h"
+#include "host/host_call.h"
+#include "host/preferences.h"
+#include "host/units.h"
 
 #include <cstring>
 #include <exception>

@@ -4,7 +4,7 @@
 #include "geometry/lines.h"
 #include "geometry/path_segments.h"
 #include "geometry/input_aids.h"
-#include "shell/host_call.h"
+#include "host/host_call.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "tools/construction/circle23_tool.h"
 
 #include "geometry/input_aids.h"
-#include "shell/host_call.h"
-#include "shell/units.h"
+#include "host/host_call.h"
+#include "host/units.h"
 #include "tools/construction/circle_path.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "framework/path_access.h"
 #include "geometry/arcs.h"
-#include "shell/error.h"
-#include "shell/host_services.h"
+#include "host/error.h"
+#include "host/host_services.h"
 
 #include <algorithm>
 #include <vector>

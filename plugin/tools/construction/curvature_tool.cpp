@@ -5,8 +5,8 @@
 #include "geometry/arcs.h"
 #include "geometry/curvature.h"
 #include "geometry/errors.h"
-#include "shell/host_call.h"
-#include "shell/units.h"
+#include "host/host_call.h"
+#include "host/units.h"
 
 #include <cmath>
 #include <string>

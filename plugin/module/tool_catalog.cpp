@@ -1,6 +1,6 @@
-#include "tools/tool_catalog.h"
+#include "module/tool_catalog.h"
 
-#include "shell/error.h"
+#include "host/error.h"
 #include "tools/construction/arc_tools.h"
 #include "tools/construction/circle23_tool.h"
 #include "tools/construction/circle_ttr_tool.h"

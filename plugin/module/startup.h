@@ -2,7 +2,7 @@
 // menu item, annotator, action and notifier with the host.
 #pragma once
 
-#include "shell/plugin_globals.h"
+#include "module/plugin_globals.h"
 
 // "SP Access"/"Reload": keeps the basic suite and rebuilds the objects into the globals the host
 // hands back (none on the first load).

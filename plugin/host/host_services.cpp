@@ -1,4 +1,4 @@
-#include "shell/host_services.h"
+#include "host/host_services.h"
 
 // Each operation forwards to its suite's table; blocks and host strings go through the
 // module-wide pointers without a registry lookup.

@@ -7,7 +7,7 @@
 // them; the plug-in itself always uses the registry-backed implementation below.
 #pragma once
 
-#include "shell/suite_registry.h"
+#include "host/suite_registry.h"
 
 class HostServices {
 public:

@@ -1,6 +1,6 @@
-#include "shell/units.h"
+#include "host/units.h"
 
-#include "shell/host_call.h"
+#include "host/host_call.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "shell/preferences.h"
+#include "host/preferences.h"
 
-#include "shell/host_call.h"
+#include "host/host_call.h"
 
 #include <cstdint>
 

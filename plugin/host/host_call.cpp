@@ -1,4 +1,4 @@
-#include "shell/host_call.h"
+#include "host/host_call.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // The bracket around every entry from the host, and the ways plug-in code reaches the host.
 #pragma once
 
-#include "shell/host_services.h"
+#include "host/host_services.h"
 
 // Entry and exit of a host call (PIMain, dialog callbacks). The outermost enterHost builds the
 // shared registry from `basic`; the matching outermost leaveHost releases it.

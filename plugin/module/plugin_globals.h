@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/notify.h"
+#include "tools/tool_descriptions.h"
 
 namespace Tools {
 class BaseTool;
@@ -12,7 +13,7 @@ namespace MenuCommands {
 class MenuCommand;
 }
 
-inline constexpr int kToolCount = 14;
+using Tools::kToolCount;
 inline constexpr int kMenuCommandCount = 3;
 
 struct ToolEntry {

@@ -7,7 +7,7 @@
 #include "cw_ai_suites.h"
 #include "cw_adm_suites.h"
 #include "cw_sp_suites.h"
-#include "shell/error.h"
+#include "host/error.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "shell/suite_registry.h"
+#include "host/suite_registry.h"
 
 const std::array<SuiteName, static_cast<size_t>(SuiteId::Count)> kSuiteNames = {{
     {CW_BLOCKS_SUITE_NAME, CW_BLOCKS_SUITE_VERSION},

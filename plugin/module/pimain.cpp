@@ -2,10 +2,10 @@
 // and the translation of every failure into the host's result code.
 #include "commands/menu_command.h"
 #include "framework/base_tool.h"
-#include "shell/error.h"
-#include "shell/host_call.h"
-#include "shell/plugin_globals.h"
-#include "shell/startup.h"
+#include "host/error.h"
+#include "host/host_call.h"
+#include "module/plugin_globals.h"
+#include "module/startup.h"
 
 #ifdef _WIN32
 #define CW_MODULE_EXPORT __declspec(dllexport)

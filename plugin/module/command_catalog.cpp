@@ -1,9 +1,9 @@
-#include "commands/command_catalog.h"
+#include "module/command_catalog.h"
 
 #include "commands/about_command.h"
 #include "commands/help_command.h"
 #include "commands/join_paths_command.h"
-#include "shell/error.h"
+#include "host/error.h"
 
 #include <iterator>
 

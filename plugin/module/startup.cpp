@@ -1,10 +1,10 @@
-#include "shell/startup.h"
+#include "module/startup.h"
 
-#include "commands/command_catalog.h"
+#include "module/command_catalog.h"
 #include "commands/menu_command.h"
 #include "framework/base_tool.h"
-#include "shell/host_call.h"
-#include "tools/tool_catalog.h"
+#include "host/host_call.h"
+#include "module/tool_catalog.h"
 
 #include <cstring>
 #include <new>
@@ -118,6 +118,7 @@ void addAnnotators(HostServices& host, PluginGlobals& globals, CWHostMessage* me
             entry.handle = nullptr;  // refused: never addressed, no error
             continue;
         }
+        entry.owner->bindAnnotator(entry.handle);
         // Off until its tool is selected.
         host.annotatorSetActive(entry.handle, 0);
     }
@@ -164,6 +165,8 @@ void createToolObjects(PluginGlobals& globals) {
         Tools::BaseTool* tool = Tools::CreateTool(i);
         globals.tools[i].tool = tool;
         globals.annotators[i].owner = tool;
+        // At reload the host's handle is still in the record; at startup it is 0 until added.
+        tool->bindAnnotator(globals.annotators[i].handle);
     }
 }
 

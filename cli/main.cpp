@@ -4,11 +4,12 @@
 // Exit codes: 0 success, 1 the work failed (bad input, a step that went wrong, a file that could
 // not be written), 2 bad usage. Nothing is written when a run fails, outputs are replaced
 // atomically and the input file is never touched.
-#include "file_io.h"
-#include "script.h"
-#include "svg_reader.h"
-#include "svg_source.h"
-#include "svg_writer.h"
+#include "io/file_io.h"
+#include "script/script.h"
+#include "script/trace.h"
+#include "svg/svg_reader.h"
+#include "svg/svg_source.h"
+#include "svg/svg_writer.h"
 #include "workbench.h"
 
 #include <CLI/CLI.hpp>

@@ -1,8 +1,9 @@
-// The workbench's C++ API: module life cycle, the messages it sends on the user's behalf, the
-// transactions that become undo steps, and the read-back of what the module did.
-#include "host_impl.h"
+// The workbench's C++ API: the messages it sends on the user's behalf and the read-back of what
+// the module did. The host's state lives in suites/host_state.h; the module loader in
+// module_loader.cpp.
+#include "workbench.h"
 
-#include <dlfcn.h>
+#include "suites/host_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,420 +13,9 @@
 
 namespace wb {
 
-namespace {
-
-Workbench::Impl* g_activeHost = nullptr;
-
-// Host event codes of the event record (ours; the module does not read them).
-constexpr uint32_t kEventTrack = 0;
-constexpr uint32_t kEventDown = 1;
-constexpr uint32_t kEventDrag = 2;
-constexpr uint32_t kEventUp = 3;
-// Milliseconds between two events: the clock of the event record advances by this per event, so
-// runs are reproducible.
-constexpr uint32_t kEventInterval = 16;
-
-int32_t portableSetCursor(void* host, int32_t cursorId)
-{
-    auto* impl = static_cast<Workbench::Impl*>(host);
-    ++impl->calls["setCursor"];
-    if (impl->resources.cursors.count(cursorId) == 0)
-        return 0;
-    impl->cursor = cursorId;
-    return 1;
-}
-
-int32_t portableOpenUrl(void* host, const char* url)
-{
-    auto* impl = static_cast<Workbench::Impl*>(host);
-    ++impl->calls["openUrl"];
-    impl->urls.emplace_back(url != nullptr ? url : "");
-    return 1;
-}
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-}  // namespace
-
-Workbench::Impl* activeHost() { return g_activeHost; }
-void setActiveHost(Workbench::Impl* host) { g_activeHost = host; }
-
-std::string resultText(CWResult code)
-{
-    switch (code) {
-    case CW_OK: return "0";
-    case CW_ERR_BAD_PARAMETER: return "'PARM'";
-    case CW_ERR_OUT_OF_MEMORY: return "'!MEM'";
-    case CW_ERR_NOT_FOUND: return "'!NOF'";
-    case CW_ERR_CANT_EDIT: return "'!EDT'";
-    default: break;
-    }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<uint32_t>(code));
-    return buffer;
-}
-
-// ---- Impl ---------------------------------------------------------------------------------------
-
-Workbench::Impl::Impl(Options opts)
-    : options(std::move(opts)),
-      preferences(options.preferencesPath.empty() && !options.preferencesInMemory
-                      ? defaultPreferencesPath()
-                      : options.preferencesPath,
-                  options.preferencesInMemory, [this](const std::string& text) { diagnose(text); }),
-      doc(wb::newDocument())
-{
-    view = View{doc.page, 1.0f, static_cast<int32_t>(doc.page.right - doc.page.left),
-                static_cast<int32_t>(doc.page.top - doc.page.bottom)};
-    portable = CWPortableInstance{CW_PORTABLE_INSTANCE_MAGIC, this, portableSetCursor,
-                                  portableOpenUrl};
-    if (std::optional<std::string> report = preferences.takeLoadReport())
-        diagnose(*report);
-}
-
-Workbench::Impl::~Impl()
-{
-    if (g_activeHost == this)
-        g_activeHost = nullptr;
-}
-
-std::optional<CWResult> Workbench::Impl::enter(const char* operation, const void* subject,
-                                               Access access)
-{
-    ++calls[operation];
-    if (auto hook = hooks.find(std::string_view(operation)); hook != hooks.end() && hook->second) {
-        auto run = hook->second;  // the hook may replace itself
-        run();
-    }
-    for (FailureState& failure : failures) {
-        if (failure.rule.operation != operation)
-            continue;
-        if (failure.rule.subject != nullptr && failure.rule.subject != subject)
-            continue;
-        ++failure.calls;
-        const bool hit = failure.rule.once ? failure.calls == failure.rule.nth
-                                           : failure.calls >= failure.rule.nth;
-        if (hit)
-            return failure.rule.code;
-    }
-    if (access == Access::InsideCall && depth == 0) {
-        diagnose(std::string(operation) + " called outside a host call");
-        return CW_ERR_BAD_PARAMETER;
-    }
-    return std::nullopt;
-}
-
-void Workbench::Impl::diagnose(const std::string& text)
-{
-    diagnostics.push_back(text);
-    if (options.diagnostic)
-        options.diagnostic(text);
-    else
-        std::cerr << "curvewright: " << text << '\n';
-}
-
-CWViewPoint Workbench::Impl::toView(CWRealPoint p) const
-{
-    const double x = (static_cast<double>(p.x) - view.bounds.left) * view.zoom;
-    const double y = (static_cast<double>(view.bounds.top) - p.y) * view.zoom;
-    // Art far outside the view lies beyond the pixel range: it stays at the range's end, on its
-    // own side of the view, instead of wrapping round to the other.
-    const auto pixel = [](double v) {
-        return static_cast<int32_t>(std::lround(std::clamp(v, double{INT32_MIN}, double{INT32_MAX})));
-    };
-    return CWViewPoint{pixel(x), pixel(y)};
-}
-
-CWHostMessage Workbench::Impl::hostMessage(void* target) const
-{
-    CWHostMessage message{};
-    message.plugin = toHandle<CWPluginRef>(kPluginRefValue);
-    message.globals = globals;
-    message.basic = &kBasicSuite;
-    message.target = target;
-    return message;
-}
-
-// ---- module life cycle --------------------------------------------------------------------------
-
-void Workbench::Impl::openLibrary(const std::filesystem::path& path)
-{
-    if (library != nullptr)
-        throw Error("a module is loaded already: " + modulePath.string());
-    if (g_activeHost != nullptr && g_activeHost != this)
-        throw Error("another workbench holds a module; only one may at a time");
-    ResourceBundle bundle = readResourceBundle(path);
-    dlerror();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = dlerror();
-        throw Error("cannot load module " + path.string() + ": " + (why ? why : "unknown error"));
-    }
-    void* entry = dlsym(handle, CW_ENTRY_POINT_NAME);
-    if (entry == nullptr) {
-        dlclose(handle);
-        throw Error("module " + path.string() + " has no entry point " CW_ENTRY_POINT_NAME);
-    }
-    library = handle;
-    piMain = reinterpret_cast<CWPIMainProc>(entry);
-    modulePath = path;
-    resources = std::move(bundle);
-    g_activeHost = this;
-}
-
-void Workbench::Impl::closeLibrary()
-{
-    if (library != nullptr)
-        dlclose(library);
-    library = nullptr;
-    piMain = nullptr;
-    if (g_activeHost == this)
-        g_activeHost = nullptr;
-}
-
-void Workbench::Impl::resetRegistries()
-{
-    tools.clear();
-    menus.clear();
-    annotators.clear();
-    notifiers.clear();
-    actions.clear();
-    icons.clear();
-    currentTool = -1;
-    drawing.clear();
-    constraints.clear();
-}
-
-// ---- messages -----------------------------------------------------------------------------------
-
-CWResult Workbench::Impl::send(const char* caller, const char* selector, void* message,
-                               std::string target, SendKind kind)
-{
-    if (piMain == nullptr)
-        throw Error(std::string("no module is loaded to receive ") + quoted(caller) + "/" +
-                    quoted(selector));
-    const bool outermost = depth == 0;
-    bool implicitTransaction = false;
-    if (outermost) {
-        messageState = MessageState{};
-        if (kind != SendKind::FollowUp) {
-            invalidated.clear();
-            messageUndoText.clear();
-            messageRedoText.clear();
-            messageDialogs.clear();
-        }
-        if (!transaction.open) {
-            openTransaction(false);
-            implicitTransaction = true;
-        }
-    }
-    ++depth;
-    CWResult result = CW_OK;
-    try {
-        result = piMain(caller, selector, message);
-    } catch (...) {
-        --depth;
-        throw Error(std::string("the module let an exception escape from PIMain for ") +
-                    quoted(caller) + "/" + quoted(selector));
-    }
-    --depth;
-
-    if (kind == SendKind::FollowUp && building) {
-        building->followUps.push_back(FollowUp{caller, selector, std::move(target), result});
-        if (implicitTransaction)
-            closeTransaction();
-        return result;
-    }
-    TraceRecord record;
-    record.caller = caller;
-    record.selector = selector;
-    record.target = std::move(target);
-    record.result = result;
-    if (kind == SendKind::Main && outermost) {
-        building = std::move(record);
-        return result;
-    }
-    if (implicitTransaction)
-        record.undoStep = closeTransaction();
-    finishRecord(std::move(record));
-    return result;
-}
-
-void Workbench::Impl::finishRecord(TraceRecord record)
-{
-    record.cursor = cursor;
-    if (record.caller != "Workbench") {
-        record.undoText = messageUndoText;
-        record.redoText = messageRedoText;
-        record.dialogs = messageDialogs;
-    }
-    record.invalidated = invalidated;
-    record.selection = selectionIds();
-    trace.push_back(record);
-    if (traceSink)
-        traceSink(trace.back());
-}
-
-CWResult Workbench::Impl::userMessage(const char* caller, const char* selector, void* message,
-                                      std::string target, bool endsTransaction)
-{
-    if (!transaction.open)
-        openTransaction(false);
-    const std::vector<ArtId> selectionBefore = selectionIds();
-    const CWResult result = send(caller, selector, message, std::move(target), SendKind::Main);
-    const bool documentChanged = messageState.contentChanged;
-    followUps(selectionBefore, documentChanged);
-    TraceRecord record = std::move(*building);
-    building.reset();
-    if (endsTransaction)
-        record.undoStep = closeTransaction();
-    record.annotations = drawing;
-    finishRecord(std::move(record));
-    throwPendingError();
-    return result;
-}
-
-void Workbench::Impl::hostAction(const char* name, const std::function<void()>& action)
-{
-    endGesture();
-    const std::vector<ArtId> selectionBefore = selectionIds();
-    invalidated.clear();
-    building = TraceRecord{};
-    building->caller = "Workbench";
-    building->selector = name;
-    try {
-        action();
-        if (piMain != nullptr)
-            followUps(selectionBefore, false);
-    } catch (...) {
-        building.reset();
-        throw;
-    }
-    TraceRecord record = std::move(*building);
-    building.reset();
-    record.annotations = drawing;
-    finishRecord(std::move(record));
-    throwPendingError();
-}
-
-void Workbench::Impl::followUps(const std::vector<ArtId>& selectionBefore, bool documentChanged)
-{
-    if (selectionIds() != selectionBefore)
-        notify(CW_NOTIFY_SELECTION_CHANGED, 0);
-    if (documentChanged)
-        notify(CW_NOTIFY_DOCUMENT_CHANGED, 0);
-    drawRound();
-}
-
-void Workbench::Impl::notify(const char* type, uintptr_t data)
-{
-    for (size_t i = 0; i < notifiers.size(); ++i) {
-        if (!notifiers[i].active || notifiers[i].type != type)
-            continue;
-        CWNotifierMessage message{};
-        message.d = hostMessage(notifiers[i].handle);
-        message.type = notifiers[i].type.c_str();
-        message.data = data;
-        send(CW_CALLER_NOTIFIER, CW_SEL_NOTIFY, &message, notifiers[i].name, SendKind::FollowUp);
-    }
-}
-
-void Workbench::Impl::drawRound()
-{
-    std::vector<AnnotationDrawing> round;
-    std::vector<size_t> active;
-    for (size_t i = 0; i < annotators.size(); ++i)
-        if (annotators[i].active)
-            active.push_back(i);
-    round.reserve(active.size());  // drawers point into it
-    for (size_t i : active)
-        round.push_back(AnnotationDrawing{annotators[i].name, {}});
-    for (size_t n = 0; n < active.size(); ++n) {
-        const AnnotatorInfo annotator = annotators[active[n]];
-        const uintptr_t port = newHandle();
-        ports[port] = n;
-        CWAnnotationMessage message{};
-        message.d = hostMessage(annotator.handle);
-        message.view = toHandle<CWDocumentView>(kViewHandleValue);
-        message.port = toHandle<CWDrawPort>(port);
-        currentRound = &round;  // the port's drawer writes into round[n] (drawerCreate)
-        send(CW_CALLER_ANNOTATION, CW_SEL_DRAW, &message, annotator.name, SendKind::FollowUp);
-        currentRound = nullptr;
-        ports.erase(port);
-    }
-    for (auto it = drawers.begin(); it != drawers.end();) {
-        if (it->second.round) {
-            diagnose("drawer of an \"AI Draw\" message was not destroyed");
-            it = drawers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    drawing = std::move(round);
-}
-
-void Workbench::Impl::throwPendingError()
-{
-    if (!pendingError)
-        return;
-    std::string text = std::move(*pendingError);
-    pendingError.reset();
-    throw Error(text);
-}
-
-// ---- transactions -------------------------------------------------------------------------------
-
-void Workbench::Impl::openTransaction(bool gesture)
-{
-    if (transaction.open)
-        closeTransaction();
-    transaction = Transaction{};
-    transaction.open = true;
-    transaction.gesture = gesture;
-}
-
-void Workbench::Impl::endGesture()
-{
-    if (transaction.open && transaction.gesture)
-        closeTransaction();
-}
-
-// ---- tool messages ------------------------------------------------------------------------------
-
-int Workbench::Impl::findToolIndex(std::string_view title) const
-{
-    for (size_t i = 0; i < tools.size(); ++i)
-        if (tools[i].title == title)
-            return static_cast<int>(i);
-    return -1;
-}
-
-CWResult Workbench::Impl::toolMessage(const char* selector, float x, float y, uint16_t modifiers,
-                                      uint32_t eventKind, bool endsTransaction)
-{
-    if (currentTool < 0)
-        throw Error(std::string("no tool is selected to receive ") + quoted(selector));
-    eventTime += kEventInterval;
-    CWEvent event{};
-    event.kind = eventKind;
-    event.time = eventTime;
-    event.where = toView(CWRealPoint{x, y});
-    event.clicks = eventKind == kEventTrack ? 0 : 1;
-    event.modifiers = modifiers;
-    CWToolMessage message{};
-    message.d = hostMessage(tools[static_cast<size_t>(currentTool)].handle);
-    message.cursor = CWRealPoint{x, y};
-    message.event = &event;
-    const CWResult result = userMessage(CW_CALLER_TOOL, selector, &message,
-                                        tools[static_cast<size_t>(currentTool)].title,
-                                        endsTransaction);
-    lastToolCursor = message.cursor;
-    return result;
-}
-
 // ---- Workbench ----------------------------------------------------------------------------------
 
-Workbench::Workbench(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+Workbench::Workbench(Options options) : impl_(std::make_unique<HostState>(std::move(options))) {}
 
 Workbench::~Workbench()
 {
@@ -437,89 +27,6 @@ Workbench::~Workbench()
         }
         impl_->closeLibrary();
     }
-}
-
-void Workbench::openModule(const std::filesystem::path& path) { impl_->openLibrary(path); }
-
-void Workbench::loadModule(const std::filesystem::path& path)
-{
-    impl_->openLibrary(path);
-    const std::string name = path.filename().string();
-    CWResult result = sendLifecycle(CW_CALLER_ACCESS, CW_SEL_RELOAD);
-    if (result != CW_OK)
-        throw ModuleError("module " + name + " answered \"SP Access\"/\"Reload\" with " +
-                              resultText(result),
-                          result);
-    if (!impl_->started) {
-        impl_->started = true;
-        result = sendLifecycle(CW_CALLER_INTERFACE, CW_SEL_STARTUP);
-        if (result != CW_OK)
-            throw ModuleError("module " + name + " answered \"SP Interface\"/\"Startup\" with " +
-                                  resultText(result),
-                              result);
-    }
-}
-
-void Workbench::unloadModule()
-{
-    if (impl_->library == nullptr)
-        return;
-    impl_->endGesture();
-    impl_->currentTool = -1;  // the tool objects go; the next selection sends "AI Select" again
-    const CWResult result = sendLifecycle(CW_CALLER_ACCESS, CW_SEL_UNLOAD);
-    if (result != CW_OK)
-        impl_->diagnose("module answered \"SP Access\"/\"Unload\" with " + resultText(result));
-    impl_->closeLibrary();
-}
-
-void Workbench::reloadModule()
-{
-    const std::filesystem::path path = impl_->modulePath;
-    if (path.empty())
-        throw Error("no module was loaded before, so none can be reloaded");
-    unloadModule();
-    loadModule(path);
-}
-
-void Workbench::shutdown()
-{
-    if (impl_->library == nullptr)
-        return;
-    impl_->endGesture();
-    const CWResult result = sendLifecycle(CW_CALLER_INTERFACE, CW_SEL_SHUTDOWN);
-    if (result != CW_OK)
-        impl_->diagnose("module answered \"SP Interface\"/\"Shutdown\" with " + resultText(result));
-    const CWResult unloaded = sendLifecycle(CW_CALLER_ACCESS, CW_SEL_UNLOAD);
-    if (unloaded != CW_OK)
-        impl_->diagnose("module answered \"SP Access\"/\"Unload\" with " + resultText(unloaded));
-    impl_->closeLibrary();
-    impl_->resetRegistries();
-    impl_->globals = nullptr;
-    impl_->started = false;
-}
-
-bool Workbench::moduleLoaded() const { return impl_->library != nullptr; }
-const std::filesystem::path& Workbench::modulePath() const { return impl_->modulePath; }
-void* Workbench::keptGlobals() const { return impl_->globals; }
-CWHostMessage Workbench::hostMessage(void* target) const { return impl_->hostMessage(target); }
-const CWBasicSuite* Workbench::basicSuite() const { return &kBasicSuite; }
-CWPluginRef Workbench::pluginRef() const { return toHandle<CWPluginRef>(kPluginRefValue); }
-
-CWResult Workbench::callPIMain(const char* caller, const char* selector, void* message)
-{
-    const CWResult result = impl_->send(caller, selector, message, "", Impl::SendKind::Raw);
-    if (impl_->depth == 0)
-        impl_->throwPendingError();
-    return result;
-}
-
-CWResult Workbench::sendLifecycle(const char* caller, const char* selector)
-{
-    CWHostMessage message = impl_->hostMessage(nullptr);
-    const CWResult result = callPIMain(caller, selector, &message);
-    if (std::string_view(caller) == CW_CALLER_ACCESS && std::string_view(selector) == CW_SEL_UNLOAD)
-        impl_->globals = message.globals;
-    return result;
 }
 
 const Document& Workbench::document() const { return impl_->doc; }
@@ -653,7 +160,7 @@ CWResult Workbench::editOptions()
 namespace {
 
 // Ends any gesture and sends the menu message to the item found under `name`.
-CWResult sendToMenuItem(Workbench::Impl& impl, const MenuItemInfo* item, std::string_view name,
+CWResult sendToMenuItem(HostState& impl, const MenuItemInfo* item, std::string_view name,
                         const char* selector)
 {
     if (item == nullptr)
@@ -677,7 +184,7 @@ CWResult Workbench::updateMenu(std::string_view name)
 }
 
 CWRealPoint Workbench::lastToolCursor() const { return impl_->lastToolCursor; }
-const Workbench::SnapResult& Workbench::lastSnap() const { return impl_->lastSnap; }
+const SnapResult& Workbench::lastSnap() const { return impl_->lastSnap; }
 
 // ---- view ---------------------------------------------------------------------------------------
 
@@ -705,7 +212,7 @@ void Workbench::setZoom(float zoom)
             message.d = impl_->hostMessage(impl_->annotators[i].handle);
             message.view = toHandle<CWDocumentView>(kViewHandleValue);
             impl_->send(CW_CALLER_ANNOTATION, CW_SEL_INVALIDATE, &message,
-                        impl_->annotators[i].name, Impl::SendKind::FollowUp);
+                        impl_->annotators[i].name, HostState::SendKind::FollowUp);
         }
     });
 }
@@ -890,5 +397,120 @@ LiveCounts Workbench::liveCounts() const
 }
 
 int Workbench::callDepth() const { return impl_->depth; }
+
+// ---- undo and redo ----------------------------------------------------------------------------
+
+bool Workbench::undo()
+{
+    impl_->endGesture();
+    if (impl_->undoStack.empty())
+        return false;
+    impl_->hostAction("Undo", [&] {
+        UndoStep step = std::move(impl_->undoStack.back());
+        impl_->undoStack.pop_back();
+        impl_->restore(step.before);
+        impl_->redoStack.push_back(std::move(step));
+    });
+    return true;
+}
+
+bool Workbench::redo()
+{
+    impl_->endGesture();
+    if (impl_->redoStack.empty())
+        return false;
+    impl_->hostAction("Redo", [&] {
+        UndoStep step = std::move(impl_->redoStack.back());
+        impl_->redoStack.pop_back();
+        impl_->restore(step.after);
+        impl_->undoStack.push_back(std::move(step));
+    });
+    return true;
+}
+
+std::vector<std::string> Workbench::undoTexts() const
+{
+    std::vector<std::string> texts;
+    for (const UndoStep& step : impl_->undoStack)
+        texts.push_back(step.undoText);
+    return texts;
+}
+
+std::vector<std::string> Workbench::redoTexts() const
+{
+    std::vector<std::string> texts;
+    for (const UndoStep& step : impl_->redoStack)
+        texts.push_back(step.redoText);
+    return texts;
+}
+
+// ---- the user's selection -----------------------------------------------------------------------
+
+namespace {
+
+void clearSelection(Document& doc)
+{
+    for (auto& [id, a] : doc.art) {
+        a.userAttributes &= ~(CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED);
+        std::fill(a.anchorSelection.begin(), a.anchorSelection.end(), CW_SEGSEL_NONE);
+    }
+}
+
+Art& existing(Document& doc, ArtId id)
+{
+    Art* a = findArt(doc, id);
+    if (a == nullptr)
+        throw Error("no art with id " + std::to_string(id));
+    return *a;
+}
+
+}  // namespace
+
+void Workbench::select(const std::vector<ArtId>& art)
+{
+    for (ArtId id : art)
+        existing(impl_->doc, id);
+    impl_->hostAction("Select", [&] {
+        clearSelection(impl_->doc);
+        for (ArtId id : art)
+            impl_->setSelected(existing(impl_->doc, id), true);
+    });
+}
+
+void Workbench::selectAll()
+{
+    impl_->hostAction("Select All", [&] {
+        clearSelection(impl_->doc);
+        for (auto& [id, a] : impl_->doc.art)
+            if (a.type == CW_ART_PATH)
+                impl_->setSelected(a, true);
+    });
+}
+
+void Workbench::selectNone()
+{
+    impl_->hostAction("Select None", [&] { clearSelection(impl_->doc); });
+}
+
+void Workbench::selectAnchors(ArtId pathId, const std::vector<int>& anchors)
+{
+    Art& p = existing(impl_->doc, pathId);
+    if (p.type != CW_ART_PATH)
+        throw Error("art " + std::to_string(pathId) + " is not a path");
+    for (int i : anchors)
+        if (i < 0 || static_cast<size_t>(i) >= p.segments.size())
+            throw Error("path " + std::to_string(pathId) + " has no anchor " + std::to_string(i) +
+                        " (it has " + std::to_string(p.segments.size()) + ")");
+    impl_->hostAction("Select Anchors", [&] {
+        clearSelection(impl_->doc);
+        Art& target = existing(impl_->doc, pathId);
+        target.anchorSelection.assign(target.segments.size(), CW_SEGSEL_NONE);
+        for (int i : anchors)
+            target.anchorSelection[static_cast<size_t>(i)] = CW_SEGSEL_ANCHOR;
+        impl_->refreshSelection(pathId);
+    });
+}
+
+std::vector<ArtId> Workbench::selection() const { return impl_->selectionIds(); }
 
 }  // namespace wb

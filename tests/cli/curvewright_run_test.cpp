@@ -1,6 +1,6 @@
 // `curvewright` end to end: the real program, the real module, files in a scratch folder.
 #include "support/text_file.h"
-#include "svg_reader.h"
+#include "svg/svg_reader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 // The gesture script parser: every step, and the errors that stop a run before it starts.
-#include "script.h"
+#include "script/script.h"
 
 #include <gtest/gtest.h>
 

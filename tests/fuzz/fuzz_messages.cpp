@@ -4,7 +4,7 @@
 // After every action the module's answer is 0 or a host code, it holds no host object between
 // messages and every path keeps finite coordinates; at the end it hands everything back.
 #include "fuzz_check.h"
-#include "svg_reader.h"
+#include "svg/svg_reader.h"
 #include "workbench.h"
 
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
 // The path data parser on any bytes: it either rejects the data as a whole, naming a character
 // of it, or yields subpaths of finite cubics whose anchors agree with the end points written.
 #include "fuzz_check.h"
-#include "path_data.h"
+#include "svg/path_data.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,7 @@
 // The gesture script parser on any bytes: a script parses into steps that each know their line,
 // or is refused with a message naming the file and a line of it; nothing else may happen.
 #include "fuzz_check.h"
-#include "script.h"
+#include "script/script.h"
 
 #include <algorithm>
 #include <charconv>

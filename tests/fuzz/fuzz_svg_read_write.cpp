@@ -2,9 +2,9 @@
 // document did not change), read back with the same geometry, and, with all its art marked
 // changed, written anew with every coordinate reading back to the same single-precision value.
 #include "fuzz_check.h"
-#include "svg_reader.h"
-#include "svg_source.h"
-#include "svg_writer.h"
+#include "svg/svg_reader.h"
+#include "svg/svg_source.h"
+#include "svg/svg_writer.h"
 
 #include <algorithm>
 #include <cmath>

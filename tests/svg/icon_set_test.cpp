@@ -1,10 +1,10 @@
 // The real-world check: every icon of a public icon set (Debian's bootstrap-icons, installed by
 // scripts/setup.sh) is read, written with all of its art rewritten, and read again without losing
 // or moving any geometry beyond single-precision rounding.
-#include "svg_reader.h"
-#include "svg_source.h"
+#include "svg/svg_reader.h"
+#include "svg/svg_source.h"
 #include "svg_test_support.h"
-#include "svg_writer.h"
+#include "svg/svg_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Path data against known cubic control points: every command, relative and absolute, implicit
 // repeats, the number grammar, and the errors.
-#include "path_data.h"
-#include "svg_numbers.h"
+#include "svg/path_data.h"
+#include "svg/svg_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Reading SVG: the artwork coordinate mapping, transforms, shapes, corner flags, layers and
 // groups, the dictionary, and the errors bad files give.
-#include "svg_reader.h"
-#include "svg_source.h"
+#include "svg/svg_reader.h"
+#include "svg/svg_source.h"
 #include "svg_test_support.h"
-#include "svg_writer.h"
+#include "svg/svg_writer.h"
 
 #include <gtest/gtest.h>
 

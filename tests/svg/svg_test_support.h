@@ -2,8 +2,8 @@
 #pragma once
 
 #include "support/text_file.h"
-#include "document.h"
-#include "svg_reader.h"
+#include "model/document.h"
+#include "svg/svg_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Writing SVG: exact round trips, untouched content byte for byte, changed art rewritten in
 // place, new and removed art, ids, the dictionary and atomic saving.
-#include "svg_reader.h"
-#include "svg_source.h"
+#include "svg/svg_reader.h"
+#include "svg/svg_source.h"
 #include "svg_test_support.h"
-#include "svg_writer.h"
+#include "svg/svg_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 // the right way, end exactly at the placed points and carry the undo texts.
 #include "tool_test.h"
 
+#include "script/trace.h"
+
 namespace tooltest {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "tool_test.h"
 
+#include "script/trace.h"
+
 #include <algorithm>
 #include <set>
 #include <sstream>

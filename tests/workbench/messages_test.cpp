@@ -2,6 +2,8 @@
 // its primitives, invalidated areas, notifications, the cursor, the trace.
 #include "bench_test.h"
 
+#include "script/trace.h"
+
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 

@@ -11,8 +11,8 @@
 // A byte comparison only says "as before"; the GoldenMeaning tests say what is right: the
 // anchors lie on the circle the gesture defines, the arc turns the way it should, and so on.
 #include "support/text_file.h"
-#include "script.h"
-#include "svg_reader.h"
+#include "script/script.h"
+#include "svg/svg_reader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

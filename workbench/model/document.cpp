@@ -1,0 +1,150 @@
+#include "model/document.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace wb {
+
+Paint defaultPaint()
+{
+    return Paint{{{"fill", "none"}, {"stroke", "#000000"}, {"stroke-width", "1"}}};
+}
+
+Document newDocument()
+{
+    Document document;
+    addLayer(document, "Layer 1");
+    return document;
+}
+
+Art* findArt(Document& document, ArtId id)
+{
+    auto it = document.art.find(id);
+    return it == document.art.end() ? nullptr : &it->second;
+}
+
+const Art* findArt(const Document& document, ArtId id)
+{
+    auto it = document.art.find(id);
+    return it == document.art.end() ? nullptr : &it->second;
+}
+
+Layer* findLayer(Document& document, LayerId id)
+{
+    for (Layer& layer : document.layers)
+        if (layer.id == id)
+            return &layer;
+    return nullptr;
+}
+
+const Layer* findLayer(const Document& document, LayerId id)
+{
+    for (const Layer& layer : document.layers)
+        if (layer.id == id)
+            return &layer;
+    return nullptr;
+}
+
+LayerId addLayer(Document& document, std::string name)
+{
+    Layer layer;
+    layer.id = document.nextLayerId++;
+    layer.name = std::move(name);
+    document.layers.push_back(std::move(layer));
+    if (document.currentLayer == 0)
+        document.currentLayer = document.layers.back().id;
+    return document.layers.back().id;
+}
+
+ArtId addArt(Document& document, Art art, LayerId layerId, ArtId parentId)
+{
+    Layer* layer = findLayer(document, layerId);
+    if (layer == nullptr)
+        throw std::invalid_argument("addArt: no layer " + std::to_string(layerId));
+    Art* parent = nullptr;
+    if (parentId != 0) {
+        parent = findArt(document, parentId);
+        if (parent == nullptr || parent->type == CW_ART_PATH)
+            throw std::invalid_argument("addArt: no group or compound path " +
+                                        std::to_string(parentId));
+    }
+    art.id = document.nextArtId++;
+    art.layer = layerId;
+    art.parent = parentId;
+    art.children.clear();
+    art.anchorSelection.resize(art.segments.size(), CW_SEGSEL_NONE);
+    const ArtId id = art.id;
+    if (parent != nullptr) {
+        parent->children.push_back(id);
+        parent->changed = true;
+    } else {
+        layer->art.push_back(id);
+        layer->changed = true;
+    }
+    document.art.emplace(id, std::move(art));
+    return id;
+}
+
+CWPathSegment cornerSegment(float x, float y)
+{
+    CWPathSegment segment{};
+    segment.anchor = {x, y};
+    segment.in = {x, y};
+    segment.out = {x, y};
+    segment.corner = 1;
+    return segment;
+}
+
+std::string freshSvgId(const Document& document, const Art& art)
+{
+    const char* kind = art.type == CW_ART_GROUP ? "group"
+                       : art.type == CW_ART_COMPOUND_PATH ? "compound" : "path";
+    const std::string base = "cw-" + std::string(kind) + "-" + std::to_string(art.id);
+    auto used = [&](const std::string& candidate) {
+        return std::any_of(document.art.begin(), document.art.end(), [&](const auto& entry) {
+            return entry.first != art.id && entry.second.svgId == candidate;
+        });
+    };
+    std::string candidate = base;
+    for (int suffix = 2; used(candidate); ++suffix)
+        candidate = base + "-" + std::to_string(suffix);
+    return candidate;
+}
+
+std::vector<ArtId>* siblingsOf(Document& document, const Art& art)
+{
+    if (art.parent != 0) {
+        Art* parent = findArt(document, art.parent);
+        return parent == nullptr ? nullptr : &parent->children;
+    }
+    Layer* layer = findLayer(document, art.layer);
+    return layer == nullptr ? nullptr : &layer->art;
+}
+
+const std::vector<ArtId>* siblingsOf(const Document& document, const Art& art)
+{
+    return siblingsOf(const_cast<Document&>(document), art);
+}
+
+namespace {
+void appendInPaintOrder(const Document& document, ArtId id, std::vector<ArtId>& out)
+{
+    const Art* art = findArt(document, id);
+    if (art == nullptr)
+        return;
+    out.push_back(id);
+    for (ArtId child : art->children)
+        appendInPaintOrder(document, child, out);
+}
+}  // namespace
+
+std::vector<ArtId> paintOrder(const Document& document)
+{
+    std::vector<ArtId> out;
+    for (const Layer& layer : document.layers)
+        for (ArtId id : layer.art)
+            appendInPaintOrder(document, id, out);
+    return out;
+}
+
+}  // namespace wb

@@ -1,0 +1,454 @@
+// The workbench's inner state, shared by the suite families (one source file each). Not part of
+// the public API: only the workbench's own sources include it.
+#pragma once
+
+#include "model/units.h"
+#include "suites/host_records.h"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wb {
+
+// Host event codes of the event record (ours; the module does not read them).
+constexpr uint32_t kEventTrack = 0;
+constexpr uint32_t kEventDown = 1;
+constexpr uint32_t kEventDrag = 2;
+constexpr uint32_t kEventUp = 3;
+// Milliseconds between two events: the clock of the event record advances by this per event, so
+// runs are reproducible.
+constexpr uint32_t kEventInterval = 16;
+
+inline std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// ---- handles ------------------------------------------------------------------------------------
+
+template <class Handle>
+Handle toHandle(uintptr_t value)
+{
+    return reinterpret_cast<Handle>(value);
+}
+inline uintptr_t handleValue(const void* handle)
+{
+    return reinterpret_cast<uintptr_t>(handle);
+}
+inline CWArt artHandle(ArtId id) { return toHandle<CWArt>(id); }
+inline ArtId artIdOf(CWArt art) { return static_cast<ArtId>(handleValue(art)); }
+inline CWLayer layerHandle(LayerId id) { return toHandle<CWLayer>(id); }
+inline LayerId layerIdOf(CWLayer layer) { return static_cast<LayerId>(handleValue(layer)); }
+
+// Registration handles: a base per kind plus the registration index, so a handle of the wrong
+// kind is recognised.
+constexpr uintptr_t kToolHandleBase = 0x1000;
+constexpr uintptr_t kMenuHandleBase = 0x2000;
+constexpr uintptr_t kAnnotatorHandleBase = 0x3000;
+constexpr uintptr_t kNotifierHandleBase = 0x4000;
+constexpr uintptr_t kRegistryCapacity = 0x1000;
+// Handles of short-lived objects (hits, strings, drawers, ...) count up from here.
+constexpr uintptr_t kFirstObjectHandle = 0x100000;
+constexpr uintptr_t kPluginRefValue = 0x5C01;
+constexpr uintptr_t kAccessRefValue = 0x5C02;
+constexpr uintptr_t kViewHandleValue = 0x5C03;
+constexpr uintptr_t kDocumentHandleValue = 0x5C04;
+
+// Registry index of a handle of the given kind, or -1.
+inline int registryIndex(const void* handle, uintptr_t base, size_t count)
+{
+    const uintptr_t value = handleValue(handle);
+    if (value < base || value >= base + kRegistryCapacity)
+        return -1;
+    const size_t index = value - base;
+    return index < count ? static_cast<int>(index) : -1;
+}
+
+// ---- the resource bundle ------------------------------------------------------------------------
+
+struct DialogTemplateItem {
+    int32_t id = 0;
+    std::string kind;
+    std::string text;
+    int32_t group = 0;
+    std::array<int32_t, 4> rect{};
+};
+
+struct DialogTemplate {
+    std::string name;
+    std::string title;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<DialogTemplateItem> items;
+};
+
+struct ResourceBundle {
+    bool present = false;
+    std::filesystem::path path;
+    std::map<int32_t, DialogTemplate> dialogs;
+    std::set<int32_t> cursors;
+    std::set<int32_t> icons;
+    std::set<int32_t> pictures;
+};
+
+// The bundle beside the module ("<stem>.resources.json"); a missing file gives an empty bundle,
+// a damaged one throws Error naming the file and the place.
+ResourceBundle readResourceBundle(const std::filesystem::path& modulePath);
+
+// ---- the preference store -----------------------------------------------------------------------
+
+class PreferenceStore {
+public:
+    // Reads the file; a missing file is empty, a damaged one is empty and reported once through
+    // `report`. Nothing is read or written when inMemory.
+    PreferenceStore(std::filesystem::path path, bool inMemory,
+                    std::function<void(const std::string&)> report);
+
+    std::optional<PrefValue> get(const std::string& prefix, const std::string& key) const;
+    // Writes through: the whole store goes to a temporary file renamed over the store. A damaged
+    // store is first moved aside to "<file>.damaged" (reported when it was read).
+    void put(const std::string& prefix, const std::string& key, PrefValue value);
+    void remove(const std::string& prefix, const std::string& key);
+    const std::filesystem::path& path() const { return path_; }
+    // The report about a damaged store, once (the store is read before anyone can listen).
+    std::optional<std::string> takeLoadReport() { return std::exchange(loadReport_, std::nullopt); }
+
+private:
+    void save();
+
+    std::optional<std::string> loadReport_;
+    std::filesystem::path path_;
+    bool inMemory_;
+    bool damaged_ = false;
+    std::function<void(const std::string&)> report_;
+    std::map<std::string, std::map<std::string, PrefValue>> values_;
+};
+
+std::filesystem::path defaultPreferencesPath();
+
+// ---- objects the module holds for a while -------------------------------------------------------
+
+struct IconRecord {
+    std::string name;
+    int32_t base = 0;
+    int32_t number = 0;
+};
+
+struct DrawerState {
+    std::vector<Primitive>* sink = nullptr;  // where the primitives go
+    CWRGBColor color{0, 0, 0};
+    int32_t colorCode = 0;
+    CWViewRect bounds{};
+    bool round = false;  // made for an "AI Draw" message (must be destroyed before it returns)
+};
+
+struct CustomConstraint {
+    int32_t kind = 0;
+    int32_t flags = 0;
+    CWRealPoint point{};
+    float angle = 0.0f;
+    std::string label;
+};
+
+struct ItemExtra {
+    int32_t styleCode = 0;
+    bool flag148 = false;
+    int32_t justify = 0;
+    CWViewRect localRect{};
+    std::pair<int32_t, int32_t> selection{0, 0};
+};
+
+// One modal dialog while it is open.
+struct OpenDialog {
+    uintptr_t handle = 0;
+    std::string name;
+    int32_t resourceId = 0;
+    std::string title;
+    std::vector<DialogItemState> items;
+    std::map<int32_t, ItemExtra> extras;
+    std::map<int32_t, uintptr_t> itemHandles;  // item id -> item handle
+    void* userData = nullptr;
+    CWDialogNotifyProc notify = nullptr;
+    CWDialogDrawProc draw = nullptr;
+    CWViewRect localRect{};
+    bool closed = false;
+    int32_t closedBy = 0;
+
+    DialogItemState* item(int32_t id);
+};
+
+struct UndoStep {
+    Document before;
+    Document after;
+    std::string undoText;
+    std::string redoText;
+};
+
+// What the current transaction (one user action, or a whole mouse gesture) has done so far.
+struct Transaction {
+    bool open = false;
+    bool gesture = false;
+    std::shared_ptr<const Document> before;  // the document before its first change
+    bool contentChanged = false;       // artwork changed (not only the selection)
+    std::string undoText;              // last undoSetText
+    std::string redoText;
+};
+
+// What the message being handled (the outermost PIMain call) has done so far.
+struct MessageState {
+    std::shared_ptr<const Document> before;  // for undoChanges
+    bool contentChanged = false;
+};
+
+struct FailureState {
+    FailureRule rule;
+    int calls = 0;
+};
+
+// ---- the workbench itself -----------------------------------------------------------------------
+
+struct HostState {
+    explicit HostState(Options options);
+    ~HostState();
+
+    Options options;
+    PreferenceStore preferences;
+
+    // document and view
+    Document doc;
+    View view;
+    bool snapping = true;
+
+    // the module
+    void* library = nullptr;
+    CWPIMainProc piMain = nullptr;
+    std::filesystem::path modulePath;
+    ResourceBundle resources;
+    void* globals = nullptr;
+    bool started = false;  // Startup was sent in this run
+    CWPortableInstance portable{};
+
+    // registries
+    std::vector<ToolInfo> tools;
+    std::vector<MenuItemInfo> menus;
+    std::vector<AnnotatorInfo> annotators;
+    std::vector<NotifierInfo> notifiers;
+    std::vector<ActionInfo> actions;
+    std::map<uintptr_t, IconRecord> icons;
+    int currentTool = -1;
+
+    // objects the module holds
+    uintptr_t nextHandle = kFirstObjectHandle;
+    std::map<const void*, std::unique_ptr<std::byte[]>> blocks;  // the host heap
+    std::map<void*, std::unique_ptr<CWArt[]>> memoryHandles;
+    std::map<uintptr_t, CWHitData> hits;
+    std::map<uintptr_t, std::string> strings;
+    std::map<uintptr_t, int> dictionaries;          // reference -> 1
+    std::map<std::string, std::unique_ptr<std::string>> dictKeys;
+    std::map<uintptr_t, DrawerState> drawers;
+    std::map<uintptr_t, size_t> ports;               // drawing port -> index into *currentRound
+    std::vector<AnnotationDrawing>* currentRound = nullptr;
+    std::set<uintptr_t> copyScopes;
+    std::map<uintptr_t, std::vector<ActionParamKey>> paramTypes;
+    std::map<uintptr_t, ActionValues> paramValues;
+    std::set<uintptr_t> hostOwnedValues;             // the values of a "Do Action" message
+    std::vector<CustomConstraint> constraints;
+    SnapResult lastSnap;
+
+    // dialogs
+    std::deque<std::pair<std::string, std::vector<DialogStep>>> dialogQueue;
+    DialogDriver dialogDriver;
+    std::vector<std::unique_ptr<OpenDialog>> openDialogs;  // innermost last
+    std::map<uintptr_t, std::pair<uintptr_t, int32_t>> items; // item handle -> (dialog, item id)
+    std::map<uintptr_t, std::pair<uintptr_t, int32_t>> admNotifiers; // -> (dialog, item id)
+    std::vector<DialogRecord> dialogsShown;
+
+    // action recorder
+    bool recording = false;
+    std::vector<RecordedEvent> recorded;
+
+    // read-back
+    int32_t cursor = 0;
+    std::vector<std::string> urls;
+    std::vector<AnnotationDrawing> drawing;        // the last draw round
+    std::vector<CWViewRect> invalidated;           // during the current/last user message
+    std::vector<TraceRecord> trace;
+    std::function<void(const TraceRecord&)> traceSink;
+    int redraws = 0;
+    std::vector<std::string> diagnostics;
+    CWRealPoint lastToolCursor{};
+    uint32_t eventTime = 0;
+
+    // undo
+    std::vector<UndoStep> undoStack;
+    std::vector<UndoStep> redoStack;
+    Transaction transaction;
+    MessageState messageState;
+    std::string messageUndoText;                   // undoSetText during the current message
+    std::string messageRedoText;
+    std::vector<std::string> messageDialogs;
+
+    // failure injection and counters
+    std::vector<FailureState> failures;
+    std::vector<std::pair<std::string, int32_t>> refusedSuites;
+    std::map<std::string, std::function<void()>, std::less<>> hooks;
+    std::map<std::string, int, std::less<>> calls;
+    std::map<std::string, SuiteCounts, std::less<>> suites;
+    int depth = 0;
+    std::optional<std::string> pendingError;       // thrown after the current user message
+
+    // ---- helpers used by every suite family ----
+    enum class Access { Anywhere, InsideCall };
+    // Counts the call, runs its hook, applies failure injection and the inside-a-call rule. A
+    // non-zero answer is what the operation returns without doing anything.
+    std::optional<CWResult> enter(const char* operation, const void* subject, Access access);
+    void diagnose(const std::string& text);
+    uintptr_t newHandle() { return nextHandle++; }
+
+    // The document, for the suites: art lookups that treat dead handles as errors.
+    Art* art(CWArt handle);
+    Art* path(CWArt handle);  // path art only
+    Layer* layer(CWLayer handle);
+    // Call before changing the document: snapshots for undo and undoChanges. `content` false for
+    // a change of the selection only.
+    void beginChange(bool content);
+    void restore(const Document& snapshot);  // keeps art ids growing
+
+    // Selection rules (selecting art selects all its anchors; containers follow their children).
+    void setSelected(Art& art, bool selected);
+    void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
+    std::vector<ArtId> selectionIds() const;
+    bool hiddenOrLocked(const Art& art, bool includeLocked) const;
+
+    // Placement of new or duplicated art (CW_PLACE_* relative to reference; null: current layer).
+    CWResult place(ArtId id, int16_t order, CWArt reference);
+    ArtId duplicateTree(ArtId source, LayerId layer, ArtId parent);
+    void removeTree(ArtId id);
+
+    // View mapping.
+    CWViewPoint toView(CWRealPoint p) const;
+
+    // Messages.
+    enum class SendKind { Main, FollowUp, Raw };
+    CWResult send(const char* caller, const char* selector, void* message, std::string target,
+                  SendKind kind);
+    // One message on the user's behalf: its own trace record, the follow-ups, and the end of the
+    // transaction unless a gesture goes on.
+    CWResult userMessage(const char* caller, const char* selector, void* message,
+                         std::string target, bool endsTransaction = true);
+    // A host action that sends no message of its own (selection, undo, zoom): a "Workbench"
+    // trace record carrying the follow-ups.
+    void hostAction(const char* name, const std::function<void()>& action);
+    void endGesture();
+    void openTransaction(bool gesture);
+    std::string closeTransaction();  // the name of the undo step made, or ""
+    void followUps(const std::vector<ArtId>& selectionBefore, bool documentChanged);
+    void drawRound();
+    void notify(const char* type, uintptr_t data);
+    void finishRecord(TraceRecord record);
+    void throwPendingError();
+    std::optional<TraceRecord> building;  // the record of the user message being handled
+    CWHostMessage hostMessage(void* target) const;
+    CWResult toolMessage(const char* selector, float x, float y, uint16_t modifiers,
+                         uint32_t eventKind, bool endsTransaction);
+    int findToolIndex(std::string_view title) const;
+
+    // Module life cycle.
+    void openLibrary(const std::filesystem::path& path);
+    void closeLibrary();
+    void resetRegistries();
+    void releaseAll();
+};
+
+// The workbench whose module is loaded (the suites' C entries find their host through it).
+HostState* activeHost();
+void setActiveHost(HostState* host);
+
+// The suite tables (constant data) and the table of all of them by name and version.
+struct SuiteEntry {
+    const char* name;
+    int32_t version;
+    const void* table;
+};
+const std::vector<SuiteEntry>& suiteTable();
+extern const CWBasicSuite kBasicSuite;
+// The tables of the suite families, one source file each.
+extern const CWToolSuite kToolSuite;
+extern const CWMenuSuite kMenuSuite;
+extern const CWAnnotatorSuite kAnnotatorSuite;
+extern const CWNotifierSuite kNotifierSuite;
+extern const CWIconSuite kIconSuite;
+extern const CWUnicodeStringSuite kUnicodeStringSuite;
+extern const CWArtSuite kArtSuite;
+extern const CWPathSuite kPathSuite;
+extern const CWMatchingArtSuite kMatchingArtSuite;
+extern const CWMemorySuite kMemorySuite;
+extern const CWTransformArtSuite kTransformArtSuite;
+extern const CWShapeConstructionSuite kShapeConstructionSuite;
+extern const CWHitTestSuite kHitTestSuite;
+extern const CWCursorSnapSuite kCursorSnapSuite;
+extern const CWDocumentViewSuite kDocumentViewSuite;
+extern const CWDocumentSuite kDocumentSuite;
+extern const CWLayerSuite kLayerSuite;
+extern const CWUndoSuite kUndoSuite;
+extern const CWDictionarySuite kDictionarySuite;
+extern const CWPreferenceSuite kPreferenceSuite;
+extern const CWActionManagerSuite kActionManagerSuite;
+extern const CWADMBasicSuite kADMBasicSuite;
+extern const CWDialogSuite kDialogSuite;
+extern const CWItemSuite kItemSuite;
+extern const CWADMNotifierSuite kADMNotifierSuite;
+extern const CWDrawerSuite kDrawerSuite;
+
+
+// Runs `body` for a suite entry: host lookup, enter(), and no exception into the module.
+template <class Body>
+CWResult hostCall(const char* operation, const void* subject, HostState::Access access,
+                  Body&& body)
+{
+    HostState* host = activeHost();
+    if (host == nullptr)
+        return CW_ERR_BAD_PARAMETER;
+    if (std::optional<CWResult> refused = host->enter(operation, subject, access))
+        return *refused;
+    try {
+        return body(*host);
+    } catch (const std::bad_alloc&) {
+        return CW_ERR_OUT_OF_MEMORY;
+    } catch (const std::exception& e) {
+        host->diagnose(std::string(operation) + ": " + e.what());
+        return CW_ERR_BAD_PARAMETER;
+    } catch (...) {
+        host->diagnose(std::string(operation) + ": unexpected exception");
+        return CW_ERR_BAD_PARAMETER;
+    }
+}
+
+constexpr auto kAnywhere = HostState::Access::Anywhere;
+constexpr auto kInsideCall = HostState::Access::InsideCall;
+
+// ---- geometry the host needs for hit tests, snapping and ovals ----------------------------------
+
+struct Cubic {
+    CWRealPoint p0, p1, p2, p3;
+};
+CWRealPoint cubicPoint(const Cubic& c, double t);
+// The nearest point of the cubic to p: parameter and squared distance (sampling, then Newton).
+std::pair<double, double> nearestOnCubic(const Cubic& c, CWRealPoint p);
+// Piece k of a path (anchor k-1 to anchor k; piece 0 closes a closed path).
+std::optional<Cubic> pathPiece(const Art& path, int k);
+
+// The circle or ellipse inscribed in the box, four anchors, closed.
+std::vector<CWPathSegment> ovalSegments(float x0, float y0, float x1, float y1);
+
+// Action values as text, for diagnostics.
+std::string fourCharCode(uint32_t code);
+
+}  // namespace wb

@@ -1,0 +1,277 @@
+// The preference store (one JSON file, written atomically) and "AI Preference Suite".
+//
+// File format:
+//   {"format": "curvewright-preferences", "version": 1,
+//    "host": {"rulerType": 2},
+//    "plugins": {"Curvewright": {"FilletRadius": 12.5, "FilletAsk": true}}}
+// Booleans, integers and reals keep their JSON type. A file that does not read back as such a
+// store is damaged: it reads as empty, is reported once, and is moved aside to
+// "<file>.damaged" (never overwritten) before the first new setting is saved.
+#include "io/file_io.h"
+#include "suites/host_state.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace wb {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kFormatName = "curvewright-preferences";
+constexpr int kFormatVersion = 1;
+constexpr const char* kHostSection = "host";
+constexpr const char* kPluginSection = "plugins";
+
+std::optional<PrefValue> valueOf(const json& value)
+{
+    if (value.is_boolean())
+        return PrefValue(value.get<bool>());
+    if (value.is_number_integer()) {
+        const auto n = value.get<int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX)
+            return std::nullopt;
+        return PrefValue(static_cast<int32_t>(n));
+    }
+    if (value.is_number_float())
+        return PrefValue(value.get<double>());
+    return std::nullopt;
+}
+
+json toJson(const PrefValue& value)
+{
+    return std::visit([](auto v) { return json(v); }, value);
+}
+
+// Reads one section ({key: value}); throws std::runtime_error naming what is wrong.
+std::map<std::string, PrefValue> readSection(const json& section, const std::string& where)
+{
+    if (!section.is_object())
+        throw std::runtime_error(where + " is not an object");
+    std::map<std::string, PrefValue> values;
+    for (const auto& [key, value] : section.items()) {
+        std::optional<PrefValue> v = valueOf(value);
+        if (!v)
+            throw std::runtime_error(where + "." + key + " is not a boolean, integer or real");
+        values.emplace(key, *v);
+    }
+    return values;
+}
+
+std::filesystem::path unusedPath(const std::filesystem::path& base)
+{
+    std::error_code ignored;
+    if (!std::filesystem::exists(base, ignored))
+        return base;
+    for (int n = 2;; ++n) {
+        std::filesystem::path candidate = base;
+        candidate += "-" + std::to_string(n);
+        if (!std::filesystem::exists(candidate, ignored))
+            return candidate;
+    }
+}
+
+}  // namespace
+
+std::filesystem::path defaultPreferencesPath()
+{
+    if (const char* explicitPath = std::getenv("CURVEWRIGHT_PREFERENCES"); explicitPath && *explicitPath)
+        return explicitPath;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return std::filesystem::path(config) / "curvewright" / "preferences.json";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".config" / "curvewright" / "preferences.json";
+    return "curvewright-preferences.json";
+}
+
+PreferenceStore::PreferenceStore(std::filesystem::path path, bool inMemory,
+                                 std::function<void(const std::string&)> report)
+    : path_(std::move(path)), inMemory_(inMemory), report_(std::move(report))
+{
+    if (inMemory_)
+        return;
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error))
+        return;
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        damaged_ = true;
+    }
+    try {
+        if (damaged_)
+            throw std::runtime_error("it cannot be read");
+        const json root = json::parse(text.str());
+        if (!root.is_object())
+            throw std::runtime_error("the top level is not an object");
+        if (root.contains("format") && root["format"] != kFormatName)
+            throw std::runtime_error("it is not a preference store of this program");
+        if (root.contains("version") && (!root["version"].is_number_integer() ||
+                                         root["version"].get<int>() > kFormatVersion))
+            throw std::runtime_error("its version is not one this program reads");
+        if (root.contains(kHostSection))
+            values_[""] = readSection(root[kHostSection], kHostSection);
+        if (root.contains(kPluginSection)) {
+            const json& plugins = root[kPluginSection];
+            if (!plugins.is_object())
+                throw std::runtime_error(std::string(kPluginSection) + " is not an object");
+            for (const auto& [prefix, section] : plugins.items()) {
+                if (prefix.empty())
+                    throw std::runtime_error("a plug-in section has an empty name");
+                values_[prefix] = readSection(section, std::string(kPluginSection) + "." + prefix);
+            }
+        }
+    } catch (const std::exception& e) {
+        values_.clear();
+        damaged_ = true;
+        std::filesystem::path aside = path_;
+        aside += ".damaged";
+        loadReport_ = "preference store " + path_.string() + " is damaged (" + e.what() +
+                      "): read as empty; it is kept as " + unusedPath(aside).string() +
+                      " when settings are next saved";
+    }
+}
+
+std::optional<PrefValue> PreferenceStore::get(const std::string& prefix, const std::string& key) const
+{
+    auto section = values_.find(prefix);
+    if (section == values_.end())
+        return std::nullopt;
+    auto value = section->second.find(key);
+    if (value == section->second.end())
+        return std::nullopt;
+    return value->second;
+}
+
+void PreferenceStore::put(const std::string& prefix, const std::string& key, PrefValue value)
+{
+    values_[prefix][key] = value;
+    save();
+}
+
+void PreferenceStore::remove(const std::string& prefix, const std::string& key)
+{
+    auto section = values_.find(prefix);
+    if (section == values_.end() || section->second.erase(key) == 0)
+        return;
+    save();
+}
+
+void PreferenceStore::save()
+{
+    if (inMemory_)
+        return;
+    std::error_code error;
+    if (damaged_) {
+        std::filesystem::path aside = path_;
+        aside += ".damaged";
+        aside = unusedPath(aside);
+        std::filesystem::rename(path_, aside, error);
+        if (error) {
+            report_("preference store " + path_.string() + " is damaged and cannot be moved to " +
+                    aside.string() + " (" + error.message() + "): settings are kept in memory only");
+            inMemory_ = true;
+            return;
+        }
+        damaged_ = false;
+    }
+    json root = {{"format", kFormatName}, {"version", kFormatVersion}};
+    json plugins = json::object();
+    for (const auto& [prefix, section] : values_) {
+        json out = json::object();
+        for (const auto& [key, value] : section)
+            out[key] = toJson(value);
+        if (prefix.empty())
+            root[kHostSection] = out;
+        else
+            plugins[prefix] = out;
+    }
+    root[kPluginSection] = plugins;
+
+    if (path_.has_parent_path())
+        std::filesystem::create_directories(path_.parent_path(), error);
+    try {
+        WriteFileAtomically(path_, root.dump(2) + '\n');
+    } catch (const FileError& e) {
+        // The message starts with the store's file name and says which step failed.
+        report_(std::string("cannot save preference store ") + e.what() +
+                ": the new settings are kept in memory only");
+    }
+}
+
+namespace {
+
+std::string prefixOf(const char* prefix) { return prefix != nullptr ? prefix : ""; }
+
+// What every getter does: check its parameters, look the key up, and hand back the stored value
+// as the getter's type.
+template <class T, class Convert>
+CWResult prefGet(const char* operation, const char* prefix, const char* key, T* value,
+                 Convert convert)
+{
+    return hostCall(operation, nullptr, kAnywhere, [&](HostState& host) {
+        if (key == nullptr || value == nullptr)
+            return CW_ERR_BAD_PARAMETER;
+        std::optional<PrefValue> stored = host.preferences.get(prefixOf(prefix), key);
+        if (!stored)
+            return CW_ERR_NOT_FOUND;
+        *value = std::visit(convert, *stored);
+        return CW_OK;
+    });
+}
+
+CWResult prefPut(const char* operation, const char* prefix, const char* key, PrefValue value)
+{
+    return hostCall(operation, nullptr, kAnywhere, [&](HostState& host) {
+        if (key == nullptr)
+            return CW_ERR_BAD_PARAMETER;
+        host.preferences.put(prefixOf(prefix), key, value);
+        return CW_OK;
+    });
+}
+
+CWResult prefGetBoolean(const char* prefix, const char* key, int32_t* value)
+{
+    // An integer is handed back as it is (non-zero is true); a real as 0 or 1.
+    return prefGet("prefGetBoolean", prefix, key, value, [](auto v) -> int32_t {
+        using T = decltype(v);
+        if constexpr (std::is_same_v<T, double>)
+            return v != 0.0 ? 1 : 0;
+        else
+            return static_cast<int32_t>(v);
+    });
+}
+
+CWResult prefPutBoolean(const char* prefix, const char* key, int32_t value)
+{
+    return prefPut("prefPutBoolean", prefix, key, PrefValue(value != 0));
+}
+
+CWResult prefGetInteger(const char* prefix, const char* key, int32_t* value)
+{
+    return prefGet("prefGetInteger", prefix, key, value,
+                   [](auto v) { return static_cast<int32_t>(v); });
+}
+
+CWResult prefGetReal(const char* prefix, const char* key, double* value)
+{
+    return prefGet("prefGetReal", prefix, key, value, [](auto v) { return static_cast<double>(v); });
+}
+
+CWResult prefPutReal(const char* prefix, const char* key, double value)
+{
+    return prefPut("prefPutReal", prefix, key, PrefValue(value));
+}
+
+}  // namespace
+
+const CWPreferenceSuite kPreferenceSuite{prefGetBoolean, prefPutBoolean, prefGetInteger,
+                                         prefGetReal, prefPutReal};
+
+}  // namespace wb

@@ -1,0 +1,116 @@
+#include "svg/svg_numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace wb {
+
+namespace {
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+size_t SkipDigits(std::string_view text, size_t pos) {
+    while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    return pos;
+}
+
+// Plain decimals beyond this many places are no shorter than the significant-digit forms.
+constexpr int kMaxPlainDecimals = 9;
+// Enough significant digits to name any double exactly.
+constexpr int kMaxSignificantDigits = 17;
+
+std::string ToChars(double v, std::chars_format format, int precision) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, format, precision);
+    if (result.ec != std::errc()) return {};  // too long for plain decimals: not a candidate
+    std::string text(buffer, result.ptr);
+    // "-0" and "-0.000" read back as zero anyway; write them without the sign.
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
+
+double ReadBack(const std::string& text) {
+    size_t pos = 0;
+    return ScanNumber(text, pos).value_or(NAN);
+}
+
+}  // namespace
+
+bool IsSvgSpace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f';
+}
+
+void SkipSpaces(std::string_view text, size_t& pos) {
+    while (pos < text.size() && IsSvgSpace(text[pos])) ++pos;
+}
+
+bool SkipCommaSpaces(std::string_view text, size_t& pos) {
+    const size_t start = pos;
+    SkipSpaces(text, pos);
+    if (pos < text.size() && text[pos] == ',') {
+        ++pos;
+        SkipSpaces(text, pos);
+    }
+    return pos != start;
+}
+
+std::optional<double> ScanNumber(std::string_view text, size_t& pos) {
+    size_t p = pos;
+    const size_t signAt = p;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+    const size_t intStart = p;
+    p = SkipDigits(text, p);
+    bool digits = p > intStart;
+    if (p < text.size() && text[p] == '.') {
+        const size_t fracStart = p + 1;
+        const size_t fracEnd = SkipDigits(text, fracStart);
+        if (fracEnd > fracStart || digits) {
+            digits = true;
+            p = fracEnd;
+        }
+    }
+    if (!digits) return std::nullopt;
+    if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+        size_t q = p + 1;
+        if (q < text.size() && (text[q] == '+' || text[q] == '-')) ++q;
+        const size_t expEnd = SkipDigits(text, q);
+        if (expEnd > q) p = expEnd;
+    }
+    // from_chars takes no leading '+'.
+    const size_t from = (text[signAt] == '+') ? signAt + 1 : signAt;
+    double value = 0;
+    const auto result = std::from_chars(text.data() + from, text.data() + p, value);
+    if (result.ec != std::errc() || result.ptr != text.data() + p || !std::isfinite(value))
+        return std::nullopt;
+    pos = p;
+    return value;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+    size_t pos = 0;
+    SkipSpaces(text, pos);
+    const auto value = ScanNumber(text, pos);
+    SkipSpaces(text, pos);
+    if (!value || pos != text.size()) return std::nullopt;
+    return value;
+}
+
+std::string FormatShortest(double v, const std::function<bool(double)>& accepts) {
+    for (int places = 0; places <= kMaxPlainDecimals; ++places) {
+        std::string text = ToChars(v, std::chars_format::fixed, places);
+        if (accepts(ReadBack(text))) return text;
+    }
+    for (int digits = 1; digits < kMaxSignificantDigits; ++digits) {
+        std::string text = ToChars(v, std::chars_format::general, digits);
+        if (accepts(ReadBack(text))) return text;
+    }
+    return ToChars(v, std::chars_format::general, kMaxSignificantDigits);
+}
+
+std::string FormatDouble(double v) {
+    return FormatShortest(v, [v](double back) { return back == v; });
+}
+
+}  // namespace wb

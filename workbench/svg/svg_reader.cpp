@@ -1,0 +1,854 @@
+#include "svg/svg_reader.h"
+
+#include "io/file_io.h"
+#include "svg/path_data.h"
+#include "svg/svg_numbers.h"
+#include "model/units.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace wb {
+
+namespace {
+
+// User units per unit of an SVG length (CSS: 96 px to the inch). The ruler unit of a name is
+// rulerUnitsFromName's to say.
+struct LengthUnit {
+    std::string_view name;
+    double userUnits;
+};
+constexpr std::array<LengthUnit, 6> kLengthUnits = {{
+    {"pt", 96.0 / 72.0},
+    {"in", 96.0},
+    {"mm", 96.0 / 25.4},
+    {"cm", 96.0 / 2.54},
+    {"px", 1.0},
+    {"pc", 16.0},
+}};
+
+// The page of a file that gives neither a viewBox nor a size.
+constexpr double kDefaultPageSize = 1000;
+
+// A handle shorter than this counts as retracted (the kernel's guard), so its anchor is a corner.
+constexpr double kRetractedHandle = 0.0001;
+// Two handles whose directions differ from a straight line by less than half a degree make a
+// smooth anchor: files store handles rounded to a few decimals, so exact collinearity is rare.
+const double kSmoothSine = std::sin(0.5 * std::acos(-1.0) / 180.0);
+// Bezier handle length of a quarter circle of radius 1.
+const double kQuarterCircleHandle = 4.0 / 3.0 * std::tan(std::acos(-1.0) / 8.0);
+
+constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+
+std::string_view LocalName(std::string_view qualified) {
+    const size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+std::string_view Prefix(std::string_view qualified) {
+    const size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
+}
+
+bool IsShapeName(std::string_view name) {
+    return name == "path" || name == "rect" || name == "circle" || name == "ellipse" ||
+           name == "line" || name == "polyline" || name == "polygon";
+}
+
+bool IsWhiteSpace(std::string_view text) {
+    for (const char ch : text)
+        if (!IsSvgSpace(ch)) return false;
+    return true;
+}
+
+enum class Axis { X, Y, Diagonal };
+
+// Builds the element index from the parsed tree, with each element's byte range in the text.
+class Indexer {
+public:
+    Indexer(SvgSource& source) : source_(source) {}
+
+    void Index(const pugi::xml_node& root) { IndexElement(root, -1, 0); }
+
+private:
+    [[noreturn]] void Fail(size_t offset, const std::string& message) {
+        throw SvgError(source_.Place(offset) + ": " + message);
+    }
+
+    // The end of a start tag beginning at `from` ('<'): past its '>'. Quoted values may hold '>'.
+    size_t StartTagEnd(size_t from) {
+        const std::string& text = source_.text;
+        for (size_t at = from + 1; at < text.size(); ++at) {
+            const char ch = text[at];
+            if (ch == '"' || ch == '\'') {
+                at = text.find(ch, at + 1);
+                if (at == std::string::npos) break;
+            } else if (ch == '>') {
+                return at + 1;
+            }
+        }
+        Fail(from, "cannot find the end of this start tag");
+    }
+
+    size_t NodeEnd(const pugi::xml_node& node, int32_t elementIndex) {
+        const std::string& text = source_.text;
+        const size_t at = static_cast<size_t>(node.offset_debug());
+        size_t found = std::string::npos;
+        switch (node.type()) {
+            case pugi::node_element: return source_.elements[elementIndex].end;
+            case pugi::node_pcdata: found = text.find('<', at); return found == std::string::npos ? text.size() : found;
+            case pugi::node_cdata: found = text.find("]]>", at); return found == std::string::npos ? text.size() : found + 3;
+            case pugi::node_comment: found = text.find("-->", at); return found == std::string::npos ? text.size() : found + 3;
+            case pugi::node_pi:
+            case pugi::node_declaration: found = text.find("?>", at); return found == std::string::npos ? text.size() : found + 2;
+            default: Fail(at, "unexpected content inside an element");
+        }
+    }
+
+    int32_t IndexElement(const pugi::xml_node& node, int32_t parent, int depth) {
+        if (node.offset_debug() < 1) Fail(0, "cannot locate an element in the file");
+        const size_t start = static_cast<size_t>(node.offset_debug()) - 1;
+        if (depth > kMaxSvgNesting)
+            Fail(start, "elements nested more than " + std::to_string(kMaxSvgNesting) + " deep");
+        const int32_t index = static_cast<int32_t>(source_.elements.size());
+        source_.elements.emplace_back();
+        {
+            SvgElement& element = source_.elements.back();
+            element.name = node.name();
+            element.localName = std::string(LocalName(element.name));
+            element.parent = parent;
+            element.start = start;
+            element.spaceBefore = start;
+            std::set<std::string_view> names;
+            for (const pugi::xml_attribute& attribute : node.attributes()) {
+                // The XML parser lets this through; the element could not be written back as
+                // it is, and no other reader would agree on which value counts.
+                if (!names.insert(attribute.name()).second)
+                    Fail(start, std::string("not well-formed XML: attribute ") + attribute.name() + " is given twice");
+                element.attributes.emplace_back(attribute.name(), attribute.value());
+            }
+            if (const pugi::xml_attribute id = node.attribute("id")) {
+                element.id = id.value();
+                source_.ids.insert(element.id);
+            }
+            element.openEnd = StartTagEnd(start);
+            element.selfClosing = source_.text[element.openEnd - 2] == '/';
+            const pugi::xml_node before = node.previous_sibling();
+            if (before.type() == pugi::node_pcdata && before.offset_debug() >= 0) {
+                const size_t from = static_cast<size_t>(before.offset_debug());
+                const std::string_view space = std::string_view(source_.text).substr(from, start - from);
+                if (IsWhiteSpace(space)) {
+                    element.spaceBefore = from;
+                    const size_t lineBreak = space.rfind('\n');
+                    if (lineBreak != std::string_view::npos) element.indent = std::string(space.substr(lineBreak + 1));
+                }
+            }
+        }
+        size_t contentEnd = source_.elements[index].openEnd;
+        for (const pugi::xml_node& child : node.children()) {
+            int32_t childIndex = -1;
+            if (child.type() == pugi::node_element) {
+                childIndex = IndexElement(child, index, depth + 1);
+                source_.elements[index].children.push_back(childIndex);
+            }
+            contentEnd = NodeEnd(child, childIndex);
+        }
+        SvgElement& element = source_.elements[index];
+        if (element.selfClosing) {
+            element.closeStart = element.end = element.openEnd;
+        } else {
+            if (source_.text.compare(contentEnd, 2, "</") != 0)
+                Fail(contentEnd, "cannot find the end tag of <" + element.name + ">");
+            const size_t close = source_.text.find('>', contentEnd);
+            if (close == std::string::npos) Fail(contentEnd, "unterminated end tag");
+            element.closeStart = contentEnd;
+            element.end = close + 1;
+        }
+        return index;
+    }
+
+    SvgSource& source_;
+};
+
+// Turns the indexed file into the document model.
+class Importer {
+public:
+    Importer(SvgSource& source, Document& doc) : source_(source), doc_(doc) {}
+
+    void Run() {
+        CheckRoot();
+        ReadPage();
+        ReadDictionary();
+        ImportRoot();
+    }
+
+private:
+    // ---- messages ------------------------------------------------------------------------------
+
+    std::string Describe(int32_t element) const {
+        const SvgElement& e = source_.elements[element];
+        return e.id.empty() ? "<" + e.name + ">" : "<" + e.name + " id=\"" + e.id + "\">";
+    }
+
+    // Offset of an attribute's value in the text (the start tag when it cannot be found).
+    size_t AttributeOffset(int32_t element, std::string_view name) const {
+        const SvgElement& e = source_.elements[element];
+        const std::string_view tag = std::string_view(source_.text).substr(e.start, e.openEnd - e.start);
+        size_t at = 1 + e.name.size();
+        while (at < tag.size()) {
+            SkipSpaces(tag, at);
+            const size_t nameStart = at;
+            while (at < tag.size() && tag[at] != '=' && !IsSvgSpace(tag[at]) && tag[at] != '>' && tag[at] != '/') ++at;
+            const std::string_view attributeName = tag.substr(nameStart, at - nameStart);
+            SkipSpaces(tag, at);
+            if (at >= tag.size() || tag[at] != '=') break;
+            ++at;
+            SkipSpaces(tag, at);
+            if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\'')) break;
+            const char quote = tag[at];
+            const size_t valueStart = at + 1;
+            if (attributeName == name) return e.start + valueStart;
+            at = tag.find(quote, valueStart);
+            if (at == std::string_view::npos) break;
+            ++at;
+        }
+        return e.start;
+    }
+
+    [[noreturn]] void FailAttribute(int32_t element, std::string_view name, size_t position,
+                                    const std::string& message) const {
+        throw SvgError(source_.Place(AttributeOffset(element, name) + position) + ": " +
+                       Describe(element) + ": attribute " + std::string(name) + ", character " +
+                       std::to_string(position + 1) + ": " + message);
+    }
+
+    [[noreturn]] void FailElement(int32_t element, const std::string& message) const {
+        throw SvgError(source_.Place(source_.elements[element].start) + ": " + Describe(element) +
+                       ": " + message);
+    }
+
+    // ---- names and namespaces ------------------------------------------------------------------
+
+    bool IsSvg(int32_t element) const {
+        const std::string_view prefix = Prefix(source_.elements[element].name);
+        const std::string uri = source_.NamespaceOf(element, prefix);
+        // A file without any namespace declaration is taken as SVG all the same.
+        return uri == kSvgNamespace || (uri.empty() && prefix.empty() && rootUnbound_);
+    }
+
+    const std::string* Attr(int32_t element, std::string_view name) const {
+        return source_.Attribute(element, name);
+    }
+
+    void CheckRoot() {
+        const SvgElement& root = source_.elements[0];
+        const std::string_view prefix = Prefix(root.name);
+        const std::string uri = source_.NamespaceOf(0, prefix);
+        rootUnbound_ = uri.empty() && prefix.empty();
+        if (root.localName != "svg" || !(uri == kSvgNamespace || rootUnbound_))
+            throw SvgError(source_.Place(root.start) + ": not an SVG document: the root element is <" +
+                           root.name + ">" + (uri.empty() ? "" : " in namespace " + uri));
+    }
+
+    // ---- numbers, lengths, transforms ----------------------------------------------------------
+
+    double Number(int32_t element, std::string_view name, std::string_view text, size_t& at) const {
+        SkipCommaSpaces(text, at);
+        const size_t from = at;
+        const auto value = ScanNumber(text, at);
+        if (!value) FailAttribute(element, name, from, "expected a number");
+        return *value;
+    }
+
+    // A length in user units. Percentages refer to the viewBox (or the page size).
+    std::optional<double> Length(int32_t element, std::string_view name, Axis axis) const {
+        const std::string* text = Attr(element, name);
+        if (!text) return std::nullopt;
+        std::string_view value = *text;
+        size_t at = 0;
+        SkipSpaces(value, at);
+        const size_t from = at;
+        const auto number = ScanNumber(value, at);
+        if (!number) FailAttribute(element, name, from, "expected a number");
+        const size_t unitStart = at;
+        while (at < value.size() && !IsSvgSpace(value[at])) ++at;
+        const std::string_view unit = value.substr(unitStart, at - unitStart);
+        SkipSpaces(value, at);
+        if (at != value.size()) FailAttribute(element, name, at, "unexpected text after the length");
+        if (unit.empty()) return *number;
+        if (unit == "%") {
+            if (!percentBase_) FailAttribute(element, name, unitStart, "a percentage needs a viewBox or a size");
+            const double w = percentBase_->x, h = percentBase_->y;
+            const double base = axis == Axis::X ? w : axis == Axis::Y ? h : std::sqrt((w * w + h * h) / 2);
+            return *number * base / 100;
+        }
+        for (const LengthUnit& known : kLengthUnits)
+            if (unit == known.name) return *number * known.userUnits;
+        FailAttribute(element, name, unitStart, "unknown unit '" + std::string(unit) + "'");
+    }
+
+    double LengthOr(int32_t element, std::string_view name, Axis axis, double fallback) const {
+        return Length(element, name, axis).value_or(fallback);
+    }
+
+    Affine Transform(int32_t element) const {
+        const std::string* text = Attr(element, "transform");
+        if (!text) return kIdentity;
+        const std::string_view value = *text;
+        const double degree = std::acos(-1.0) / 180.0;
+        Affine result;
+        size_t at = 0;
+        while (true) {
+            SkipCommaSpaces(value, at);
+            if (at >= value.size()) break;
+            const size_t nameStart = at;
+            while (at < value.size() && std::isalpha(static_cast<unsigned char>(value[at]))) ++at;
+            const std::string_view function = value.substr(nameStart, at - nameStart);
+            SkipSpaces(value, at);
+            if (at >= value.size() || value[at] != '(')
+                FailAttribute(element, "transform", nameStart, "expected matrix, translate, scale, rotate, skewX or skewY");
+            ++at;
+            std::vector<double> args;
+            while (true) {
+                SkipCommaSpaces(value, at);
+                if (at < value.size() && value[at] == ')') break;
+                if (args.size() == 6) FailAttribute(element, "transform", at, "too many numbers");
+                args.push_back(Number(element, "transform", value, at));
+            }
+            const size_t close = at++;
+            const auto expect = [&](std::initializer_list<size_t> counts) {
+                for (const size_t count : counts)
+                    if (args.size() == count) return;
+                FailAttribute(element, "transform", close, "wrong number of values for " + std::string(function));
+            };
+            Affine step;
+            if (function == "matrix") {
+                expect({6});
+                step = {args[0], args[1], args[2], args[3], args[4], args[5]};
+            } else if (function == "translate") {
+                expect({1, 2});
+                step.e = args[0];
+                step.f = args.size() == 2 ? args[1] : 0;
+            } else if (function == "scale") {
+                expect({1, 2});
+                step.a = args[0];
+                step.d = args.size() == 2 ? args[1] : args[0];
+            } else if (function == "rotate") {
+                expect({1, 3});
+                const double angle = args[0] * degree;
+                const Affine rotation{std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0};
+                if (args.size() == 3) {
+                    step = Compose(Affine{1, 0, 0, 1, args[1], args[2]},
+                                   Compose(rotation, Affine{1, 0, 0, 1, -args[1], -args[2]}));
+                } else {
+                    step = rotation;
+                }
+            } else if (function == "skewX") {
+                expect({1});
+                step.c = std::tan(args[0] * degree);
+            } else if (function == "skewY") {
+                expect({1});
+                step.b = std::tan(args[0] * degree);
+            } else {
+                FailAttribute(element, "transform", nameStart, "unknown transform '" + std::string(function) + "'");
+            }
+            result = Compose(result, step);
+        }
+        return result;
+    }
+
+    // ---- the page ------------------------------------------------------------------------------
+
+    void ReadPage() {
+        Affine map{1, 0, 0, -1, 0, 0};
+        const std::optional<double> width = SizeOfRoot("width");
+        const std::optional<double> height = SizeOfRoot("height");
+        if (const std::string* viewBox = Attr(0, "viewBox")) {
+            const std::string_view value = *viewBox;
+            size_t at = 0;
+            std::array<double, 4> box{};
+            for (double& number : box) number = Number(0, "viewBox", value, at);
+            SkipSpaces(value, at);
+            if (at != value.size()) FailAttribute(0, "viewBox", at, "expected four numbers");
+            if (box[2] <= 0 || box[3] <= 0) FailAttribute(0, "viewBox", 0, "the width and height must be positive");
+            map.e = -box[0];
+            map.f = box[1] + box[3];
+            doc_.page = {0.0f, static_cast<float>(box[3]), static_cast<float>(box[2]), 0.0f};
+            percentBase_ = Point2d{box[2], box[3]};
+        } else if (height) {
+            map.f = *height;
+            const double w = width.value_or(*height);
+            doc_.page = {0.0f, static_cast<float>(*height), static_cast<float>(w), 0.0f};
+            percentBase_ = Point2d{w, *height};
+        } else {
+            const double w = width.value_or(kDefaultPageSize);
+            doc_.page = {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(-kDefaultPageSize)};
+            if (width) percentBase_ = Point2d{w, kDefaultPageSize};
+        }
+        SvgElement& root = source_.elements[0];
+        root.parentToArt = map;
+        root.toArt = Compose(map, Transform(0));
+    }
+
+    // width or height of the root in user units; percentages (of a viewport we do not know) and
+    // the absence of the attribute give none.
+    std::optional<double> SizeOfRoot(std::string_view name) {
+        const std::string* text = Attr(0, name);
+        if (!text || text->find('%') != std::string::npos) return std::nullopt;
+        const std::optional<double> size = Length(0, name, Axis::X);
+        if (size && *size <= 0) return std::nullopt;
+        if (name == "width" && size) {
+            std::string_view value = *text;
+            while (!value.empty() && IsSvgSpace(value.back())) value.remove_suffix(1);
+            if (value.size() > 2)
+                if (const auto units = rulerUnitsFromName(value.substr(value.size() - 2))) unitsFromWidth_ = *units;
+        }
+        return size;
+    }
+
+    // ---- the dictionary ------------------------------------------------------------------------
+
+    bool IsOurs(int32_t element, std::string_view localName) const {
+        const SvgElement& e = source_.elements[element];
+        return e.localName == localName &&
+               source_.NamespaceOf(element, Prefix(e.name)) == kCurvewrightNamespace;
+    }
+
+    void ReadDictionary() {
+        doc_.rulerUnits = unitsFromWidth_;
+        for (int32_t i = 0; i < static_cast<int32_t>(source_.elements.size()); ++i) {
+            if (!IsOurs(i, "document")) continue;
+            source_.elements[i].role = SvgRole::Dictionary;
+            source_.dictionaryElement = i;
+            if (const std::string* units = Attr(i, "rulerUnits")) {
+                const auto code = rulerUnitsFromName(*units);
+                if (!code) FailAttribute(i, "rulerUnits", 0, "unknown ruler units '" + *units + "'");
+                doc_.rulerUnits = *code;
+            }
+            for (const int32_t entry : source_.elements[i].children) {
+                if (!IsOurs(entry, "entry")) continue;
+                const std::string* key = Attr(entry, "key");
+                const std::string* value = Attr(entry, "value");
+                if (!key || !value) FailElement(entry, "an entry needs a key and a value");
+                const auto number = ParseNumber(*value);
+                if (!number) FailAttribute(entry, "value", 0, "expected a number");
+                doc_.dictionary[*key] = *number;
+            }
+            break;
+        }
+        source_.dictionary = doc_.dictionary;
+        source_.rulerUnits = doc_.rulerUnits;
+    }
+
+    // ---- art -----------------------------------------------------------------------------------
+
+    struct Place {
+        LayerId layer = 0;
+        ArtId parent = 0;  // 0: directly in the layer
+    };
+
+    std::vector<ArtId>& ChildList(const Place& place) {
+        if (place.parent != 0) return doc_.art.at(place.parent).children;
+        for (Layer& layer : doc_.layers)
+            if (layer.id == place.layer) return layer.art;
+        throw SvgError(source_.fileName + ": internal error: lost a layer");
+    }
+
+    Art& NewArt(int16_t type, const Place& place, int32_t element) {
+        const ArtId id = doc_.nextArtId++;
+        Art& art = doc_.art[id];
+        art.id = id;
+        art.type = type;
+        art.layer = place.layer;
+        art.parent = place.parent;
+        art.sourceNode = element;
+        art.changed = false;
+        ChildList(place).push_back(id);
+        return art;
+    }
+
+    void ReadObjectAttributes(Art& art, int32_t element) {
+        const SvgElement& e = source_.elements[element];
+        art.svgId = e.id;
+        for (const auto& [name, value] : e.attributes)
+            if (IsPaintAttribute(name)) art.paint.attributes.emplace_back(name, value);
+        if (const std::string* label = Attr(element, "inkscape:label")) art.name = *label;
+        if (IsDisplayNone(e.attributes)) art.userAttributes |= CW_ATTR_HIDDEN;
+        if (const std::string* locked = Attr(element, "sodipodi:insensitive"); locked && *locked == "true")
+            art.userAttributes |= CW_ATTR_LOCKED;
+    }
+
+    // Imports an element that can be art (shape or group) into place; other elements are kept
+    // in the file only.
+    void ImportArt(int32_t element, const Place& place, const Affine& parentToArt) {
+        if (!IsSvg(element)) return;
+        SvgElement& e = source_.elements[element];
+        e.parentToArt = parentToArt;
+        if (e.localName == "g") {
+            e.role = SvgRole::Group;
+            e.toArt = Compose(parentToArt, Transform(element));
+            Art& group = NewArt(CW_ART_GROUP, place, element);
+            ReadObjectAttributes(group, element);
+            const Place inside{place.layer, group.id};
+            const Affine toArt = e.toArt;
+            const std::vector<int32_t> children = e.children;
+            for (const int32_t child : children) ImportArt(child, inside, toArt);
+        } else if (IsShapeName(e.localName)) {
+            ImportShape(element, place, parentToArt);
+        }
+    }
+
+    void ImportShape(int32_t element, const Place& place, const Affine& parentToArt) {
+        std::vector<SubPath> subpaths = ShapeGeometry(element);
+        if (subpaths.empty()) return;  // nothing drawn: the element stays in the file only
+        SvgElement& e = source_.elements[element];
+        e.role = SvgRole::Shape;
+        e.toArt = Compose(parentToArt, Transform(element));
+        e.subpaths = subpaths.size();
+        const std::vector<uint8_t> corners = CornerFlags(element, subpaths, e.toArt);
+
+        size_t cornerAt = 0;
+        const auto fill = [&](Art& path, const SubPath& sub) {
+            path.closed = sub.closed;
+            for (const PathNode& node : sub.nodes) {
+                CWPathSegment segment{};
+                segment.anchor = ToArt(e.toArt, node.anchor);
+                segment.in = ToArt(e.toArt, node.in);
+                segment.out = ToArt(e.toArt, node.out);
+                // Finite in the file, yet too large for the document's single precision once
+                // placed (a huge radius, a scale blowing it up): refused, or it could be neither
+                // edited nor written back.
+                for (const CWRealPoint p : {segment.anchor, segment.in, segment.out})
+                    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                        FailElement(element, "a coordinate lies beyond the range of artwork coordinates");
+                segment.corner = corners[cornerAt++];
+                path.segments.push_back(segment);
+            }
+            path.anchorSelection.assign(path.segments.size(), CW_SEGSEL_NONE);
+        };
+        if (subpaths.size() == 1) {
+            Art& path = NewArt(CW_ART_PATH, place, element);
+            ReadObjectAttributes(path, element);
+            fill(path, subpaths.front());
+            return;
+        }
+        Art& compound = NewArt(CW_ART_COMPOUND_PATH, place, element);
+        ReadObjectAttributes(compound, element);
+        const Place inside{place.layer, compound.id};
+        for (const SubPath& sub : subpaths) {
+            Art& path = NewArt(CW_ART_PATH, inside, element);
+            path.userAttributes = doc_.art.at(inside.parent).userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED);
+            fill(path, sub);
+        }
+    }
+
+    static CWRealPoint ToArt(const Affine& m, Point2d p) {
+        const Point2d q = Apply(m, p);
+        return {static_cast<float>(q.x), static_cast<float>(q.y)};
+    }
+
+    // One flag per anchor of all subpaths: from sodipodi:nodetypes when it fits the data (one
+    // letter per written end point, or one per anchor), otherwise from the handles.
+    std::vector<uint8_t> CornerFlags(int32_t element, const std::vector<SubPath>& subpaths,
+                                     const Affine& toArt) const {
+        std::vector<uint8_t> flags;
+        size_t written = 0, anchors = 0;
+        for (const SubPath& sub : subpaths) {
+            written += sub.writtenPoints;
+            anchors += sub.nodes.size();
+        }
+        std::string types;
+        if (const std::string* text = Attr(element, "sodipodi:nodetypes")) types = *text;
+        const bool perWrittenPoint = types.size() == written;
+        const bool perAnchor = !perWrittenPoint && types.size() == anchors;
+        size_t at = 0;
+        for (const SubPath& sub : subpaths) {
+            for (size_t i = 0; i < sub.nodes.size(); ++i) {
+                const char type = (perWrittenPoint || perAnchor) ? types[at + i] : 0;
+                flags.push_back(type == 'c'                                 ? 1
+                                : (type == 's' || type == 'z' || type == 'a') ? 0
+                                                                             : CornerFromHandles(sub.nodes[i], toArt));
+            }
+            at += perWrittenPoint ? sub.writtenPoints : sub.nodes.size();
+        }
+        return flags;
+    }
+
+    static uint8_t CornerFromHandles(const PathNode& node, const Affine& toArt) {
+        const Point2d anchor = Apply(toArt, node.anchor);
+        const Point2d in = Apply(toArt, node.in), out = Apply(toArt, node.out);
+        const Point2d u{in.x - anchor.x, in.y - anchor.y}, v{out.x - anchor.x, out.y - anchor.y};
+        const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
+        if (lu < kRetractedHandle || lv < kRetractedHandle) return 1;
+        const double cross = (u.x * v.y - u.y * v.x) / (lu * lv);
+        const double dot = u.x * v.x + u.y * v.y;
+        return (std::fabs(cross) <= kSmoothSine && dot < 0) ? 0 : 1;
+    }
+
+    // ---- geometry of the shape elements, in their own user space -------------------------------
+
+    std::vector<SubPath> ShapeGeometry(int32_t element) const {
+        const std::string& name = source_.elements[element].localName;
+        if (name == "path") {
+            const std::string* d = Attr(element, "d");
+            if (!d) return {};
+            PathData data = ParsePathData(*d);
+            if (data.error) FailAttribute(element, "d", data.error->position, data.error->message);
+            return std::move(data.subpaths);
+        }
+        if (name == "rect") return RectGeometry(element);
+        if (name == "circle") {
+            const double r = LengthOr(element, "r", Axis::Diagonal, 0);
+            return EllipseGeometry(LengthOr(element, "cx", Axis::X, 0), LengthOr(element, "cy", Axis::Y, 0), r, r);
+        }
+        if (name == "ellipse") {
+            std::optional<double> rx = RadiusAttribute(element, "rx", Axis::X);
+            std::optional<double> ry = RadiusAttribute(element, "ry", Axis::Y);
+            if (!rx) rx = ry;
+            if (!ry) ry = rx;
+            return EllipseGeometry(LengthOr(element, "cx", Axis::X, 0), LengthOr(element, "cy", Axis::Y, 0),
+                                   rx.value_or(0), ry.value_or(0));
+        }
+        if (name == "line") {
+            SubPath sub;
+            const Point2d a{LengthOr(element, "x1", Axis::X, 0), LengthOr(element, "y1", Axis::Y, 0)};
+            const Point2d b{LengthOr(element, "x2", Axis::X, 0), LengthOr(element, "y2", Axis::Y, 0)};
+            sub.nodes = {{a, a, a}, {b, b, b}};
+            sub.writtenPoints = 2;
+            return {sub};
+        }
+        // polyline, polygon
+        const std::string* points = Attr(element, "points");
+        if (!points) return {};
+        const std::string_view value = *points;
+        SubPath sub;
+        size_t at = 0;
+        while (true) {
+            SkipCommaSpaces(value, at);
+            if (at >= value.size()) break;
+            const double x = Number(element, "points", value, at);
+            SkipCommaSpaces(value, at);
+            if (at >= value.size()) FailAttribute(element, "points", at, "a point needs two numbers");
+            const double y = Number(element, "points", value, at);
+            sub.nodes.push_back({{x, y}, {x, y}, {x, y}});
+        }
+        if (sub.nodes.empty()) return {};
+        sub.writtenPoints = sub.nodes.size();
+        if (name == "polygon") {
+            sub.closed = true;
+            if (sub.nodes.size() > 1 && sub.nodes.back().anchor == sub.nodes.front().anchor) {
+                sub.nodes.pop_back();
+                sub.foldedClosingPoint = true;
+            }
+        }
+        return {sub};
+    }
+
+    std::optional<double> RadiusAttribute(int32_t element, std::string_view name, Axis axis) const {
+        const std::string* text = Attr(element, name);
+        if (!text || *text == "auto") return std::nullopt;
+        return Length(element, name, axis);
+    }
+
+    std::vector<SubPath> RectGeometry(int32_t element) const {
+        const double x = LengthOr(element, "x", Axis::X, 0), y = LengthOr(element, "y", Axis::Y, 0);
+        const double w = LengthOr(element, "width", Axis::X, 0), h = LengthOr(element, "height", Axis::Y, 0);
+        if (!(w > 0) || !(h > 0)) return {};
+        std::optional<double> rx = RadiusAttribute(element, "rx", Axis::X);
+        std::optional<double> ry = RadiusAttribute(element, "ry", Axis::Y);
+        if (!rx) rx = ry;
+        if (!ry) ry = rx;
+        const double cornerX = std::clamp(rx.value_or(0), 0.0, w / 2);
+        const double cornerY = std::clamp(ry.value_or(0), 0.0, h / 2);
+        SubPath sub;
+        sub.closed = true;
+        const auto lineTo = [&](Point2d p) {
+            if (!sub.nodes.empty() && sub.nodes.back().anchor == p) return;
+            sub.nodes.push_back({p, p, p});
+        };
+        // A quarter of an ellipse from the last anchor to p around the corner point c.
+        const auto cornerTo = [&](Point2d c, Point2d p) {
+            PathNode& last = sub.nodes.back();
+            last.out = {last.anchor.x + (c.x - last.anchor.x) * kQuarterCircleHandle,
+                        last.anchor.y + (c.y - last.anchor.y) * kQuarterCircleHandle};
+            sub.nodes.push_back({p, {p.x + (c.x - p.x) * kQuarterCircleHandle, p.y + (c.y - p.y) * kQuarterCircleHandle}, p});
+        };
+        if (cornerX == 0 || cornerY == 0) {
+            lineTo({x, y});
+            lineTo({x + w, y});
+            lineTo({x + w, y + h});
+            lineTo({x, y + h});
+        } else {
+            lineTo({x + cornerX, y});
+            lineTo({x + w - cornerX, y});
+            cornerTo({x + w, y}, {x + w, y + cornerY});
+            lineTo({x + w, y + h - cornerY});
+            cornerTo({x + w, y + h}, {x + w - cornerX, y + h});
+            lineTo({x + cornerX, y + h});
+            cornerTo({x, y + h}, {x, y + h - cornerY});
+            lineTo({x, y + cornerY});
+            cornerTo({x, y}, {x + cornerX, y});
+            // The last corner ends on the first anchor: fold it in.
+            sub.nodes.front().in = sub.nodes.back().in;
+            sub.nodes.pop_back();
+        }
+        sub.writtenPoints = sub.nodes.size();
+        return {sub};
+    }
+
+    static std::vector<SubPath> EllipseGeometry(double cx, double cy, double rx, double ry) {
+        if (!(rx > 0) || !(ry > 0)) return {};
+        const double kx = rx * kQuarterCircleHandle, ky = ry * kQuarterCircleHandle;
+        SubPath sub;
+        sub.closed = true;
+        // From the rightmost point in the direction of increasing angle, as SVG draws it.
+        sub.nodes = {
+            {{cx + rx, cy}, {cx + rx, cy - ky}, {cx + rx, cy + ky}},
+            {{cx, cy + ry}, {cx + kx, cy + ry}, {cx - kx, cy + ry}},
+            {{cx - rx, cy}, {cx - rx, cy + ky}, {cx - rx, cy - ky}},
+            {{cx, cy - ry}, {cx - kx, cy - ry}, {cx + kx, cy - ry}},
+        };
+        sub.writtenPoints = sub.nodes.size();
+        return {sub};
+    }
+
+    // ---- layers --------------------------------------------------------------------------------
+
+    bool IsLayer(int32_t element) const {
+        const std::string* mode = Attr(element, "inkscape:groupmode");
+        return source_.elements[element].localName == "g" && IsSvg(element) && mode && *mode == "layer";
+    }
+
+    Layer& NewLayer(int32_t element) {
+        Layer& layer = doc_.layers.emplace_back();
+        layer.id = doc_.nextLayerId++;
+        layer.sourceNode = element;
+        layer.changed = false;
+        return layer;
+    }
+
+    void ImportRoot() {
+        const SvgElement& root = source_.elements[0];
+        const Affine rootToArt = root.toArt;
+        const std::vector<int32_t> children = root.children;
+        bool inMadeLayer = false;
+        std::vector<size_t> madeLayers;
+        for (const int32_t child : children) {
+            if (IsLayer(child)) {
+                SvgElement& e = source_.elements[child];
+                e.role = SvgRole::Layer;
+                e.parentToArt = rootToArt;
+                e.toArt = Compose(rootToArt, Transform(child));
+                Layer& layer = NewLayer(child);
+                const std::string* label = Attr(child, "inkscape:label");
+                layer.name = label ? *label : e.id;
+                layer.visible = !IsDisplayNone(e.attributes);
+                const std::string* locked = Attr(child, "sodipodi:insensitive");
+                layer.locked = locked && *locked == "true";
+                const Place place{layer.id, 0};
+                const Affine toArt = e.toArt;
+                const std::vector<int32_t> content = e.children;
+                for (const int32_t item : content) ImportArt(item, place, toArt);
+                inMadeLayer = false;
+                continue;
+            }
+            if (!IsSvg(child) || !(source_.elements[child].localName == "g" || IsShapeName(source_.elements[child].localName)))
+                continue;
+            if (!inMadeLayer) {
+                madeLayers.push_back(doc_.layers.size());
+                NewLayer(0);
+                inMadeLayer = true;
+            }
+            ImportArt(child, Place{doc_.layers.back().id, 0}, rootToArt);
+        }
+        if (doc_.layers.empty()) {
+            madeLayers.push_back(0);
+            NewLayer(0);
+        }
+        for (size_t i = 0; i < doc_.layers.size(); ++i)
+            if (doc_.layers[i].name.empty() && doc_.layers[i].sourceNode != 0) madeLayers.push_back(i);
+        // Layers we made get "Layer N" names that no layer of the file uses.
+        int number = 1;
+        for (const size_t index : madeLayers) {
+            while (true) {
+                const std::string name = "Layer " + std::to_string(number++);
+                bool taken = false;
+                for (const Layer& layer : doc_.layers) taken = taken || layer.name == name;
+                if (!taken) {
+                    doc_.layers[index].name = name;
+                    break;
+                }
+            }
+        }
+        for (const Layer& layer : doc_.layers)
+            if (layer.sourceNode > 0) source_.elements[layer.sourceNode].label = layer.name;
+        doc_.currentLayer = doc_.layers.back().id;
+    }
+
+    SvgSource& source_;
+    Document& doc_;
+    bool rootUnbound_ = false;
+    std::optional<Point2d> percentBase_;
+    int16_t unitsFromWidth_ = CW_RULER_POINTS;
+};
+
+std::string_view DetectUnsupportedEncoding(std::string_view text) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return "UTF-16";
+    if (text.starts_with(std::string_view("\x00\x00\xFE\xFF", 4))) return "UTF-32";
+    if (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')) return "UTF-16";
+    return {};
+}
+
+}  // namespace
+
+Document ReadSvgText(std::string text, std::string fileName) {
+    auto source = std::make_shared<SvgSource>();
+    source->fileName = std::move(fileName);
+    source->text = std::move(text);
+    if (source->text.size() > kMaxSvgFileBytes)
+        throw SvgError(source->fileName + ": file too large (" + std::to_string(source->text.size()) +
+                       " bytes; the limit is " + std::to_string(kMaxSvgFileBytes) + " bytes)");
+    if (const std::string_view encoding = DetectUnsupportedEncoding(source->text); !encoding.empty())
+        throw SvgError(source->fileName + ": the file is in " + std::string(encoding) +
+                       "; only UTF-8 SVG files can be read");
+
+    pugi::xml_document xml;
+    const pugi::xml_parse_result parsed =
+        xml.load_buffer(source->text.data(), source->text.size(), kParseOptions, pugi::encoding_utf8);
+    if (!parsed)
+        throw SvgError(source->Place(static_cast<size_t>(parsed.offset)) + ": not well-formed XML: " +
+                       parsed.description());
+    const pugi::xml_node root = xml.document_element();
+    if (!root) throw SvgError(source->fileName + ": not an SVG document: no root element");
+    Indexer(*source).Index(root);
+
+    Document doc;
+    Importer(*source, doc).Run();
+    doc.source = std::move(source);
+    return doc;
+}
+
+Document ReadSvgFile(const std::filesystem::path& file) {
+    std::string bytes;
+    try {
+        bytes = ReadFileLimited(file, kMaxSvgFileBytes);
+    } catch (const FileError& error) {
+        throw SvgError(error.what());
+    }
+    return ReadSvgText(std::move(bytes), file.string());
+}
+
+std::string BlankSvgText(double width, double height) {
+    const std::string w = FormatDouble(width), h = FormatDouble(height);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"" + std::string(kSvgNamespace) +
+           "\" width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n</svg>\n";
+}
+
+}  // namespace wb

@@ -1,0 +1,36 @@
+// Writing the workbench's document as SVG.
+//
+// The file the document was read from is copied byte for byte except where the document changed:
+//  - a changed path is rewritten in place with a new d (absolute M, C, L and Z; L where both
+//    handles of a piece are retracted) and its corner flags in sodipodi:nodetypes; a changed
+//    rect, circle, ellipse, line, polyline or polygon becomes a <path> keeping its other
+//    attributes. Numbers are the shortest that read back to the same single-precision artwork
+//    coordinates. Under a parent transform that turns or skews, a coordinate far smaller than
+//    the other one of its point (say 1e-15 next to 60, the rounding left where a point sits on
+//    an axis) can be out of reach of any pair of doubles; it then comes back as near as the
+//    parent's rounding allows, within a small fraction of a float step of the larger one.
+//  - Changed art is written in the coordinate system of its parent element: its own transform
+//    was applied to the geometry when it was read, so the attribute is dropped and the points
+//    are mapped through the inverse of the parent's transforms (and the viewBox mapping).
+//  - Art that is gone is removed with the white space before it; new art is inserted next to its
+//    neighbours in paint order, with their indentation, and gets a fresh unique id.
+//  - The document dictionary and ruler units go to <metadata> in our own namespace, only when
+//    they differ from what the file held.
+// A document that was not read from a file is written as a new file with its page as viewBox.
+#pragma once
+
+#include "model/document.h"
+
+#include <filesystem>
+#include <string>
+
+namespace wb {
+
+// The SVG text of the document; throws SvgError when it cannot be written (a coordinate that is
+// not a finite number, new art inside a group whose transform cannot be inverted).
+std::string WriteSvgText(const Document& document);
+
+// WriteSvgText saved atomically to the file; throws SvgError (nothing is written then).
+void SaveSvgFile(const Document& document, const std::filesystem::path& file);
+
+}  // namespace wb

@@ -4,7 +4,11 @@
 
 #include "suites/host_state.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace wb {
 
@@ -17,6 +21,16 @@ void HostState::openLibrary(const std::filesystem::path& path)
     if (activeHost() != nullptr && activeHost() != this)
         throw Error("another workbench holds a module; only one may at a time");
     ResourceBundle bundle = readResourceBundle(path);
+#ifdef _WIN32
+    HMODULE handle = LoadLibraryW(path.c_str());
+    if (handle == nullptr)
+        throw Error("cannot load module " + path.string() + ": error " + std::to_string(GetLastError()));
+    void* entry = reinterpret_cast<void*>(GetProcAddress(handle, CW_ENTRY_POINT_NAME));
+    if (entry == nullptr) {
+        FreeLibrary(handle);
+        throw Error("module " + path.string() + " has no entry point " CW_ENTRY_POINT_NAME);
+    }
+#else
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
@@ -28,6 +42,7 @@ void HostState::openLibrary(const std::filesystem::path& path)
         dlclose(handle);
         throw Error("module " + path.string() + " has no entry point " CW_ENTRY_POINT_NAME);
     }
+#endif
     library = handle;
     piMain = reinterpret_cast<CWPIMainProc>(entry);
     modulePath = path;
@@ -37,8 +52,13 @@ void HostState::openLibrary(const std::filesystem::path& path)
 
 void HostState::closeLibrary()
 {
-    if (library != nullptr)
+    if (library != nullptr) {
+#ifdef _WIN32
+        FreeLibrary(static_cast<HMODULE>(library));
+#else
         dlclose(library);
+#endif
+    }
     library = nullptr;
     piMain = nullptr;
     if (activeHost() == this)

@@ -8,7 +8,11 @@
 // AGG's headers predate C++20's deprecation of mixed-enum arithmetic.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-enum-enum-conversion"
+#ifdef CW_OWN_FLATTENER
+#include "geometry/flatten.h"
+#else
 #include <agg_curves.h>
+#endif
 #pragma GCC diagnostic pop
 
 #include <algorithm>
@@ -127,6 +131,20 @@ void AnnoRenderDraw::drawCubic(const geometry::CubicSegment& segment) {
     const CWViewPoint v3 = toView(segment.p3);
     // Flattened in view pixels: scale 1, no angle tolerance and no cusp limit keep only the
     // distance criterion, (0.5 px)², which is what a one-pixel line needs.
+    bool first = true;
+    CWViewPoint previous{0, 0};
+    const auto lineTo = [&](double x, double y) {
+        const CWViewPoint current{RoundToPixel(x), RoundToPixel(y)};
+        if (!first) drawViewLine(previous, current);
+        previous = current;
+        first = false;
+    };
+#ifdef CW_OWN_FLATTENER
+    // Builds without Anti-Grain Geometry: the same subdivision, vertex for vertex.
+    geometry::FlattenCubic({double(v0.x), double(v0.y)}, {double(v1.x), double(v1.y)},
+                           {double(v2.x), double(v2.y)}, {double(v3.x), double(v3.y)},
+                           [&](Point2 p) { lineTo(p.x, p.y); });
+#else
     agg::curve4_div curve;
     curve.approximation_scale(1.0);
     curve.angle_tolerance(0.0);
@@ -135,14 +153,8 @@ void AnnoRenderDraw::drawCubic(const geometry::CubicSegment& segment) {
     curve.rewind(0);
     double x = 0;
     double y = 0;
-    bool first = true;
-    CWViewPoint previous{0, 0};
-    while (!agg::is_stop(curve.vertex(&x, &y))) {
-        const CWViewPoint current{RoundToPixel(x), RoundToPixel(y)};
-        if (!first) drawViewLine(previous, current);
-        previous = current;
-        first = false;
-    }
+    while (!agg::is_stop(curve.vertex(&x, &y))) lineTo(x, y);
+#endif
 }
 
 void AnnoRenderDraw::drawSquare(Point2 point, int halfSize) {

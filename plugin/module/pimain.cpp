@@ -10,7 +10,12 @@
 #ifdef _WIN32
 #define CW_MODULE_EXPORT __declspec(dllexport)
 #else
+#ifdef _WIN32
+// Undecorated, with the default calling convention: the one export of the DLL.
+#define CW_MODULE_EXPORT __declspec(dllexport)
+#else
 #define CW_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
 #endif
 
 namespace {

@@ -105,7 +105,12 @@ CWResult accessGetModuleInstance(CWAccessRef access, CWModuleInstance* instance)
     return hostCall("accessGetModuleInstance", access, kAnywhere, [&](HostState& host) {
         if (instance == nullptr || handleValue(access) != kAccessRefValue)
             return CW_ERR_BAD_PARAMETER;
+#ifdef _WIN32
+        // The module's own instance handle: it loads its cursors from its resources itself.
+        *instance = reinterpret_cast<CWModuleInstance>(host.library);
+#else
         *instance = reinterpret_cast<CWModuleInstance>(&host.portable);
+#endif
         return CW_OK;
     });
 }

@@ -1,0 +1,32 @@
+# The Windows module exports PIMain alone, undecorated, and imports system DLLs only (its C and
+# C++ runtimes are linked in). Run as: cmake -DDLL=<module.dll> -P check_dll.cmake
+cmake_minimum_required(VERSION 3.25)
+find_program(OBJDUMP i686-w64-mingw32-objdump REQUIRED)
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "objdump could not read ${DLL}")
+endif()
+
+# Exports: the rows of the name pointer table, "[   0] PIMain".
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]*\\[[^\n]*\n)*)" table "${dump}")
+string(REGEX MATCHALL "\\][ \t]+[^ \t\n]+" rows "${CMAKE_MATCH_1}")
+set(exports "")
+foreach(row ${rows})
+  string(REGEX REPLACE "^\\][ \t]+" "" name "${row}")
+  list(APPEND exports ${name})
+endforeach()
+if(NOT exports STREQUAL "PIMain")
+  message(FATAL_ERROR "exports are '${exports}', expected exactly PIMain")
+endif()
+
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+set(system kernel32.dll user32.dll shell32.dll msvcrt.dll advapi32.dll gdi32.dll ntdll.dll)
+foreach(line ${imports})
+  string(REGEX REPLACE "DLL Name: " "" dll "${line}")
+  string(TOLOWER "${dll}" lower)
+  if(NOT lower IN_LIST system AND NOT lower MATCHES "^api-ms-win-")
+    message(FATAL_ERROR "the module imports ${dll}, which is not a system DLL")
+  endif()
+  message(STATUS "imports ${dll}")
+endforeach()
+message(STATUS "exports PIMain only")

@@ -6,10 +6,12 @@ cd "$(dirname "$0")/.."
 
 # bootstrap-icons: the public icon set that the SVG round-trip test reads every icon of.
 # mingw-w64 and Wine: the 32-bit Windows module is cross-built and its test host runs under Wine.
+# cpp-httplib serves the web workbench; Chromium runs its browser tests.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libagg-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
           bootstrap-icons g++-multilib
-          g++-mingw-w64-i686 wine wine32:i386)
+          g++-mingw-w64-i686 wine wine32:i386
+          libcpp-httplib-dev chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -25,6 +27,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Playwright for the browser tests (it drives the Chromium installed above; it downloads nothing).
+if [ ! -d tests/web/node_modules/playwright-core ] && command -v npm >/dev/null; then
+  echo "setup: installing playwright-core for the browser tests"
+  npm --prefix tests/web ci --no-audit --no-fund --loglevel=error
 fi
 
 # CURVEWRIGHT_BUILD_DIR and CURVEWRIGHT_CMAKE_ARGS select another build, e.g. the sanitizer one.

@@ -89,6 +89,21 @@ CWResult Workbench::selectTool(std::string_view title)
     return first != CW_OK ? first : selected;
 }
 
+CWResult Workbench::deselectTool()
+{
+    impl_->endGesture();
+    if (impl_->currentTool < 0)
+        return CW_OK;
+    const int index = impl_->currentTool;
+    CWToolMessage message{};
+    message.d = impl_->hostMessage(impl_->tools[static_cast<size_t>(index)].handle);
+    CWEvent event{};
+    message.event = &event;
+    impl_->currentTool = -1;
+    return impl_->userMessage(CW_CALLER_TOOL, CW_SEL_DESELECT, &message,
+                              impl_->tools[static_cast<size_t>(index)].title);
+}
+
 const ToolInfo* Workbench::currentTool() const
 {
     return impl_->currentTool < 0 ? nullptr : &impl_->tools[static_cast<size_t>(impl_->currentTool)];

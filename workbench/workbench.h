@@ -114,6 +114,9 @@ public:
     // the current tool already. Throws Error for an unknown title.
     CWResult selectTool(std::string_view title);
     const ToolInfo* currentTool() const;
+    // "AI Deselect" to the current tool; no tool is current afterwards (the user picked the
+    // host's own selection tool).
+    CWResult deselectTool();
     CWResult trackCursor(float x, float y, uint16_t modifiers = 0);
     CWResult mouseDown(float x, float y, uint16_t modifiers = 0);
     CWResult mouseDrag(float x, float y, uint16_t modifiers = 0);

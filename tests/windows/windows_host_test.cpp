@@ -110,6 +110,13 @@ int main(int argc, char** argv) {
                   "dialog " + std::to_string(number));
         for (int number : {16001, 16002, 16003, 16011, 16012, 16013, 16014, 16020, 16021, 16022, 16023, 16500})
             Check(LoadCursorW(module, MAKEINTRESOURCEW(number)) != nullptr, "cursor " + std::to_string(number));
+        // Tool icons and the About picture are PNG images.
+        const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
+        for (int number = 16051; number <= 16064; ++number) {
+            const std::vector<uint8_t> icon = ResourceBytes(module, number, L"PNGI");
+            Check(icon.size() > 4 && std::memcmp(icon.data(), kPngSignature, 4) == 0, "icon " + std::to_string(number));
+        }
+        Check(!ResourceBytes(module, 16100, L"PNGI").empty(), "the About picture 16100");
     });
     FreeLibrary(module);
 

@@ -1,0 +1,169 @@
+// The web workbench in a real browser: `curvewright serve` on a copy of a drawing, Chromium
+// driven by Playwright. Each test leaves a screenshot in $CURVEWRIGHT_WEB_ARTIFACTS.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { copyFileSync, mkdtempSync, mkdirSync, readFileSync } from "node:fs";
+import { request } from "node:http";
+import { tmpdir } from "node:os";
+import { join, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { launch } from "./browser.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const bin = process.env.CURVEWRIGHT_BIN || join(here, "..", "..", "build", "bin");
+const artifacts = process.env.CURVEWRIGHT_WEB_ARTIFACTS || join(tmpdir(), "curvewright-web-artifacts");
+mkdirSync(artifacts, { recursive: true });
+
+const work = mkdtempSync(join(tmpdir(), "curvewright-web-"));
+const drawing = join(work, "start.svg");
+copyFileSync(join(here, "data", "start.svg"), drawing);
+
+let server, address, browser;
+
+before(async () => {
+  server = spawn(join(bin, "curvewright"), ["serve", drawing, "--preferences", join(work, "prefs.json")],
+                 { stdio: ["ignore", "pipe", "inherit"] });
+  address = await new Promise((resolve, reject) => {
+    let out = "";
+    server.stdout.on("data", (chunk) => {
+      out += chunk;
+      const line = out.split("\n")[0];
+      if (out.includes("\n")) resolve(line.trim());
+    });
+    server.on("exit", (code) => reject(new Error("the server stopped with " + code)));
+  });
+  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill("SIGTERM");
+});
+
+async function openPage(name) {
+  const page = await browser.newPage({ viewport: { width: 1100, height: 800 } });
+  page.on("pageerror", (error) => assert.fail(`${name}: the page threw ${error.message}`));
+  await page.goto(address);
+  await page.waitForFunction(() => window.curvewright && window.curvewright.frame() && window.curvewright.idle());
+  return page;
+}
+
+const settle = (page) => page.waitForFunction(() => window.curvewright.idle());
+const frame = (page) => page.evaluate(() => window.curvewright.frame());
+const shot = (page, name) => page.screenshot({ path: join(artifacts, name + ".png") });
+
+// Moves the mouse to an artwork point (y up) and clicks there.
+async function clickAt(page, x, y) {
+  const p = await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), [x, y]);
+  await page.mouse.move(p.x, p.y);
+  await settle(page);
+  await page.mouse.down();
+  await settle(page);
+  await page.mouse.up();
+  await settle(page);
+}
+
+const pathCount = (svg) => (svg.match(/<path\b/g) || []).length;
+
+test("an arc drawn by three clicks is a new path of the document, undone and redone", async () => {
+  const page = await openPage("arc");
+  const before = pathCount((await frame(page)).svg);
+  // The arc tools share a set led by the centre-start-end arc; pick the three-point one from it.
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
+  await page.click('.flyout [data-tool="CWR Arc by three points"]');
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button');
+  await settle(page);
+  assert.equal((await frame(page)).tool, "CWR Arc by three points");
+  await clickAt(page, 100, 100);
+  await clickAt(page, 300, 100);
+  const p = await page.evaluate(() => window.curvewright.toPage(200, 180));
+  await page.mouse.move(p.x, p.y);
+  await settle(page);
+  const preview = await frame(page);
+  assert.ok(preview.annotations.some((a) => a.primitives.some((q) => q.kind === "line")), "the arc is previewed");
+  await shot(page, "arc-preview");
+  await clickAt(page, 200, 180);
+  let now = await frame(page);
+  assert.equal(pathCount(now.svg), before + 1);
+  assert.equal(now.undo, "Undo Arc");
+  assert.equal(await page.locator("#document-layer path").count(), before + 1);
+  await shot(page, "arc-drawn");
+
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  now = await frame(page);
+  assert.equal(pathCount(now.svg), before);
+  assert.equal(now.redo, "Redo Arc");
+  await page.keyboard.press("Control+Shift+z");
+  await settle(page);
+  assert.equal(pathCount((await frame(page)).svg), before + 1);
+  await page.close();
+});
+
+test("Save writes the served file, and a reload shows what was saved", async () => {
+  const page = await openPage("save");
+  const shown = (await frame(page)).svg;
+  await page.click('[data-menu="file"] .menu-title');
+  await page.click('[data-action="save"]');
+  await settle(page);
+  assert.equal(readFileSync(drawing, "utf8"), shown);
+  await page.reload();
+  await page.waitForFunction(() => window.curvewright.frame() && window.curvewright.idle());
+  assert.equal((await frame(page)).svg, shown);
+  await shot(page, "saved-and-reloaded");
+  await page.close();
+});
+
+test("the About dialog is built from the module's template and closes with OK", async () => {
+  const page = await openPage("about");
+  await page.click('[data-menu="help"] .menu-title');
+  await page.click('[data-menu-item="HelpAboutCurvewright"]');
+  await page.waitForSelector("#dialog-backdrop:not([hidden])");
+  assert.equal((await frame(page)).dialog.name, "AboutDialog");
+  await shot(page, "about");
+  await page.click('#dialog-body [data-item="1"]');
+  await settle(page);
+  assert.equal((await frame(page)).dialog, null);
+  assert.ok(await page.locator("#dialog-backdrop").isHidden());
+  await page.close();
+});
+
+// Raw HTTP, as a hostile page or program would send it.
+function raw({ method = "GET", path = "/", host, body, headers = {} }) {
+  const url = new URL(address);
+  return new Promise((resolve, reject) => {
+    const req = request({ host: url.hostname, port: url.port, method, path,
+      headers: { Host: host ?? url.host, ...headers } }, (res) => {
+      res.resume();
+      res.on("end", () => resolve(res.statusCode));
+    });
+    req.on("error", reject);
+    if (body) req.write(body);
+    req.end();
+  });
+}
+
+test("hostile requests are refused and leave the document as it was", async () => {
+  const page = await openPage("hostile");
+  const before = (await frame(page)).svg;
+  const cases = [
+    { name: "a foreign Host header (DNS rebinding)", request: { host: "attacker.example:80" }, status: 403 },
+    { name: "an event from another site's page", request: { method: "POST", path: "/api/event",
+      headers: { Origin: "http://attacker.example" }, body: '{"type":"undo"}' }, status: 403 },
+    { name: "a path that climbs out", request: { path: "/../../etc/passwd" }, status: 404 },
+    { name: "an encoded climb", request: { path: "/icons/..%2f..%2fresources.json" }, status: 404 },
+    { name: "a malformed event", request: { method: "POST", path: "/api/event", body: "{not json" }, status: 400 },
+    { name: "an unknown event", request: { method: "POST", path: "/api/event", body: '{"type":"format-disk"}' },
+      status: 422 },
+    { name: "an oversized body", request: { method: "POST", path: "/api/event",
+      headers: { "Content-Type": "application/json", "Content-Length": String(33 * 1024 * 1024) },
+      body: "x".repeat(33 * 1024 * 1024) }, status: 413 },
+  ];
+  for (const c of cases) assert.equal(await raw(c.request), c.status, c.name);
+  await page.reload();
+  await page.waitForFunction(() => window.curvewright.frame() && window.curvewright.idle());
+  assert.equal((await frame(page)).svg, before);
+  await page.close();
+});

@@ -1,0 +1,517 @@
+#include "server/web_server.h"
+
+#include "io/file_io.h"
+#include "model/units.h"
+#include "svg/svg_reader.h"
+#include "svg/svg_source.h"
+#include "svg/svg_writer.h"
+#include "workbench.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace wb {
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr const char* kLoopback = "127.0.0.1";
+// A request waits this long for the host thread; a module call never takes so long, so a request
+// that does is answered with 503 rather than left hanging.
+constexpr auto kHostTimeout = std::chrono::seconds(60);
+// The page a server starts with when it serves no file, in points.
+constexpr double kBlankPageSize = 1000;
+
+// ---- the host thread ---------------------------------------------------------------------------
+
+struct Request {
+    json event;
+    std::shared_ptr<std::promise<json>> reply;
+};
+
+// Every call into the workbench runs on this thread, one request at a time.
+class HostThread {
+public:
+    void post(Request request) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(request));
+        }
+        ready_.notify_one();
+    }
+    // The next request; empty when the server stops.
+    std::optional<Request> take() {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return std::nullopt;
+        Request request = std::move(queue_.front());
+        queue_.pop_front();
+        return request;
+    }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Request> queue_;
+    bool stopping_ = false;
+};
+
+// ---- frames ------------------------------------------------------------------------------------
+
+json ColorJson(const CWRGBColor& c) { return json::array({c.red >> 8, c.green >> 8, c.blue >> 8}); }
+
+json PrimitiveJson(const Primitive& p) {
+    json out = {{"kind", p.kind == Primitive::Kind::Line      ? "line"
+                         : p.kind == Primitive::Kind::Polygon ? "polygon"
+                         : p.kind == Primitive::Kind::Ellipse ? "ellipse"
+                         : p.kind == Primitive::Kind::Rect    ? "rect"
+                         : p.kind == Primitive::Kind::Text || p.kind == Primitive::Kind::TextAlt ? "text"
+                         : p.kind == Primitive::Kind::Picture ? "picture"
+                         : p.kind == Primitive::Kind::Clip    ? "clip"
+                                                              : "color"}};
+    json points = json::array();
+    for (const CWViewPoint& v : p.points) points.push_back({v.x, v.y});
+    out["points"] = points;
+    out["rect"] = {p.rect.left, p.rect.top, p.rect.right, p.rect.bottom};
+    out["text"] = p.text;
+    out["color"] = ColorJson(p.color);
+    out["colorCode"] = p.colorCode;
+    return out;
+}
+
+json DialogJson(const DialogSession& dialog) {
+    json items = json::array();
+    for (const DialogItemState& item : dialog.items()) {
+        items.push_back({{"id", item.id}, {"kind", item.kind}, {"text", item.text}, {"value", item.value},
+                         {"checked", item.checked}, {"enabled", item.enabled}, {"group", item.group}});
+    }
+    return {{"name", dialog.name()}, {"resourceId", dialog.resourceId()}, {"title", dialog.title()}, {"items", items}};
+}
+
+// The id the page sees for art: its SVG id, or the one the writer gives new art.
+std::string PageId(const Document& document, const Art& art) {
+    return art.svgId.empty() ? freshSvgId(document, art) : art.svgId;
+}
+
+// ---- static files ------------------------------------------------------------------------------
+
+struct StaticFile {
+    std::string body;
+    std::string type;
+};
+
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Error("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The page's files and the artwork, read once: requests name them by key, never by path.
+std::map<std::string, StaticFile> LoadStaticFiles(const fs::path& webRoot, const fs::path& artwork) {
+    std::map<std::string, StaticFile> files;
+    files["/"] = {ReadWhole(webRoot / "index.html"), "text/html; charset=utf-8"};
+    files["/app.js"] = {ReadWhole(webRoot / "app.js"), "text/javascript; charset=utf-8"};
+    files["/style.css"] = {ReadWhole(webRoot / "style.css"), "text/css; charset=utf-8"};
+    for (const char* folder : {"icons", "cursors"}) {
+        const fs::path dir = artwork / folder;
+        if (!fs::is_directory(dir)) continue;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() != ".svg") continue;
+            files["/" + std::string(folder) + "/" + entry.path().filename().string()] = {ReadWhole(entry.path()),
+                                                                                          "image/svg+xml"};
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+// ---- the server --------------------------------------------------------------------------------
+
+struct WebServer::Impl {
+    ServeSettings settings;
+    HostThread host;
+    std::thread hostThread;
+    httplib::Server http;
+    int port = 0;
+    std::map<std::string, StaticFile> files;
+    std::string bundle;  // the module's resource bundle (dialog templates) as JSON text
+
+    // Host-thread state: touched only by the host thread.
+    std::unique_ptr<Workbench> bench;
+    std::shared_ptr<std::promise<json>> reply;  // where the frame of the current event goes
+    DialogSession* dialog = nullptr;            // the modal dialog now open
+    bool buttonDown = false;
+    CWRealPoint pressedAt{};
+    size_t urlsSent = 0;
+
+    explicit Impl(ServeSettings s) : settings(std::move(s)) {}
+
+    // Runs on the host thread until stop.
+    void hostLoop() {
+        while (std::optional<Request> request = host.take()) handle(std::move(*request));
+    }
+
+    void handle(Request request) {
+        reply = request.reply;
+        json frame;
+        try {
+            apply(request.event);
+            frame = makeFrame();
+        } catch (const std::exception& error) {
+            frame = makeFrame();
+            frame["error"] = error.what();
+        }
+        if (reply) reply->set_value(std::move(frame));
+        reply.reset();
+    }
+
+    // A modal dialog is open: answer this event's request with it, then take the page's dialog
+    // events until the dialog closes. The event that closes it gets the frame of the whole run.
+    void driveDialog(DialogSession& session) {
+        dialog = &session;
+        if (reply) reply->set_value(makeFrame());
+        reply.reset();
+        while (!session.closed()) {
+            std::optional<Request> request = host.take();
+            if (!request) break;  // the server stops: the dialog is confirmed by the host
+            const json& event = request->event;
+            json frame;
+            try {
+                const std::string type = event.at("type").get<std::string>();
+                if (type == "dialog") {
+                    applyDialogStep(session, event);
+                } else if (type != "state") {
+                    throw Error("the dialog \"" + session.title() + "\" is open: answer it first");
+                }
+            } catch (const std::exception& error) {
+                frame["error"] = error.what();
+            }
+            if (session.closed()) {
+                reply = request->reply;  // gets the frame when the module's call returns
+                break;
+            }
+            json state = makeFrame();
+            if (frame.contains("error")) state["error"] = frame["error"];
+            request->reply->set_value(std::move(state));
+        }
+        dialog = nullptr;
+    }
+
+    static void applyDialogStep(DialogSession& session, const json& event) {
+        DialogStep step;
+        const std::string kind = event.at("step").get<std::string>();
+        step.kind = kind == "set" ? DialogStep::Kind::Set : kind == "check" ? DialogStep::Kind::Check
+                    : kind == "press"                         ? DialogStep::Kind::Press
+                                                              : throw Error("unknown dialog step \"" + kind + "\"");
+        step.item = event.at("item").get<int32_t>();
+        step.value = event.value("value", 0.0);
+        session.apply(step);
+    }
+
+    void apply(const json& event) {
+        const std::string type = event.at("type").get<std::string>();
+        const auto point = [&] { return std::pair{event.at("x").get<float>(), event.at("y").get<float>()}; };
+        const auto mods = [&] { return static_cast<uint16_t>(event.value("mods", 0)); };
+        if (type == "state") return;
+        if (type == "view") {
+            View view;
+            view.zoom = event.at("zoom").get<float>();
+            view.width = event.at("width").get<int32_t>();
+            view.height = event.at("height").get<int32_t>();
+            const float left = event.at("left").get<float>();
+            const float top = event.at("top").get<float>();
+            view.bounds = {left, top, left + static_cast<float>(view.width) / view.zoom,
+                           top - static_cast<float>(view.height) / view.zoom};
+            bench->setView(view);
+            return;
+        }
+        if (type == "tool") {
+            bench->selectTool(event.at("title").get<std::string>());
+            return;
+        }
+        if (type == "selectionTool") {
+            bench->deselectTool();
+            return;
+        }
+        if (type == "move" || type == "down" || type == "drag" || type == "up") {
+            const auto [x, y] = point();
+            if (type == "move") bench->trackCursor(x, y, mods());
+            if (type == "down") {
+                buttonDown = true;
+                pressedAt = {x, y};
+                bench->mouseDown(x, y, mods());
+            }
+            if (type == "drag") bench->mouseDrag(x, y, mods());
+            if (type == "up") {
+                buttonDown = false;
+                bench->mouseUp(x, y, mods());
+            }
+            return;
+        }
+        if (type == "keys") {
+            bench->setModifiers(mods());
+            return;
+        }
+        if (type == "escape") {
+            // A press in progress ends where it began, and the tool starts over.
+            if (buttonDown) {
+                buttonDown = false;
+                bench->mouseUp(pressedAt.x, pressedAt.y, 0);
+            }
+            if (const ToolInfo* tool = bench->currentTool()) {
+                const std::string title = tool->title;
+                bench->deselectTool();
+                bench->selectTool(title);
+            }
+            return;
+        }
+        if (type == "options") {
+            bench->editOptions();
+            return;
+        }
+        if (type == "menu") {
+            bench->runMenu(event.at("name").get<std::string>());
+            return;
+        }
+        if (type == "undo") {
+            bench->undo();
+            return;
+        }
+        if (type == "redo") {
+            bench->redo();
+            return;
+        }
+        if (type == "select") {
+            std::vector<ArtId> chosen = event.value("add", false) ? bench->selection() : std::vector<ArtId>{};
+            for (const json& id : event.at("ids")) {
+                const std::string wanted = id.get<std::string>();
+                for (const auto& [artId, art] : bench->document().art) {
+                    if (PageId(bench->document(), art) != wanted) continue;
+                    const auto at = std::find(chosen.begin(), chosen.end(), artId);
+                    if (at == chosen.end()) {
+                        chosen.push_back(artId);
+                    } else if (event.value("toggle", false)) {
+                        chosen.erase(at);
+                    }
+                }
+            }
+            bench->select(chosen);
+            return;
+        }
+        if (type == "open") {
+            bench->setDocument(ReadSvgText(event.at("svg").get<std::string>(), event.value("name", "(opened file)")));
+            return;
+        }
+        if (type == "save") {
+            if (settings.document.empty()) throw Error("this page was not opened from a file: use Save As");
+            WriteFileAtomically(settings.document, WriteSvgText(bench->document()));
+            return;
+        }
+        throw Error("unknown event \"" + type + "\"");
+    }
+
+    json makeFrame() {
+        json frame;
+        const Document& document = bench->document();
+        frame["svg"] = WriteSvgText(document);
+        frame["units"] = std::string(rulerUnitsName(document.rulerUnits));
+        frame["page"] = {document.page.left, document.page.top, document.page.right, document.page.bottom};
+        frame["cursor"] = bench->cursor();
+        const ToolInfo* tool = bench->currentTool();
+        frame["tool"] = tool != nullptr ? json(tool->title) : json(nullptr);
+        const std::vector<std::string> undo = bench->undoTexts();
+        const std::vector<std::string> redo = bench->redoTexts();
+        frame["undo"] = undo.empty() ? json(nullptr) : json(undo.back());
+        frame["redo"] = redo.empty() ? json(nullptr) : json(redo.back());
+        json selection = json::array();
+        for (ArtId id : bench->selection())
+            if (const Art* art = findArt(document, id)) selection.push_back(PageId(document, *art));
+        frame["selection"] = selection;
+        json annotations = json::array();
+        for (const AnnotationDrawing& drawing : bench->annotations()) {
+            json primitives = json::array();
+            for (const Primitive& p : drawing.primitives) primitives.push_back(PrimitiveJson(p));
+            annotations.push_back({{"annotator", drawing.annotator}, {"primitives", primitives}});
+        }
+        frame["annotations"] = annotations;
+        frame["dialog"] = dialog != nullptr ? DialogJson(*dialog) : json(nullptr);
+        const std::vector<std::string>& urls = bench->openedUrls();
+        json opened = json::array();
+        for (; urlsSent < urls.size(); ++urlsSent) opened.push_back(urls[urlsSent]);
+        frame["openedUrls"] = opened;
+        json tools = json::array();
+        for (const ToolInfo& info : bench->tools()) {
+            tools.push_back({{"title", info.title}, {"tooltip", info.tooltip}, {"number", info.number},
+                             {"toolsetLeader", info.toolsetLeader}, {"icon", info.iconBase + info.iconNumber}});
+        }
+        frame["tools"] = tools;
+        json menus = json::array();
+        for (const MenuItemInfo& item : bench->menuItems())
+            menus.push_back({{"name", item.name}, {"text", item.text}, {"group", item.group}});
+        frame["menuItems"] = menus;
+        frame["canSave"] = !settings.document.empty();
+        frame["fileName"] = settings.document.empty() ? std::string("drawing.svg")
+                                                      : settings.document.filename().string();
+        return frame;
+    }
+
+    // Posts an event to the host thread and waits for its frame.
+    std::optional<json> call(json event) {
+        auto promise = std::make_shared<std::promise<json>>();
+        std::future<json> frame = promise->get_future();
+        host.post({std::move(event), promise});
+        if (frame.wait_for(kHostTimeout) != std::future_status::ready) return std::nullopt;
+        return frame.get();
+    }
+
+    // Only requests addressed to this server by its loopback name: a page of another site that
+    // got its name resolved to 127.0.0.1 sends its own host name and is refused.
+    bool addressedToUs(const httplib::Request& request) const {
+        const std::string hostHeader = request.get_header_value("Host");
+        const std::string suffix = ":" + std::to_string(port);
+        if (hostHeader != kLoopback + suffix && hostHeader != "localhost" + suffix) return false;
+        // Events may come only from our own page.
+        const std::string origin = request.get_header_value("Origin");
+        return origin.empty() || origin == "http://127.0.0.1" + suffix || origin == "http://localhost" + suffix;
+    }
+
+    void routes() {
+        http.set_payload_max_length(kMaxRequestBytes);
+        http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+            if (addressedToUs(request)) return httplib::Server::HandlerResponse::Unhandled;
+            response.status = 403;
+            response.set_content("this server answers only its own page on " + std::string(kLoopback) + "\n",
+                                 "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        });
+        http.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+            if (response.body.empty()) response.set_content(std::to_string(response.status) + "\n", "text/plain");
+        });
+        for (const auto& [key, file] : files) {
+            const StaticFile* served = &file;
+            http.Get(key, [served](const httplib::Request&, httplib::Response& response) {
+                response.set_header("Cache-Control", "no-store");
+                response.set_content(served->body, served->type.c_str());
+            });
+        }
+        http.Get("/api/resources", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(bundle, "application/json");
+        });
+        http.Get("/api/document.svg", [this](const httplib::Request&, httplib::Response& response) {
+            std::optional<json> frame = call({{"type", "state"}});
+            if (!frame) {
+                response.status = 503;
+                return;
+            }
+            response.set_header("Content-Disposition",
+                                "attachment; filename=\"" + (*frame)["fileName"].get<std::string>() + "\"");
+            response.set_content((*frame)["svg"].get<std::string>(), "image/svg+xml");
+        });
+        http.Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
+            json event;
+            try {
+                event = json::parse(request.body);
+                if (!event.is_object() || !event.contains("type") || !event["type"].is_string())
+                    throw std::invalid_argument("an event is an object with a \"type\"");
+            } catch (const std::exception& error) {
+                response.status = 400;
+                response.set_content(json{{"error", std::string("bad event: ") + error.what()}}.dump(),
+                                     "application/json");
+                return;
+            }
+            std::optional<json> frame = call(std::move(event));
+            if (!frame) {
+                response.status = 503;
+                response.set_content(json{{"error", "the host is busy"}}.dump(), "application/json");
+                return;
+            }
+            if (frame->contains("error")) response.status = 422;
+            response.set_content(frame->dump(), "application/json");
+        });
+    }
+};
+
+WebServer::WebServer(ServeSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {
+    Impl& impl = *impl_;
+    impl.files = LoadStaticFiles(impl.settings.webRoot, impl.settings.artwork);
+    fs::path bundle = impl.settings.module;
+    bundle.replace_extension(".resources.json");
+    impl.bundle = fs::exists(bundle) ? ReadWhole(bundle) : std::string("{}");
+
+    // The workbench is made, and the module loaded, on the host thread that will use them.
+    std::promise<void> started;
+    std::future<void> ready = started.get_future();
+    impl.hostThread = std::thread([&impl, &started] {
+        try {
+            Options options;
+            options.preferencesPath = impl.settings.preferences;
+            impl.bench = std::make_unique<Workbench>(options);
+            impl.bench->loadModule(impl.settings.module);
+            impl.bench->setDocument(impl.settings.document.empty()
+                                        ? ReadSvgText(BlankSvgText(kBlankPageSize, kBlankPageSize), "(new page)")
+                                        : ReadSvgFile(impl.settings.document));
+            impl.bench->setDialogDriver([&impl](DialogSession& session) { impl.driveDialog(session); });
+            started.set_value();
+        } catch (...) {
+            started.set_exception(std::current_exception());
+            return;
+        }
+        impl.hostLoop();
+        impl.bench.reset();  // shuts the module down on the thread that started it
+    });
+    try {
+        ready.get();
+    } catch (...) {
+        impl.hostThread.join();
+        throw;
+    }
+
+    impl.routes();
+    impl.port = impl.settings.port == 0 ? impl.http.bind_to_any_port(kLoopback)
+                                        : (impl.http.bind_to_port(kLoopback, impl.settings.port) ? impl.settings.port : -1);
+    if (impl.port <= 0) {
+        impl.host.stop();
+        impl.hostThread.join();
+        throw Error("cannot listen on " + std::string(kLoopback) + ":" + std::to_string(impl.settings.port) +
+                    " (is the port in use?)");
+    }
+}
+
+WebServer::~WebServer() {
+    stop();
+    impl_->host.stop();
+    if (impl_->hostThread.joinable()) impl_->hostThread.join();
+}
+
+int WebServer::port() const { return impl_->port; }
+
+std::string WebServer::address() const { return "http://" + std::string(kLoopback) + ":" + std::to_string(port()) + "/"; }
+
+void WebServer::run() { impl_->http.listen_after_bind(); }
+
+void WebServer::stop() { impl_->http.stop(); }
+
+}  // namespace wb

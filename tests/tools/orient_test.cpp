@@ -467,6 +467,57 @@ TEST_F(Orient, TheAxisIsSavedWithTheDrawingAndReadBack) {
     expectPath(square, kSquare, [](P p) { return P{100 - 2 * p.y, 100 + 2 * p.x}; });
 }
 
+// ---- host failures -----------------------------------------------------------------------
+
+TEST_F(Orient, AnErrorWhileMakingThePreviewTakesTheCopiesMadeSoFarAway) {
+    setAxis({{0, 0}, {10, 0}});
+    const wb::ArtId a = addPolygon(kSquare);
+    const wb::ArtId b = addPolygon(kSquare, {20, 0});
+    bench().select({a, b});
+    select(kOrient);
+    const std::vector<wb::ArtId> before = allArt();
+    move({100, 100});
+    down({100, 100});
+    // The second duplicate of the step fails: the first one must not stay behind.
+    bench().failOperation({"artDuplicate", CW_ERR_OUT_OF_MEMORY, 2, true, nullptr});
+    EXPECT_EQ(bench().mouseDrag(100, 120), CW_ERR_OUT_OF_MEMORY);
+    EXPECT_EQ(allArt(), before);
+    EXPECT_EQ(bench().liveCounts().copyScopes, 0);
+    EXPECT_EQ(bench().liveCounts().dictionaries, 0);
+    // The next step previews again.
+    drag({100, 130});
+    EXPECT_EQ(artAddedSince(before).size(), 2u);
+    up({100, 130});
+    EXPECT_EQ(allArt(), before);
+}
+
+TEST_F(Orient, AnErrorWhileMovingTheTargetsIsReportedAndLeavesNoPreview) {
+    setAxis({{0, 0}, {10, 0}});
+    const wb::ArtId square = addPolygon(kSquare);
+    bench().select({square});
+    select(kOrient);
+    const std::vector<wb::ArtId> before = allArt();
+    move({100, 100});
+    down({100, 100});
+    drag({100, 120});
+    bench().failOperation({"transformArt", CW_ERR_CANT_EDIT, 1, true, nullptr});
+    EXPECT_EQ(bench().mouseUp(100, 120), CW_ERR_CANT_EDIT);
+    EXPECT_EQ(allArt(), before);
+    expectAxis({{0, 0}, {10, 0}});
+}
+
+TEST_F(Orient, ADictionaryTheHostCannotOpenHoldsNoAxis) {
+    setAxis({{100, 100}, {200, 100}});
+    select(kOrient);
+    bench().failOperation({"docGetDictionary", CW_ERR_BAD_PARAMETER, 1, false, nullptr});
+    move({500, 500});
+    EXPECT_EQ(linesDrawn(), 0u);
+    bench().clearFailures();
+    move({500, 500});
+    EXPECT_EQ(linesDrawn(), 1u);
+    EXPECT_EQ(bench().liveCounts().dictionaries, 0);
+}
+
 // ---- guides, annotation, options -------------------------------------------------------------
 
 TEST_F(Orient, TheAxisEndsAreSnapGuidesWhileIdle) {
@@ -516,6 +567,27 @@ TEST_F(Orient, TheAnnotationShowsTheStoredAxisAndInADragTheNewOne) {
     EXPECT_EQ(OfKind(primitives, wb::Primitive::Kind::Polygon).size(), 2u);
     expectDrawnInsideInvalidated(kOrient);
     up({300, 350});
+}
+
+// The modifier keys change what a drag would do: the tool listens to them only while selected.
+TEST_F(Orient, ModifierKeysRedrawTheViewWhileTheToolIsSelected) {
+    auto modifierNotifierActive = [this] {
+        for (const wb::NotifierInfo& notifier : bench().notifiers()) {
+            if (notifier.type == CW_NOTIFY_TOOL_MODIFIERS_CHANGED) return notifier.active;
+        }
+        return false;
+    };
+    setAxis({{100, 100}, {200, 100}});
+    select(kOrient);
+    move({500, 500});
+    EXPECT_TRUE(modifierNotifierActive());
+    ASSERT_EQ(bench().setModifiers(kShift), CW_OK);
+    ASSERT_FALSE(bench().invalidated().empty());
+    const CWViewRect whole = bench().invalidated().front();
+    EXPECT_LE(whole.left, 0);
+    EXPECT_GE(whole.right, 1000);
+    select(kCurvature);
+    EXPECT_FALSE(modifierNotifierActive());
 }
 
 TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {

@@ -28,30 +28,26 @@ constexpr AxisKeys kAxisEnd{"Curvewright_Orient_Axis_End_X", "Curvewright_Orient
 constexpr std::array<const char*, 4> kAxisKeyNames{kAxisStart.x, kAxisStart.y, kAxisEnd.x,
                                                    kAxisEnd.y};
 
-// The document's dictionary, opened for one access and released when it ends, also when the
-// access fails.
+// The document's dictionary, opened for one access and released when the access ends, also
+// when it fails.
 class OpenDictionary {
 public:
-    // Throws the host's error when the dictionary cannot be opened.
-    explicit OpenDictionary(HostServices& host) : host_(host) {
-        ai::Check(host.docGetDictionary(&dictionary_));
-    }
-    // Nothing opened: `opened` tells whether the host gave the dictionary.
-    OpenDictionary(HostServices& host, bool& opened) : host_(host) {
-        opened = host.docGetDictionary(&dictionary_) == CW_OK && dictionary_ != nullptr;
-        if (!opened) dictionary_ = nullptr;
-    }
+    explicit OpenDictionary(HostServices& host)
+        : host_(host), result_(host.docGetDictionary(&dictionary_)) {}
     ~OpenDictionary() {
-        if (dictionary_ != nullptr) host_.dictRelease(dictionary_);
+        if (result_ == CW_OK && dictionary_ != nullptr) host_.dictRelease(dictionary_);
     }
     OpenDictionary(const OpenDictionary&) = delete;
     OpenDictionary& operator=(const OpenDictionary&) = delete;
 
+    // The host's answer to opening it.
+    CWResult result() const noexcept { return result_; }
     CWDictionary get() const noexcept { return dictionary_; }
 
 private:
     HostServices& host_;
     CWDictionary dictionary_ = nullptr;
+    CWResult result_;
 };
 
 CWDictKey KeyOf(HostServices& host, const char* name) {
@@ -63,9 +59,8 @@ CWDictKey KeyOf(HostServices& host, const char* name) {
 // The axis exists only when all four entries do; a dictionary the host cannot open has none.
 bool AxisExists() {
     HostServices& host = Host();
-    bool opened = false;
-    const OpenDictionary dictionary(host, opened);
-    if (!opened) return false;
+    const OpenDictionary dictionary(host);
+    if (dictionary.result() != CW_OK) return false;
     for (const char* name : kAxisKeyNames) {
         CWDictKey key = nullptr;
         if (host.dictKey(name, &key) != CW_OK || host.dictIsKnown(dictionary.get(), key) == 0) {
@@ -78,6 +73,7 @@ bool AxisExists() {
 Point2 ReadAxisPoint(const AxisKeys& keys) {
     HostServices& host = Host();
     const OpenDictionary dictionary(host);
+    ai::Check(dictionary.result());
     float x = 0;
     float y = 0;
     ai::Check(host.dictGetReal(dictionary.get(), KeyOf(host, keys.x), &x));
@@ -89,6 +85,7 @@ Point2 ReadAxisPoint(const AxisKeys& keys) {
 void WriteAxisPoint(const AxisKeys& keys, Point2 p) {
     HostServices& host = Host();
     const OpenDictionary dictionary(host);
+    ai::Check(dictionary.result());
     ai::Check(host.dictSetReal(dictionary.get(), KeyOf(host, keys.x), static_cast<float>(p.x)));
     ai::Check(host.dictSetReal(dictionary.get(), KeyOf(host, keys.y), static_cast<float>(p.y)));
 }
@@ -102,13 +99,14 @@ void WriteAxisEnd(Point2 p) { WriteAxisPoint(kAxisEnd, p); }
 void DeleteAxis() {
     HostServices& host = Host();
     const OpenDictionary dictionary(host);
+    ai::Check(dictionary.result());
     for (const char* name : kAxisKeyNames) {
         CWDictKey key = nullptr;
         if (host.dictKey(name, &key) == CW_OK) host.dictDeleteEntry(dictionary.get(), key);
     }
 }
 
-// ---- the transform -----------------------------------------------------------------------------
+// ---- the transform and the selection ------------------------------------------------------------
 
 // A press this close to an axis end, in view pixels squared, grabs that end.
 constexpr double kAxisEndReachSquared = 25;
@@ -117,14 +115,6 @@ constexpr const char* kAxisStartLabel = "axis start";
 constexpr const char* kAxisEndLabel = "axis end";
 // Line scale of transformArt: stroke widths stay as they are.
 constexpr float kKeepLineWidths = 1.0f;
-// Annotation: palette colour codes and marker sizes in view pixels.
-constexpr int kDefaultColour = 0;
-constexpr int kInnerColour = 1;
-constexpr int kOuterSquare = 5;
-constexpr int kRingSquare = 4;
-constexpr int kInnerSquare = 2;
-constexpr int kArrowWidth = 6;
-constexpr int kArrowLength = 16;
 
 // The map that carries the axis s→e onto p0→p1: s lands on p0 and the axis direction turns
 // into that of p1 − p0. Along the axis lengths scale by g = |p1 − p0| ÷ |e − s| (1 when
@@ -288,19 +278,24 @@ void ToolOrient::onEvent(ToolEvent& event) {
     const uint16_t modifiers = EventModifiers(event.message);
     const int32_t state = currentStateId();
     // Before the first event there is no state yet; that event starts in Idle.
-    const bool idle = state == Idle || state == Pressed || state == kNoState;
-    if (event.kind == MouseDownEvent && (modifiers & CW_MOD_CAPSLOCK) != 0 && idle) {
+    const bool beforeDrag = state == Idle || state == Pressed || state == kNoState;
+    if (event.kind == MouseDownEvent && (modifiers & CW_MOD_CAPSLOCK) != 0 && beforeDrag) {
         invalidateToolAnnotations(*this);
         DeleteAxis();
         invalidateToolAnnotations(*this);
     }
-    // New axes and transform drags run in 45° steps, from the drag that starts them on.
-    const bool directed = state == TransformDrag || state == NewAxis ||
-                          (state == Pressed && event.kind == MouseDragEvent && !pressedAxisEnd());
-    if ((modifiers & CW_MOD_SHIFT) != 0 && directed) {
+    if ((modifiers & CW_MOD_SHIFT) != 0 && runsIn45DegreeSteps(event)) {
         event.message->cursor =
             ToRealPoint(geometry::SnapDirection45(pressPoint_, Pointer(event)));
     }
+}
+
+// New axes and transform drags, from the drag that starts them on (an axis end drag has a
+// constraint of its own).
+bool ToolOrient::runsIn45DegreeSteps(const ToolEvent& event) {
+    const int32_t state = currentStateId();
+    if (state == TransformDrag || state == NewAxis) return true;
+    return state == Pressed && event.kind == MouseDragEvent && !pressedAxisEnd();
 }
 
 // ---- actions -----------------------------------------------------------------------------------
@@ -516,6 +511,15 @@ void ToolOrient::onModifiersChanged(const CWNotifierMessage* /*message*/) {
 // ---- drawing -----------------------------------------------------------------------------------
 
 namespace {
+
+// Palette colour codes and marker sizes in view pixels.
+constexpr int kDefaultColour = 0;
+constexpr int kInnerColour = 1;
+constexpr int kOuterSquare = 5;
+constexpr int kRingSquare = 4;
+constexpr int kInnerSquare = 2;
+constexpr int kArrowWidth = 6;
+constexpr int kArrowLength = 16;
 
 // A line from start to end, a two-tone square on the start and an arrowhead on the end.
 void DrawAxis(AII::IAnnoSurface& surface, Point2 start, Point2 end) {

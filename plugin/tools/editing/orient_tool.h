@@ -64,6 +64,8 @@ private:
     // Whether the press was within reach of an end of the stored axis, and of which: true for
     // the start (the end wins a tie); nothing when the axis is absent or out of reach.
     std::optional<bool> pressedAxisEnd();
+    // Whether the constraint key turns the event's pointer into a 45° step from the press.
+    bool runsIn45DegreeSteps(const ToolEvent& event);
 
     // The map from the stored axis onto p0→p1 into transform_; transformValid_ tells whether
     // there is one.

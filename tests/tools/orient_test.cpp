@@ -95,6 +95,16 @@ protected:
         up(points.back(), modifiers);
     }
 
+    // The axis (0, 0)→(10, 0), the square selected and the tool chosen: the worked example's
+    // start. Returns the square.
+    wb::ArtId startWithSelectedSquare() {
+        setAxis({{0, 0}, {10, 0}});
+        const wb::ArtId square = addPolygon(kSquare);
+        bench().select({square});
+        select(kOrient);
+        return square;
+    }
+
     // The axis lines the annotation drew in the last draw round.
     size_t linesDrawn() { return OfKind(drawn(kOrient), wb::Primitive::Kind::Line).size(); }
 
@@ -124,10 +134,7 @@ TEST_F(Orient, MovesTurnsAndScalesTheSelectionOntoTheDraggedAxis) {
         bench().newDocument();
         bench().setSnapping(false);
         setScaleArtwork(c.scale);
-        setAxis({{0, 0}, {10, 0}});
-        const wb::ArtId square = addPolygon(kSquare);
-        bench().select({square});
-        select(kOrient);
+        const wb::ArtId square = startWithSelectedSquare();
         const std::vector<wb::ArtId> before = allArt();
         gesture({{100, 100}, {100, 110}, {100, 120}}, c.modifiers);
         expectPath(square, kSquare, c.map);
@@ -138,10 +145,7 @@ TEST_F(Orient, MovesTurnsAndScalesTheSelectionOntoTheDraggedAxis) {
 }
 
 TEST_F(Orient, TheCopyModifierLeavesTheSquareAndAddsTheTransformedCopy) {
-    setAxis({{0, 0}, {10, 0}});
-    const wb::ArtId square = addPolygon(kSquare);
-    bench().select({square});
-    select(kOrient);
+    const wb::ArtId square = startWithSelectedSquare();
     const std::vector<wb::ArtId> before = allArt();
     gesture({{100, 100}, {100, 110}, {100, 120}}, kOption);
     expectPath(square, kSquare, Identity);
@@ -180,10 +184,7 @@ TEST_F(Orient, ThePreviewIsOneCopyPerTargetThatNeverOutlivesTheGesture) {
 }
 
 TEST_F(Orient, ChangingToolsInTheMiddleOfADragTakesThePreviewAway) {
-    setAxis({{0, 0}, {10, 0}});
-    const wb::ArtId square = addPolygon(kSquare);
-    bench().select({square});
-    select(kOrient);
+    const wb::ArtId square = startWithSelectedSquare();
     const std::vector<wb::ArtId> before = allArt();
     move({100, 100});
     down({100, 100});
@@ -430,10 +431,7 @@ TEST_F(Orient, AFullySelectedCompoundPathIsOneTarget) {
 // ---- undo and the saved file -----------------------------------------------------------------
 
 TEST_F(Orient, UndoRestoresTheArtworkAndTheAxisAndRedoMovesThemAgain) {
-    setAxis({{0, 0}, {10, 0}});
-    const wb::ArtId square = addPolygon(kSquare);
-    bench().select({square});
-    select(kOrient);
+    const wb::ArtId square = startWithSelectedSquare();
     gesture({{100, 100}, {100, 110}, {100, 120}});
     const Map moved = [](P p) { return P{100 - 2 * p.y, 100 + 2 * p.x}; };
     expectPath(square, kSquare, moved);
@@ -492,10 +490,7 @@ TEST_F(Orient, AnErrorWhileMakingThePreviewTakesTheCopiesMadeSoFarAway) {
 }
 
 TEST_F(Orient, AnErrorWhileMovingTheTargetsIsReportedAndLeavesNoPreview) {
-    setAxis({{0, 0}, {10, 0}});
-    const wb::ArtId square = addPolygon(kSquare);
-    bench().select({square});
-    select(kOrient);
+    const wb::ArtId square = startWithSelectedSquare();
     const std::vector<wb::ArtId> before = allArt();
     move({100, 100});
     down({100, 100});
@@ -503,6 +498,7 @@ TEST_F(Orient, AnErrorWhileMovingTheTargetsIsReportedAndLeavesNoPreview) {
     bench().failOperation({"transformArt", CW_ERR_CANT_EDIT, 1, true, nullptr});
     EXPECT_EQ(bench().mouseUp(100, 120), CW_ERR_CANT_EDIT);
     EXPECT_EQ(allArt(), before);
+    expectPath(square, kSquare, Identity);
     expectAxis({{0, 0}, {10, 0}});
 }
 

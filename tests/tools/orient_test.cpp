@@ -108,7 +108,9 @@ protected:
     // The axis lines the annotation drew in the last draw round.
     size_t linesDrawn() { return OfKind(drawn(kOrient), wb::Primitive::Kind::Line).size(); }
 
-    void setScaleArtwork(bool on) { bench().setPreference("Curvewright", "OrientScaleArtwork", on); }
+    void setScaleArtwork(bool on) {
+        bench().setPreference("Curvewright", "OrientScaleArtwork", on);
+    }
 };
 
 // ---- the worked example: axis (0, 0)→(10, 0), drag (100, 100)→(100, 120) ---------------------
@@ -394,7 +396,9 @@ TEST_F(Orient, AFullySelectedGroupIsTransformedAndCopiedAsAWhole) {
     expectPath(copy.children[0], kSquare, [](P p) { return p + P{300, 300}; });
     EXPECT_EQ(art(group).children, (std::vector<wb::ArtId>{a, b}));
     // The originals stay selected, the copy does not.
-    for (const wb::ArtId id : {a, b, group}) EXPECT_NE(art(id).userAttributes & CW_ATTR_SELECTED, 0);
+    for (const wb::ArtId id : {a, b, group}) {
+        EXPECT_NE(art(id).userAttributes & CW_ATTR_SELECTED, 0);
+    }
     for (const wb::ArtId id : added) EXPECT_EQ(art(id).userAttributes & CW_ATTR_SELECTED, 0);
 }
 
@@ -594,8 +598,8 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
     };
     using Step = wb::DialogStep;
     const Case cases[] = {
-        {"unchecked and OK", {{Step::Kind::Check, kScaleItem, 0}, {Step::Kind::Press, CW_ITEM_OK, 0}},
-         false},
+        {"unchecked and OK",
+         {{Step::Kind::Check, kScaleItem, 0}, {Step::Kind::Press, CW_ITEM_OK, 0}}, false},
         {"unchecked and Cancel",
          {{Step::Kind::Check, kScaleItem, 0}, {Step::Kind::Press, CW_ITEM_CANCEL, 0}}, true},
     };

@@ -253,14 +253,18 @@ ToolOrient::ToolOrient()
 
 void ToolOrient::select(CWToolMessage* message) {
     FSMTool::select(message);
-    if (SubscriberList* modifiers = Notifiers().modifier) subscribe(&modifierHandler_, *modifiers, Host());
+    if (SubscriberList* modifiers = Notifiers().modifier) {
+        subscribe(&modifierHandler_, *modifiers, Host());
+    }
     clear();
 }
 
 // A gesture cut short by a change of tool must not leave its preview copies in the document.
 void ToolOrient::deselect(CWToolMessage* message) {
     FSMTool::deselect(message);
-    if (SubscriberList* modifiers = Notifiers().modifier) unsubscribe(*modifiers, &modifierHandler_, Host());
+    if (SubscriberList* modifiers = Notifiers().modifier) {
+        unsubscribe(*modifiers, &modifierHandler_, Host());
+    }
     clear();
 }
 
@@ -428,7 +432,8 @@ std::optional<bool> ToolOrient::pressedAxisEnd() {
     if (!AxisExists()) return std::nullopt;
     const double toStart =
         SquaredViewDistance(pressPixel_, ArtworkToView(ToRealPoint(ReadAxisStart())));
-    const double toEnd = SquaredViewDistance(pressPixel_, ArtworkToView(ToRealPoint(ReadAxisEnd())));
+    const double toEnd =
+        SquaredViewDistance(pressPixel_, ArtworkToView(ToRealPoint(ReadAxisEnd())));
     if (toStart > kAxisEndReachSquared && toEnd > kAxisEndReachSquared) return std::nullopt;
     return toStart < toEnd;
 }

@@ -146,6 +146,16 @@ TEST_F(Orient, MovesTurnsAndScalesTheSelectionOntoTheDraggedAxis) {
     }
 }
 
+TEST_F(Orient, TheConstraintKeyTurnsTheSelectionIn45DegreeSteps) {
+    const wb::ArtId square = startWithSelectedSquare();
+    // One drag: (130, 125) is 39.8° from the press, so the new axis is (100, 100)→(127.5, 127.5).
+    gesture({{100, 100}, {130, 125}}, kShift);
+    const double s = 27.5 / 10;  // the new axis is 27.5·√2 long, the stored one 10
+    expectPath(square, kSquare,
+               [&](P p) { return P{100 + s * (p.x - p.y), 100 + s * (p.x + p.y)}; });
+    expectAxis({{100, 100}, {127.5, 127.5}});
+}
+
 TEST_F(Orient, TheCopyModifierLeavesTheSquareAndAddsTheTransformedCopy) {
     const wb::ArtId square = startWithSelectedSquare();
     const std::vector<wb::ArtId> before = allArt();

@@ -514,6 +514,11 @@ TEST_F(Orient, AnErrorWhileMovingTheTargetsIsReportedAndLeavesNoPreview) {
     EXPECT_EQ(allArt(), before);
     expectPath(square, kSquare, Identity);
     expectAxis({{0, 0}, {10, 0}});
+    // The gesture the failed release left running moves nothing, the axis included.
+    move({300, 300});
+    click({300, 300});
+    expectPath(square, kSquare, Identity);
+    expectAxis({{0, 0}, {10, 0}});
 }
 
 TEST_F(Orient, ADictionaryTheHostCannotOpenHoldsNoAxis) {

@@ -391,7 +391,9 @@ void ToolOrient::commit(const ToolEvent& /*event*/) {
         return;
     }
     deletePreviewCopies();
-    if (!transformValid_) {
+    // The axis travels with the artwork only: with nothing to move (a gesture that goes on after
+    // a failed release) it stays where it is.
+    if (!transformValid_ || targets_.empty()) {
         targets_.clear();
         return;
     }

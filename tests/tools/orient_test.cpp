@@ -514,11 +514,16 @@ TEST_F(Orient, AnErrorWhileMovingTheTargetsIsReportedAndLeavesNoPreview) {
     EXPECT_EQ(allArt(), before);
     expectPath(square, kSquare, Identity);
     expectAxis({{0, 0}, {10, 0}});
-    // The gesture the failed release left running moves nothing, the axis included.
-    move({300, 300});
-    click({300, 300});
-    expectPath(square, kSquare, Identity);
-    expectAxis({{0, 0}, {10, 0}});
+    // The gesture the failed release left running moves or copies nothing, the axis included,
+    // and keeps the selection.
+    for (const uint16_t modifiers : {uint16_t{0}, kOption}) {
+        move({300, 300}, modifiers);
+        click({300, 300}, modifiers);
+        expectPath(square, kSquare, Identity);
+        expectAxis({{0, 0}, {10, 0}});
+        EXPECT_EQ(allArt(), before);
+        EXPECT_EQ(bench().selection(), std::vector<wb::ArtId>{square});
+    }
 }
 
 TEST_F(Orient, ADictionaryTheHostCannotOpenHoldsNoAxis) {

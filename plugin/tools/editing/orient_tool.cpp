@@ -381,6 +381,12 @@ void ToolOrient::commit(const ToolEvent& /*event*/) {
         WriteAxisEnd(editEnd_);
         return;
     }
+    // Nothing to move or copy (a gesture that goes on after a failed release): the selection
+    // and the axis stay as they are.
+    if (targets_.empty()) {
+        deletePreviewCopies();
+        return;
+    }
     if (makeCopy_) {
         // The copies stay; the originals stay selected, the copies not.
         makeCopies();
@@ -391,9 +397,7 @@ void ToolOrient::commit(const ToolEvent& /*event*/) {
         return;
     }
     deletePreviewCopies();
-    // The axis travels with the artwork only: with nothing to move (a gesture that goes on after
-    // a failed release) it stays where it is.
-    if (!transformValid_ || targets_.empty()) {
+    if (!transformValid_) {
         targets_.clear();
         return;
     }

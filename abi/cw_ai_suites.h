@@ -122,8 +122,9 @@ typedef struct CWArtSuite {
     /* *name = a new host string (caller disposes) with the art's name; *isDefaultName, when not
      * null, tells whether the art has no name of its own. */
     CWResult (*artGetName)(CWArt art, CWHostString* name, int32_t* isDefaultName);
-    /* *answer non-zero when a walk over the selection should descend into the group (it is an
-     * ordinary group, not a clipping group). */
+    /* *answer non-zero when a walk over the selection should always descend into the group
+     * rather than take it as one object when it is fully selected (a clipping group); 0 for an
+     * ordinary group. */
     CWResult (*artGroupQuery)(CWArt group, int32_t* answer);
     /* Copies the paint (and name when which has bit 2) of source to destination; -1 = all. */
     CWResult (*artTransferAttributes)(CWArt source, CWArt destination, int32_t which);

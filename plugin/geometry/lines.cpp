@@ -40,4 +40,12 @@ int Orientation(Point2 a, Point2 b, Point2 p) {
     return s < 0 ? -1 : 1;
 }
 
+Point2 ProjectOntoLine(Point2 p, Point2 x, Point2 y) {
+    const Point2 direction = y - x;
+    const double lengthSquared = LengthSquared(direction);
+    // No direction: there is no line to project onto.
+    if (lengthSquared <= kNumericZero * kNumericZero) return p;
+    return x + direction * (Dot(p - x, direction) / lengthSquared);
+}
+
 }  // namespace geometry

@@ -1,5 +1,5 @@
-// Straight-line primitives: implicit lines, their intersection, straight segments crossing, and
-// the orientation of three points.
+// Straight-line primitives: implicit lines, their intersection, straight segments crossing, the
+// orientation of three points and the projection of a point onto a line.
 #pragma once
 
 #include "geometry/point.h"
@@ -35,5 +35,9 @@ bool LineSegmentsCross(Point2 a, Point2 b, Point2 p, Point2 q);
 // s = (P.x − A.x)·(B.y − A.y) − (P.y − A.y)·(B.x − A.x): +1 for s > 0 (P to the right when y
 // points up), −1 for s < 0, 0 when |s| < kNumericZero (collinear, or A = B).
 int Orientation(Point2 a, Point2 b, Point2 p);
+
+// The foot of the perpendicular from P on the line through X and Y; P itself when X and Y are
+// no more than kNumericZero apart (the line has no direction).
+Point2 ProjectOntoLine(Point2 p, Point2 x, Point2 y);
 
 }  // namespace geometry

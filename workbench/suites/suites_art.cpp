@@ -483,8 +483,9 @@ CWResult artGroupQuery(CWArt group, int32_t* answer)
             return CW_ERR_NOT_FOUND;
         if (answer == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        // The workbench has no clipping groups: every group is an ordinary one.
-        *answer = a->type == CW_ART_GROUP ? 1 : 0;
+        // The workbench has no clipping groups: every group is an ordinary one, which a
+        // selection walk takes as a whole when it is fully selected.
+        *answer = 0;
         return CW_OK;
     });
 }

@@ -2,6 +2,9 @@
 
 #include "geometry/errors.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace geometry {
 
 namespace {
@@ -15,6 +18,11 @@ bool IsPieceIndex(const SegmentArray& segments, int index) {
 }
 
 }  // namespace
+
+void ReverseAnchors(std::span<PathSegment> segments) {
+    std::reverse(segments.begin(), segments.end());
+    for (PathSegment& segment : segments) std::swap(segment.in, segment.out);
+}
 
 PathSegment FirstSegment(const SegmentArray& segments) {
     if (segments.empty()) throw InvalidArgument("FirstSegment: the segment array is empty");

@@ -4,7 +4,6 @@
 // pointer, the smooth cubic leaves and arrives smoothly.
 #include "script_case.h"
 
-#include <cstring>
 
 namespace tooltest {
 namespace {
@@ -16,24 +15,10 @@ inline constexpr const char* kExtendLine = "CWR Extend curve with line";
 const P kCurveEnd{300, 200};
 const P kCurveStart{100, 100};
 
-P AnchorOf(const CWPathSegment& s) { return Of(s.anchor); }
 P ViewOf(CWViewPoint v) { return {static_cast<double>(v.x), static_cast<double>(v.y)}; }
 
 double CrossOf(P u, P v) { return u.x * v.y - u.y * v.x; }
 double DotOf(P u, P v) { return u.x * v.x + u.y * v.y; }
-
-void ExpectNear(P actual, P expected, const char* what) {
-    EXPECT_NEAR(actual.x, expected.x, kFloatSlack) << what;
-    EXPECT_NEAR(actual.y, expected.y, kFloatSlack) << what;
-}
-
-bool SameSegments(const std::vector<CWPathSegment>& a, const std::vector<CWPathSegment>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::memcmp(&a[i], &b[i], sizeof(CWPathSegment)) != 0) return false;
-    }
-    return true;
-}
 
 // Every anchor and every handle of the anchors from `first` on lies on the circle, and each
 // anchor's handles are tangent to it.

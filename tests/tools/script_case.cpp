@@ -3,6 +3,7 @@
 #include "script/script.h"
 #include "svg/svg_reader.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace tooltest {
@@ -119,6 +120,16 @@ P ScriptCase::view(P artwork) const {
     const CWViewPoint v =
         workbench_->artworkToView(static_cast<float>(artwork.x), static_cast<float>(artwork.y));
     return {static_cast<double>(v.x), static_cast<double>(v.y)};
+}
+
+void ExpectNear(P actual, P expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, kFloatSlack) << what;
+    EXPECT_NEAR(actual.y, expected.y, kFloatSlack) << what;
+}
+
+bool SameSegments(const std::vector<CWPathSegment>& a, const std::vector<CWPathSegment>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CWPathSegment)) == 0);
 }
 
 std::vector<int16_t> AnchorSelection(const wb::Art& art) {

@@ -51,6 +51,12 @@ private:
     std::string tool_;
 };
 
+inline P AnchorOf(const CWPathSegment& s) { return Of(s.anchor); }
+// Positions agree to the workbench's single precision.
+void ExpectNear(P actual, P expected, const char* what);
+// The same records byte for byte.
+bool SameSegments(const std::vector<CWPathSegment>& a, const std::vector<CWPathSegment>& b);
+
 // Selection states of the anchors of a path in the final document.
 std::vector<int16_t> AnchorSelection(const wb::Art& art);
 // Whether the primitives hold a text starting with `prefix`; the text in *found.

@@ -20,9 +20,6 @@ using TE = ToolExtend;
 
 namespace {
 
-// An end handle closer than this to its anchor gives no direction; the neighbour's handle that
-// faces the end is taken instead.
-constexpr double kEndHandleSlack = 0.00001;
 // An end piece whose handles lie this close to the line through its anchors (two-dimensional
 // cross product) is straight: the line extension lengthens it instead of adding an anchor.
 constexpr double kStraightCross = 1e-8;
@@ -173,12 +170,7 @@ bool ToolExtend::endTangent(EndTangent& tangent) {
     const SegmentArray ends = ReadSegments(host, extendedPath_, atStart_ ? 0 : anchors - 2, 2);
     const PathSegment& end = atStart_ ? ends[0] : ends[1];
     const PathSegment& neighbour = atStart_ ? ends[1] : ends[0];
-    const Point2 anchor = geometry::ToPoint2(end.anchor);
-    Point2 inner = geometry::ToPoint2(atStart_ ? end.out : end.in);
-    if (geometry::Distance(anchor, inner) < kEndHandleSlack) {
-        inner = geometry::ToPoint2(atStart_ ? neighbour.in : neighbour.out);
-    }
-    tangent = {anchor, anchor - inner};
+    tangent = {geometry::ToPoint2(end.anchor), geometry::OutwardEndDirection(end, neighbour, atStart_)};
     return true;
 }
 

@@ -195,6 +195,37 @@ TEST_F(ExtendTool, SmoothOnAClosedPathLeavesTheLastAnchorAlongItsOwnPiece) {
     EXPECT_GT(leaving.y, 0);
 }
 
+// A press on the curve, not on an anchor, extends the path's end, whichever end is nearer.
+TEST_F(ExtendTool, APressOnTheCurveExtendsTheEnd) {
+    const wb::ArtId id = addPath({Corner({100, 500}), Corner({200, 500}), Corner({300, 500})}, false);
+    select(kExtendLine);
+    move({120, 500});
+    down({120, 500});
+    drag({200, 530});
+    drag({400, 530});
+    up({400, 530});
+    const std::vector<CWPathSegment>& s = art(id).segments;
+    ASSERT_EQ(s.size(), 3u);
+    ExpectNear(AnchorOf(s[0]), {100, 500}, "start unchanged");
+    ExpectNear(AnchorOf(s[2]), {400, 500}, "end lengthened");
+}
+
+// A pointer on the end's tangent line has no circle through it that leaves the end tangentially.
+TEST_F(ExtendTool, AnArcWithThePointerOnTheTangentLineIsNeitherDrawnNorAdded) {
+    const wb::ArtId id = addPath({Corner({100, 500}), Corner({300, 500})}, false);
+    select("CWR Extend curve with arc");
+    move({300, 500});
+    down({300, 500});
+    drag({350, 520});
+    EXPECT_FALSE(OfKind(drawn("CWR Extend curve with arc"), wb::Primitive::Kind::Line).empty());
+    drag({400, 500});
+    EXPECT_TRUE(OfKind(drawn("CWR Extend curve with arc"), wb::Primitive::Kind::Line).empty());
+    EXPECT_TRUE(OfKind(drawn("CWR Extend curve with arc"), wb::Primitive::Kind::Text).empty());
+    up({400, 500});
+    EXPECT_EQ(art(id).segments.size(), 2u);
+    ExpectNear(AnchorOf(art(id).segments[1]), {300, 500}, "end unchanged");
+}
+
 // Leaving the tool in the middle of a line extension takes its tangent snap line away.
 TEST_F(ExtendTool, DeselectingDuringADragClearsTheTangentSnapLine) {
     addPath({Corner({100, 500}), Corner({300, 500})}, false);

@@ -123,6 +123,19 @@ TEST_F(StraightenTool, ADragNearAnAnchorSnapsToItsLevel) {
     ExpectNear(AnchorOf(s[1]), {300, 300}, "end at the start's level");
 }
 
+// The closing segment of a closed path runs from the last anchor back to the first.
+TEST_F(StraightenTool, AClickOnTheClosingSegmentLevelsTheLastAndFirstAnchors) {
+    const wb::ArtId t = addPath({Corner({100, 100}), Corner({300, 300}), Corner({90, 300})}, true);
+    select(kStraighten);
+    move({95, 200});
+    EXPECT_EQ(bench().cursor(), kCursorVertical);
+    click({95, 200});
+    const std::vector<CWPathSegment>& s = art(t).segments;
+    ExpectNear(AnchorOf(s[0]), {95, 100}, "first anchor");
+    ExpectNear(AnchorOf(s[2]), {95, 300}, "last anchor");
+    ExpectNear(AnchorOf(s[1]), {300, 300}, "the third stays");
+}
+
 // A press on a middle anchor turns the segment whose direction the drag follows more closely.
 TEST_F(StraightenTool, FromAMiddleAnchorTheSegmentAlongTheDragTurns) {
     const wb::ArtId r = addPath({Corner(kR0), Corner(kR1), Corner(kR2)}, false);

@@ -140,6 +140,36 @@ TEST_F(ConnectTool, CloseEndsStillGetAxesOfAQuarterOfTheView) {
     EXPECT_NEAR(Distance(Of(s[1].out), Of(s[1].anchor)), 10.0 * 5 / 3, 0.01);
 }
 
+// Picking the same end twice joins nothing: joining an end to itself would fold the path back.
+TEST_F(ConnectTool, TheFirstEndIsNoSecondEnd) {
+    const wb::ArtId a = addPath({Corner({100, 100}), Corner({200, 150}), Corner({300, 100})}, false);
+    const std::vector<CWPathSegment> before = art(a).segments;
+    select("CWR Connect");
+    move({300, 100});
+    click({300, 100});
+    move({300, 100});
+    EXPECT_EQ(bench().cursor(), kCursorTool);
+    click({300, 100});
+    EXPECT_FALSE(art(a).closed);
+    EXPECT_TRUE(SameSegments(art(a).segments, before));
+}
+
+// The tension and balance guides go with the adjustment; left behind they would pull the pointer
+// onto invisible lines.
+TEST_F(ConnectTool, TheAdjustmentGuidesGoWhenItEnds) {
+    addPath({Corner({100, 100}), Corner({300, 100})}, false);
+    addPath({Corner({400, 200}), Corner({600, 200})}, false);
+    select("CWR Connect");
+    move({300, 100});
+    click({300, 100});
+    move({400, 200});
+    down({400, 200});
+    drag({380, 230});
+    up({380, 230});
+    move({421, 181});  // a pixel off the balance guide through (400, 200) at 135 degrees
+    EXPECT_FALSE(bench().lastSnap().snapped) << bench().lastSnap().target;
+}
+
 // A retracted end takes its direction from the neighbour's handle; with that retracted too the
 // curve's handle there has no length.
 TEST_F(ConnectTool, AnEndWithoutADirectionGetsAHandleOfNoLength) {

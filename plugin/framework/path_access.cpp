@@ -180,6 +180,12 @@ void InsertSegment(HostServices& host, CWArt path, int index, const geometry::Pa
     ai::Check(host.pathInsertSegments(path, HostIndex(index), 1, HostRecord(segment)));
 }
 
+void InsertSegments(HostServices& host, CWArt path, int index, const geometry::SegmentArray& segments) {
+    if (segments.empty()) return;
+    ai::Check(host.pathInsertSegments(path, HostIndex(index), HostIndex(static_cast<int>(segments.size())),
+                                      HostRecords(segments)));
+}
+
 void WriteSegments(HostServices& host, CWArt path, const geometry::SegmentArray& segments) {
     if (segments.empty()) throw ai::Error(errBadParameter);
     if (segments.size() > static_cast<size_t>(std::numeric_limits<int16_t>::max())) {

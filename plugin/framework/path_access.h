@@ -44,6 +44,8 @@ geometry::SegmentArray ReadAllSegments(HostServices& host, CWArt path);
 void ReplaceSegment(HostServices& host, CWArt path, int index, const geometry::PathSegment& segment);
 // Inserts one record so that it becomes anchor `index`; the following anchors move up.
 void InsertSegment(HostServices& host, CWArt path, int index, const geometry::PathSegment& segment);
+// Inserts all records so that the first becomes anchor `index`; an empty array inserts nothing.
+void InsertSegments(HostServices& host, CWArt path, int index, const geometry::SegmentArray& segments);
 // Makes the path's anchors exactly `segments` (the anchor count first, then all records in one
 // request). An empty array is rejected and the path left untouched; if the second request fails
 // the anchor count has already changed.

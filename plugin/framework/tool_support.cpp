@@ -60,6 +60,12 @@ CWDocumentView CurrentView() {
     return view;
 }
 
+double CurrentZoom() {
+    float zoom = 1.0f;
+    if (Host().viewGetZoom(CurrentView(), &zoom) != CW_OK) return 1.0;
+    return zoom;
+}
+
 CWViewPoint ArtworkToView(CWRealPoint point) {
     const CWDocumentView view = CurrentView();
     CWViewPoint result{0, 0};

@@ -62,6 +62,9 @@ void setAnnotatorActive(const BaseTool& tool, bool on);
 // The current view; throws the host's error.
 CWDocumentView CurrentView();
 
+// The current view's zoom (view pixels per point); 1 when the host cannot give it.
+double CurrentZoom();
+
 // Artwork point to view pixels in the current view; throws the host's error.
 CWViewPoint ArtworkToView(CWRealPoint point);
 

@@ -2,6 +2,9 @@
 
 #include "geometry/errors.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace geometry {
 
 namespace {
@@ -15,6 +18,18 @@ bool IsPieceIndex(const SegmentArray& segments, int index) {
 }
 
 }  // namespace
+
+Point2 OutwardEndDirection(const PathSegment& end, const PathSegment& neighbour, bool atStart) {
+    const Point2 anchor = ToPoint2(end.anchor);
+    Point2 inner = ToPoint2(atStart ? end.out : end.in);
+    if (Distance(anchor, inner) < kEndHandleSlack) inner = ToPoint2(atStart ? neighbour.in : neighbour.out);
+    return anchor - inner;
+}
+
+void ReverseAnchors(std::span<PathSegment> segments) {
+    std::reverse(segments.begin(), segments.end());
+    for (PathSegment& segment : segments) std::swap(segment.in, segment.out);
+}
 
 PathSegment FirstSegment(const SegmentArray& segments) {
     if (segments.empty()) throw InvalidArgument("FirstSegment: the segment array is empty");

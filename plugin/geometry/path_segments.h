@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -88,6 +89,19 @@ PathSegment MakePathSegment(Point2 anchor, Point2 in, Point2 out);
 // out handle becomes p1 and it takes the corner flag; then the end anchor is appended. The
 // cubic's p0 is assumed to be the last anchor and is not compared with it.
 void AppendCubic(SegmentArray& segments, const CubicSegment& segment, std::uint8_t corner);
+
+// An end handle closer than this to its anchor gives the end no direction of its own.
+inline constexpr double kEndHandleSlack = 0.00001;
+
+// The direction in which a path leaves through an end anchor, pointing away from the path: the
+// anchor minus its inner handle (the out handle at the start, the in handle at the end), or minus
+// the neighbour's handle that faces the end when the inner one lies within kEndHandleSlack of
+// the anchor. Not normalised; zero when both handles sit on the end anchor.
+Point2 OutwardEndDirection(const PathSegment& end, const PathSegment& neighbour, bool atStart);
+
+// The same anchors walked the other way: their order reversed and each anchor's in and out
+// handles exchanged, so every piece keeps its shape.
+void ReverseAnchors(std::span<PathSegment> segments);
 
 // Piece i of the array, ending at anchor (i + 1) mod length, so the last index gives the
 // closing piece of a closed path. An index outside [0, length) throws InvalidArgument (an empty

@@ -54,6 +54,13 @@ inline double Distance(Point2 a, Point2 b) { return Length(b - a); }
 // v turned counter-clockwise by a right angle: (−v.y, v.x). The zero vector stays zero.
 inline Point2 LeftNormal(Point2 v) { return {-v.y, v.x}; }
 
+// v turned counter-clockwise by `angle` radians about the origin.
+inline Point2 Rotate(Point2 v, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
 // v scaled to unit length. A vector of length kNumericZero or shorter (the zero vector
 // included) gives the zero vector rather than a direction made of rounding noise.
 Point2 Normalize(Point2 v);

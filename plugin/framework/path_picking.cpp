@@ -1,0 +1,48 @@
+#include "framework/path_picking.h"
+
+#include "framework/path_access.h"
+#include "host/error.h"
+#include "host/host_services.h"
+
+namespace Tools {
+
+geometry::PathHit HitTestPath(HostServices& host, CWRealPoint point, int32_t request) {
+    CWHitRef reference = nullptr;
+    geometry::PathHit hit;
+    if (host.hitTest(nullptr, &point, request, &reference) == CW_OK && host.hitIsHit(reference) != 0) {
+        CWHitData data{};
+        int16_t type = 0;
+        if (host.hitGetData(reference, &data) == CW_OK && data.present != 0 &&
+            host.artGetType(data.art, &type) == CW_OK && type == CW_ART_PATH) {
+            hit = ToPathHit(data);
+        }
+    }
+    if (reference != nullptr) host.hitRelease(reference);
+    return hit;
+}
+
+bool IsOpenPathEndHit(HostServices& host, const geometry::PathHit& hit) {
+    if (hit.present == 0 || hit.kind != geometry::kHitAnchor) return false;
+    try {
+        const auto path = static_cast<CWArt>(hit.art);
+        if (!IsPathArt(host, path) || IsClosedPath(host, path)) return false;
+        const int anchors = AnchorCount(host, path);
+        return anchors >= 2 && (hit.index == 0 || hit.index == anchors - 1);
+    } catch (const ai::Error&) {
+        return false;
+    }
+}
+
+std::vector<CWArt> SelectedPathArt(HostServices& host) {
+    const CWMatchSpec spec{CW_ART_PATH, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
+    CWArt* matches = nullptr;
+    int32_t count = 0;
+    const CWResult result = host.matchGetArt(&spec, 1, &matches, &count);
+    std::vector<CWArt> paths;
+    if (result == CW_OK && matches != nullptr) paths.assign(matches, matches + count);
+    if (matches != nullptr) host.memDisposeHandle(matches);
+    ai::Check(result);
+    return paths;
+}
+
+}  // namespace Tools

@@ -7,8 +7,8 @@
 // Modifier bits of the host's event record.
 const MOD_SHIFT = 0x200, MOD_OPTION = 0x800, MOD_COMMAND = 0x100, MOD_CAPSLOCK = 0x10;
 const ZOOM_STEP = 1.25, ZOOM_MIN = 0.02, ZOOM_MAX = 64;
-// Dialog units to pixels, close to what the host's dialogs look like.
-const DIALOG_UNIT = 1.6;
+// Dialog units to pixels: two, as the module lays out what its dialogs draw (the About picture).
+const DIALOG_UNIT = 2;
 const UNIT_POINTS = { pt: 1, in: 72, mm: 72 / 25.4, cm: 72 / 2.54, px: 1, pc: 12 };
 const SELECTION_TOOL = "Selection";
 
@@ -496,6 +496,17 @@ function showDialog(dialog) {
   if (!open) {
     body.replaceChildren();
     for (const item of template.items) body.append(dialogItem(item));
+  }
+  // What the dialog's draw callback drew: its pictures.
+  for (const old of body.querySelectorAll(".dialog-picture")) old.remove();
+  for (const p of dialog.drawn || []) {
+    if (p.kind !== "picture" || !p.points.length) continue;
+    const image = document.createElement("img");
+    image.className = "dialog-picture";
+    image.src = `/pictures/${p.resourceId}.svg`;
+    image.alt = "";
+    Object.assign(image.style, { left: p.points[0][0] + "px", top: p.points[0][1] + "px" });
+    body.prepend(image);
   }
   for (const element of body.querySelectorAll("[data-item]")) {
     const item = states.get(Number(element.dataset.item));

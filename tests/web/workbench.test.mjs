@@ -121,7 +121,10 @@ test("the About dialog is built from the module's template and closes with OK", 
   await page.click('[data-menu="help"] .menu-title');
   await page.click('[data-menu-item="HelpAboutCurvewright"]');
   await page.waitForSelector("#dialog-backdrop:not([hidden])");
-  assert.equal((await frame(page)).dialog.name, "AboutDialog");
+  const about = (await frame(page)).dialog;
+  assert.equal(about.name, "AboutDialog");
+  assert.ok(about.drawn.some((p) => p.kind === "picture" && p.resourceId === 16100), "the About picture is drawn");
+  assert.equal(await page.locator('#dialog-body img.dialog-picture[src="/pictures/16100.svg"]').count(), 1);
   await shot(page, "about");
   await page.click('#dialog-body [data-item="1"]');
   await settle(page);

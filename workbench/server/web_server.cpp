@@ -81,7 +81,7 @@ private:
 json ColorJson(const CWRGBColor& c) { return json::array({c.red >> 8, c.green >> 8, c.blue >> 8}); }
 
 json PrimitiveJson(const Primitive& p) {
-    json out = {{"kind", p.kind == Primitive::Kind::Line      ? "line"
+    json out = {{"resourceId", p.resourceId}, {"kind", p.kind == Primitive::Kind::Line ? "line"
                          : p.kind == Primitive::Kind::Polygon ? "polygon"
                          : p.kind == Primitive::Kind::Ellipse ? "ellipse"
                          : p.kind == Primitive::Kind::Rect    ? "rect"
@@ -105,7 +105,10 @@ json DialogJson(const DialogSession& dialog) {
         items.push_back({{"id", item.id}, {"kind", item.kind}, {"text", item.text}, {"value", item.value},
                          {"checked", item.checked}, {"enabled", item.enabled}, {"group", item.group}});
     }
-    return {{"name", dialog.name()}, {"resourceId", dialog.resourceId()}, {"title", dialog.title()}, {"items", items}};
+    json drawn = json::array();
+    for (const Primitive& p : dialog.drawn()) drawn.push_back(PrimitiveJson(p));
+    return {{"name", dialog.name()}, {"resourceId", dialog.resourceId()}, {"title", dialog.title()},
+            {"items", items}, {"drawn", drawn}};
 }
 
 // The id the page sees for art: its SVG id, or the one the writer gives new art.
@@ -134,7 +137,7 @@ std::map<std::string, StaticFile> LoadStaticFiles(const fs::path& webRoot, const
     files["/"] = {ReadWhole(webRoot / "index.html"), "text/html; charset=utf-8"};
     files["/app.js"] = {ReadWhole(webRoot / "app.js"), "text/javascript; charset=utf-8"};
     files["/style.css"] = {ReadWhole(webRoot / "style.css"), "text/css; charset=utf-8"};
-    for (const char* folder : {"icons", "cursors"}) {
+    for (const char* folder : {"icons", "cursors", "pictures"}) {
         const fs::path dir = artwork / folder;
         if (!fs::is_directory(dir)) continue;
         for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {

@@ -125,6 +125,7 @@ public:
     int32_t resourceId() const override { return dialog_.resourceId; }
     std::string title() const override { return dialog_.title; }
     std::vector<DialogItemState> items() const override { return dialog_.items; }
+    std::vector<Primitive> drawn() const override { return dialog_.drawn; }
     bool closed() const override { return dialog_.closed; }
 
     void apply(const DialogStep& step) override
@@ -251,7 +252,7 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
             }
             if (!dialog.closed && dialog.draw != nullptr) {
                 const uintptr_t drawer = host.newHandle();
-                host.drawers[drawer] = DrawerState{&record.drawn, {0, 0, 0}, 0, dialog.localRect, false};
+                host.drawers[drawer] = DrawerState{&dialog.drawn, {0, 0, 0}, 0, dialog.localRect, false};
                 dialog.draw(handle, toHandle<CWDrawer>(drawer));
                 host.drawers.erase(drawer);
             }
@@ -273,6 +274,7 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
         record.title = dialog.title;
         record.closedBy = dialog.closedBy;
         record.items = dialog.items;
+        record.drawn = dialog.drawn;
         host.dialogsShown.push_back(std::move(record));
         if (itemHit != nullptr)
             *itemHit = dialog.closedBy;

@@ -178,6 +178,8 @@ public:
     virtual int32_t resourceId() const = 0;
     virtual std::string title() const = 0;
     virtual std::vector<DialogItemState> items() const = 0;
+    // What the dialog's draw callback drew (pictures, lines), in dialog pixels.
+    virtual std::vector<Primitive> drawn() const = 0;
     // Each of these is delivered to the module as a user change of the item
     // ("ADM User Changed Notifier"). Throws wb::Error for an unknown item or a closed dialog.
     virtual void apply(const DialogStep& step) = 0;

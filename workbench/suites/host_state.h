@@ -178,6 +178,7 @@ struct OpenDialog {
     CWDialogNotifyProc notify = nullptr;
     CWDialogDrawProc draw = nullptr;
     CWViewRect localRect{};
+    std::vector<Primitive> drawn;  // what the draw callback drew
     bool closed = false;
     int32_t closedBy = 0;
 

@@ -24,6 +24,7 @@ constexpr int kCutters = 1000;
 constexpr int kPiecesPerPath = 10;
 constexpr uint64_t kSeed = 20261223;
 constexpr const char* kTrim = "CWR Trim";
+constexpr const char* kCurvature = "CWR Curvature circle";
 
 // splitmix64, as in /work/shared/bench/gen_corpus.py.
 class Rng {
@@ -152,18 +153,31 @@ void PrintResults() {
     std::fflush(stdout);
 }
 
-void BM_TrimHover(benchmark::State& state) {
-    Scene& scene = TheScene();
+// One hover per iteration, going round the hover points.
+void Hover(benchmark::State& state, Scene& scene) {
     size_t next = 0;
     for (auto _ : state) {
         const CWRealPoint at = scene.hovers[next];
         next = (next + 1) % scene.hovers.size();
         benchmark::DoNotOptimize(scene.bench->trackCursor(at.x, at.y));
     }
-    // The trace grows by a record per hover; keep it from taking over the timing.
+    // The trace grows by a record per hover; keep it from piling up across benchmarks.
     scene.bench->clearTrace();
 }
+
+void BM_TrimHover(benchmark::State& state) { Hover(state, TheScene()); }
 BENCHMARK(BM_TrimHover)->Unit(benchmark::kMillisecond);
+
+// The same hovers with the curvature circle tool, which only hit-tests the path under the
+// pointer: what the host's side of a hover costs in this drawing (hit test among 1,001 paths,
+// draw round, trace record), the floor under the trim hover.
+void BM_HitTestingHoverForComparison(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.bench->selectTool(kCurvature);
+    Hover(state, scene);
+    scene.bench->selectTool(kTrim);
+}
+BENCHMARK(BM_HitTestingHoverForComparison)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

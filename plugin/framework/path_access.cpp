@@ -197,6 +197,14 @@ geometry::SegmentArray ReadAllSegments(HostServices& host, CWArt path) {
     return ReadSegments(host, path, 0, HostAnchorCount(host, path));
 }
 
+void AppendAllSegments(HostServices& host, CWArt path, geometry::SegmentArray& segments) {
+    const int16_t count = HostAnchorCount(host, path);
+    if (count <= 0) return;
+    const size_t first = segments.size();
+    segments.resize(first + static_cast<size_t>(count));
+    ai::Check(host.pathGetSegments(path, 0, count, HostRecords(segments) + first));
+}
+
 void ReplaceSegment(HostServices& host, CWArt path, int index, const geometry::PathSegment& segment) {
     ai::Check(host.pathSetSegments(path, HostIndex(index), 1, HostRecord(segment)));
 }

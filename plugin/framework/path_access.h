@@ -49,6 +49,9 @@ bool IsLastAnchorSelected(HostServices& host, CWArt path);
 // Anchors [first, first + count) in one request; count 0 reads nothing.
 geometry::SegmentArray ReadSegments(HostServices& host, CWArt path, int first, int count);
 geometry::SegmentArray ReadAllSegments(HostServices& host, CWArt path);
+// Appends all the path's anchors to `segments`, in one request; the art is not checked to be a
+// path (the host refuses other art).
+void AppendAllSegments(HostServices& host, CWArt path, geometry::SegmentArray& segments);
 // Overwrites anchor `index` with one record.
 void ReplaceSegment(HostServices& host, CWArt path, int index, const geometry::PathSegment& segment);
 // Inserts one record so that it becomes anchor `index`; the following anchors move up.

@@ -2,9 +2,70 @@
 
 #include "geometry/intersection.h"
 
+#include <algorithm>
+
 namespace geometry {
 
 namespace {
+
+// Pieces whose control boxes are farther apart than this (in x or in y) cannot meet: each curve
+// lies inside its control box, and the search reports only points closer than its acceptance
+// distance. Both boxes are grown by that distance, so rounding cannot drop a crossing.
+constexpr double kCullDistance = 2 * kIntersectionAcceptance;
+
+bool MayMeet(const Box& a, const Box& b) {
+    return a.minX - b.maxX <= kCullDistance && b.minX - a.maxX <= kCullDistance &&
+           a.minY - b.maxY <= kCullDistance && b.minY - a.maxY <= kCullDistance;
+}
+
+void Extend(Box& box, FloatPoint p) {
+    box.minX = std::min(box.minX, static_cast<double>(p.x));
+    box.minY = std::min(box.minY, static_cast<double>(p.y));
+    box.maxX = std::max(box.maxX, static_cast<double>(p.x));
+    box.maxY = std::max(box.maxY, static_cast<double>(p.y));
+}
+
+Box PointBox(FloatPoint p) { return {p.x, p.y, p.x, p.y}; }
+
+int PieceCount(const TrimCutter& cutter) {
+    const int anchors = static_cast<int>(cutter.anchors.size());
+    return cutter.closed ? anchors : std::max(anchors - 1, 0);
+}
+
+const PathSegment& EndAnchor(const TrimCutter& cutter, int piece) {
+    return cutter.anchors[(static_cast<size_t>(piece) + 1) % cutter.anchors.size()];
+}
+
+// The control box of piece j, from the two anchor records it is made of.
+Box PieceBox(const TrimCutter& cutter, int j) {
+    const PathSegment& start = cutter.anchors[static_cast<size_t>(j)];
+    const PathSegment& end = EndAnchor(cutter, j);
+    Box box = PointBox(start.anchor);
+    Extend(box, start.out);
+    Extend(box, end.in);
+    Extend(box, end.anchor);
+    return box;
+}
+
+CubicSegment Piece(const TrimCutter& cutter, int j) {
+    const PathSegment& start = cutter.anchors[static_cast<size_t>(j)];
+    const PathSegment& end = EndAnchor(cutter, j);
+    return MakeCubic(ToPoint2(start.anchor), ToPoint2(start.out), ToPoint2(end.in),
+                     ToPoint2(end.anchor));
+}
+
+// Every point of every anchor record, so it holds all of the cutter's pieces (and perhaps the
+// unused outer handles of an open path).
+Box WholeBox(const TrimCutter& cutter) {
+    if (cutter.anchors.empty()) return {};
+    Box box = PointBox(cutter.anchors.front().anchor);
+    for (const PathSegment& anchor : cutter.anchors) {
+        Extend(box, anchor.in);
+        Extend(box, anchor.anchor);
+        Extend(box, anchor.out);
+    }
+    return box;
+}
 
 bool Earlier(const TrimEnd& a, const TrimEnd& b) {
     return a.index < b.index || (a.index == b.index && a.t < b.t);
@@ -112,11 +173,22 @@ std::optional<TrimSpan> ComputeTrimSpan(std::span<const CubicSegment> pieces, bo
                                         PathPosition at, std::span<const TrimCutter> cutters) {
     if (pieces.empty()) return std::nullopt;
     SpanSearch search(pieces, closed, at);
+    // Pairs that cannot meet are skipped; the others are searched in the same order as without
+    // the skipping, so the trackers see the same crossings in the same order.
+    std::vector<Box> cutterBoxes;
+    cutterBoxes.reserve(cutters.size());
+    for (const TrimCutter& cutter : cutters) cutterBoxes.push_back(WholeBox(cutter));
     for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
         const CubicSegment& piece = pieces[static_cast<size_t>(i)];
+        const Box pieceBox = ControlBox(piece);
         for (int k = 0; k < static_cast<int>(cutters.size()); ++k) {
             const TrimCutter& cutter = cutters[static_cast<size_t>(k)];
-            for (int j = 0; j < static_cast<int>(cutter.pieces.size()); ++j) {
+            // The trimmed path always meets its own piece i.
+            if (!cutter.isTrimmedPath && !MayMeet(pieceBox, cutterBoxes[static_cast<size_t>(k)])) {
+                continue;
+            }
+            const int cutterPieces = PieceCount(cutter);
+            for (int j = 0; j < cutterPieces; ++j) {
                 if (cutter.isTrimmedPath && j == i) {
                     // A loop's crossing lies at both of its parameters, and the path passes it
                     // twice: each is a cut point, so that the loop itself can be trimmed away.
@@ -126,10 +198,10 @@ std::optional<TrimSpan> ComputeTrimSpan(std::span<const CubicSegment> pieces, bo
                     });
                     continue;
                 }
-                IntersectCurves(piece, cutter.pieces[static_cast<size_t>(j)],
-                                [&](double tPath, double tCutter) {
-                                    search.offer({i, tPath, k, j, tCutter});
-                                });
+                if (!MayMeet(pieceBox, PieceBox(cutter, j))) continue;
+                IntersectCurves(piece, Piece(cutter, j), [&](double tPath, double tCutter) {
+                    search.offer({i, tPath, k, j, tCutter});
+                });
             }
         }
     }

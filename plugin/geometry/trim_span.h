@@ -39,10 +39,12 @@ struct TrimSpan {
     TrimEnd end;
 };
 
-// A cutting path as its pieces, and whether it is the trimmed path itself (then each piece is
-// searched for a loop of its own instead of against itself).
+// A cutting path as the host stores it: its anchors (piece j runs from anchor j to anchor j + 1,
+// the closing piece of a closed path back to anchor 0), and whether it is the trimmed path itself
+// (then each piece is searched for a loop of its own instead of against itself).
 struct TrimCutter {
-    std::span<const CubicSegment> pieces;
+    std::span<const PathSegment> anchors;
+    bool closed = false;
     bool isTrimmedPath = false;
 };
 
@@ -57,7 +59,9 @@ inline constexpr double kSameCrossingDistance = 0.01;
 // crossings do not cut in two places. A crossing within kSameCrossingDistance of an anchor of
 // the path is taken at the anchor. Crossings at an open path's own end anchors are not cut
 // points (the path already ends there; a stretch up to them would leave nothing behind), and a
-// closed path's stretch whose two ends are one crossing reported twice is not offered.
+// closed path's stretch whose two ends are one crossing reported twice is not offered. Pairs of
+// pieces whose control boxes lie too far apart to meet are not searched at all, so only the
+// cutters near the path cost more than a look at their anchors.
 std::optional<TrimSpan> ComputeTrimSpan(std::span<const CubicSegment> pieces, bool closed,
                                         PathPosition at, std::span<const TrimCutter> cutters);
 

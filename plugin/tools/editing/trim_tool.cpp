@@ -149,7 +149,8 @@ void ToolTrim::hitTest(const ToolEvent& event) {
 }
 
 // Every piece of the path under the pointer against every piece of every cutter (the path's own
-// loops where it is a cutter itself). The pieces are read once per search.
+// loops where it is a cutter itself). Every cutter is read afresh: its geometry may have changed
+// since it was collected (an undo, a trim of a selected path) without the selection changing.
 void ToolTrim::computeTrimSpan() {
     spanValid_ = false;
     if (hit_.present == 0 || cutters_.empty()) return;
@@ -159,21 +160,24 @@ void ToolTrim::computeTrimSpan() {
     const std::vector<CubicSegment> pieces = GetAllBeziers(host, path);
     const bool closed = IsClosedPath(host, path);
 
-    std::vector<std::vector<CubicSegment>> cutterPieces;
-    cutterPieces.reserve(cutters_.size());
-    std::vector<geometry::TrimCutter> cutters;
-    cutters.reserve(cutters_.size());
+    // The anchors first, the views into them once the buffer has stopped growing.
+    cutterAnchors_.clear();
+    cutterViews_.clear();
+    std::vector<size_t> starts;
+    starts.reserve(cutters_.size() + 1);
     for (const CWArt cutter : cutters_) {
-        if (cutter == path) {
-            cutters.push_back({pieces, true});
-            continue;
-        }
-        cutterPieces.push_back(GetAllBeziers(host, cutter));
-        cutters.push_back({cutterPieces.back(), false});
+        starts.push_back(cutterAnchors_.size());
+        AppendAllSegments(host, cutter, cutterAnchors_);
+        cutterViews_.push_back({{}, IsClosedPath(host, cutter), cutter == path});
+    }
+    starts.push_back(cutterAnchors_.size());
+    const std::span<const geometry::PathSegment> all(cutterAnchors_);
+    for (size_t k = 0; k < cutterViews_.size(); ++k) {
+        cutterViews_[k].anchors = all.subspan(starts[k], starts[k + 1] - starts[k]);
     }
 
     const std::optional<geometry::TrimSpan> span =
-        geometry::ComputeTrimSpan(pieces, closed, at, cutters);
+        geometry::ComputeTrimSpan(pieces, closed, at, cutterViews_);
     if (!span) return;
     const auto toEnd = [&](const geometry::TrimEnd& end) {
         const CWArt cutPath = end.cutter >= 0 ? cutters_[static_cast<size_t>(end.cutter)] : nullptr;

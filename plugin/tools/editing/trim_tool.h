@@ -70,6 +70,11 @@ private:
     bool spanValid_ = false;
     TrimEnd spanStart_;
     TrimEnd spanEnd_;
+    // Scratch of the search, kept from hover to hover so that reading the cutters allocates
+    // nothing once it has grown: every cutter's anchors one after another, and the cutters
+    // as the search sees them.
+    geometry::SegmentArray cutterAnchors_;
+    std::vector<geometry::TrimCutter> cutterViews_;
 };
 
 }  // namespace Tools

@@ -397,6 +397,48 @@ TEST_F(Trim, DragAfterThePressKeepsTheStretchFoundBeforeIt) {
     EXPECT_EQ(Last(art(target)).x, 300);
 }
 
+// An undo changes the document without a message to the tool: the stretch found before it is
+// neither drawn nor cut, and the tool goes on working on the drawing as it is now.
+TEST_F(Trim, StretchFoundBeforeAnUndoIsNeitherDrawnNorCut) {
+    const wb::ArtId target = line({100, 500}, {500, 500});
+    const wb::ArtId near = line({150, 300}, {150, 700});
+    const wb::ArtId left = line({200, 300}, {200, 700});
+    const wb::ArtId right = line({400, 300}, {400, 700});
+    const wb::ArtId far = line({470, 300}, {470, 700});
+    select(kTrim);
+    bench().select({near, left, right, far});
+    move({300, 500});
+    const std::vector<wb::ArtId> artBefore = allArt();
+    click({300, 500});
+    const wb::Art* second = created(artBefore);
+    ASSERT_NE(second, nullptr);
+    const wb::ArtId secondId = second->id;
+
+    // Over the new piece, then undo: that piece is gone.
+    move({485, 500});
+    expectHighlightBetween({470, 500}, {500, 500});
+    ASSERT_TRUE(bench().undo());
+    EXPECT_EQ(bench().document().art.count(secondId), 0u);
+    expectNoHighlight();
+    move({485, 500});
+    expectHighlightBetween({470, 500}, {500, 500});
+
+    // Over the first piece, then undo: the path is whole again, and a click without a move
+    // does not cut it with the stretch of its shorter self.
+    ASSERT_TRUE(bench().redo());
+    move({120, 500});
+    expectHighlightBetween({100, 500}, {150, 500});
+    ASSERT_TRUE(bench().undo());
+    expectNoHighlight();
+    const auto before = drawing();
+    down({120, 500});
+    up({120, 500});
+    EXPECT_EQ(drawing(), before);
+    EXPECT_EQ(Last(art(target)).x, 500);
+    move({120, 500});
+    expectHighlightBetween({100, 500}, {150, 500});
+}
+
 // The selection notifier serves the tool only while it is selected; after undo and redo that
 // change the selection the cutters are collected again.
 TEST_F(Trim, CuttersFollowUndoAndRedoOfTheSelection) {

@@ -37,6 +37,17 @@ Point2 CutPoint(HostServices& host, const TrimEnd& end) {
 }
 
 // The outer handle is left where it was: only the anchor lands on the cutter.
+bool SameAnchors(const SegmentArray& a, const SegmentArray& b) {
+    const auto same = [](geometry::FloatPoint p, geometry::FloatPoint q) {
+        return p.x == q.x && p.y == q.y;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](const geometry::PathSegment& s, const geometry::PathSegment& t) {
+                          return same(s.anchor, t.anchor) && same(s.in, t.in) &&
+                                 same(s.out, t.out) && s.corner == t.corner;
+                      });
+}
+
 void MoveFirstAnchor(SegmentArray& segments, Point2 to) {
     segments.front().anchor = geometry::ToFloatPoint(to);
 }
@@ -159,6 +170,7 @@ void ToolTrim::computeTrimSpan() {
     const PathPosition at = HitToPathPosition(host, hit_);
     const std::vector<CubicSegment> pieces = GetAllBeziers(host, path);
     const bool closed = IsClosedPath(host, path);
+    SegmentArray pathAnchors = ReadAllSegments(host, path);
 
     // The anchors first, the views into them once the buffer has stopped growing.
     cutterAnchors_.clear();
@@ -185,7 +197,25 @@ void ToolTrim::computeTrimSpan() {
     };
     spanStart_ = toEnd(span->start);
     spanEnd_ = toEnd(span->end);
+    spanPathAnchors_ = std::move(pathAnchors);
+    spanPathClosed_ = closed;
     spanValid_ = true;
+}
+
+// The stretch is kept from one event to the next, but the host may change the document between
+// them without telling the tool (an undo, say): a stretch of a path that has changed or gone
+// since is neither drawn nor cut.
+std::optional<SegmentArray> ToolTrim::pathOfSpan(HostServices& host) const {
+    try {
+        SegmentArray anchors = ReadAllSegments(host, spanStart_.path);
+        if (IsClosedPath(host, spanStart_.path) != spanPathClosed_ ||
+            !SameAnchors(anchors, spanPathAnchors_)) {
+            return std::nullopt;
+        }
+        return anchors;
+    } catch (const ai::Error&) {
+        return std::nullopt;
+    }
 }
 
 // A closed path is opened at the stretch; an open one is cut in two or shortened. All geometry
@@ -195,7 +225,9 @@ void ToolTrim::commitTrim(const ToolEvent& /*event*/) {
     spanValid_ = false;
     HostServices& host = Host();
     const CWArt path = spanStart_.path;
-    const SegmentArray segments = ReadAllSegments(host, path);
+    const std::optional<SegmentArray> current = pathOfSpan(host);
+    if (!current) return;
+    const SegmentArray& segments = *current;
     const int anchors = static_cast<int>(segments.size());
     const PathPosition pathStart{0, 0};
     const PathPosition pathEnd{anchors - 1, 0};
@@ -248,18 +280,19 @@ int ToolTrim::cursorId() {
 // closing point of a closed path where it runs across it), with markers at both ends.
 void ToolTrim::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) {
     if (!spanValid_ || spanStart_.path == nullptr || spanEnd_.path == nullptr) return;
+    if (!pathOfSpan(Host())) return;
+    const int count = static_cast<int>(spanPathClosed_ ? spanPathAnchors_.size()
+                                                       : spanPathAnchors_.size() - 1);
+    if (count <= 0) return;
+    std::vector<CubicSegment> pieces;
+    for (int i = 0; i < count; ++i) pieces.push_back(geometry::BezierFromSegments(spanPathAnchors_, i));
     surface.useCurrentLayerColor();
-    const std::vector<CubicSegment> pieces = GetAllBeziers(Host(), spanStart_.path);
-    if (pieces.empty()) return;
-    const int count = static_cast<int>(pieces.size());
     const bool fromCrossing = AtCrossing(spanStart_);
     const bool toCrossing = AtCrossing(spanEnd_);
     const int first = fromCrossing ? spanStart_.index : 0;
     const double t0 = fromCrossing ? spanStart_.t : 0;
     const int last = toCrossing ? spanEnd_.index : count - 1;
     const double t1 = toCrossing ? spanEnd_.t : 1;
-    // After an undo the path may have fewer pieces than when the stretch was found.
-    if (first >= count || last >= count) return;
     const auto piece = [&](int index) -> const CubicSegment& {
         return pieces[static_cast<size_t>(index)];
     };

@@ -6,10 +6,12 @@
 
 #include "framework/fsm_tool.h"
 #include "framework/notify.h"
+#include "host/host_services.h"
 #include "geometry/path_segments.h"
 #include "geometry/trim_span.h"
 #include "tools/tool_descriptions.h"
 
+#include <optional>
 #include <vector>
 
 namespace Tools {
@@ -63,6 +65,9 @@ private:
 
     void hitTest(const ToolEvent& event);
     void computeTrimSpan();
+    // The anchors of the trimmed path, or nothing when it is no longer the path the stretch was
+    // found on (an undo changed or removed it since).
+    std::optional<geometry::SegmentArray> pathOfSpan(HostServices& host) const;
 
     std::vector<CWArt> cutters_;  // the selected paths at the last collection
     NotifyHandler<ToolTrim> selectionHandler_;
@@ -70,6 +75,8 @@ private:
     bool spanValid_ = false;
     TrimEnd spanStart_;
     TrimEnd spanEnd_;
+    geometry::SegmentArray spanPathAnchors_;  // the trimmed path when the stretch was found
+    bool spanPathClosed_ = false;
     // Scratch of the search, kept from hover to hover so that reading the cutters allocates
     // nothing once it has grown: every cutter's anchors one after another, and the cutters
     // as the search sees them.

@@ -439,6 +439,32 @@ TEST_F(Trim, StretchFoundBeforeAnUndoIsNeitherDrawnNorCut) {
     expectHighlightBetween({100, 500}, {150, 500});
 }
 
+// The path under the pointer is gone after an undo that also changed the selection: the
+// selection notification finds no stretch, and fails nothing.
+TEST_F(Trim, UndoRemovingThePathUnderThePointerAndChangingTheSelection) {
+    line({100, 500}, {500, 500});
+    const wb::ArtId left = line({200, 300}, {200, 700});
+    const wb::ArtId right = line({400, 300}, {400, 700});
+    const wb::ArtId far = line({470, 300}, {470, 700});
+    select(kTrim);
+    bench().select({left, right, far});
+    move({300, 500});
+    const std::vector<wb::ArtId> artBefore = allArt();
+    click({300, 500});
+    const wb::Art* second = created(artBefore);
+    ASSERT_NE(second, nullptr);
+    bench().select({left, right, far, second->id});
+    move({485, 500});
+    expectHighlightBetween({470, 500}, {500, 500});
+    ASSERT_TRUE(bench().undo());
+    for (const wb::FollowUp& message : bench().trace().back().followUps) {
+        EXPECT_EQ(message.result, CW_OK) << message.selector;
+    }
+    expectNoHighlight();
+    move({485, 500});
+    expectHighlightBetween({470, 500}, {500, 500});
+}
+
 // The selection notifier serves the tool only while it is selected; after undo and redo that
 // change the selection the cutters are collected again.
 TEST_F(Trim, CuttersFollowUndoAndRedoOfTheSelection) {

@@ -36,7 +36,7 @@ Point2 CutPoint(HostServices& host, const TrimEnd& end) {
     return geometry::PointAt(GetBezier(host, end.cutPath, end.cutIndex), end.cutT);
 }
 
-// The outer handle is left where it was: only the anchor lands on the cutter.
+// Every record alike, field by field (the padding bytes are not compared).
 bool SameAnchors(const SegmentArray& a, const SegmentArray& b) {
     const auto same = [](geometry::FloatPoint p, geometry::FloatPoint q) {
         return p.x == q.x && p.y == q.y;
@@ -48,6 +48,7 @@ bool SameAnchors(const SegmentArray& a, const SegmentArray& b) {
                       });
 }
 
+// The outer handle is left where it was: only the anchor lands on the cutter.
 void MoveFirstAnchor(SegmentArray& segments, Point2 to) {
     segments.front().anchor = geometry::ToFloatPoint(to);
 }
@@ -124,11 +125,18 @@ void ToolTrim::reselect(CWToolMessage* /*message*/) { onSelectionChanged(nullptr
 
 // The stretch depends on the cutters, so while the pointer rests it is found again for the new
 // ones; otherwise a click without a move would still cut at paths no longer selected. During a
-// press the stretch found before it stays.
+// press the stretch found before it stays. The path last under the pointer may be gone (an undo
+// that changed the selection removed it): then there is no stretch until the pointer moves.
 void ToolTrim::onSelectionChanged(const CWNotifierMessage* /*message*/) {
     invalidateToolAnnotations(*this);
     collectCutters();
-    if (currentStateId() == Idle) computeTrimSpan();
+    if (currentStateId() == Idle) {
+        try {
+            computeTrimSpan();
+        } catch (const ai::Error&) {
+            spanValid_ = false;
+        }
+    }
     invalidateToolAnnotations(*this);
 }
 

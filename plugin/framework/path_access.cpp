@@ -109,6 +109,15 @@ geometry::CubicSegment GetBezier(HostServices& host, CWArt path, int index) {
                                geometry::ToPoint2(ends[1].in), geometry::ToPoint2(ends[1].anchor));
 }
 
+std::vector<geometry::CubicSegment> GetAllBeziers(HostServices& host, CWArt path) {
+    const int pieces = BezierCount(host, path);
+    const geometry::SegmentArray anchors = ReadAllSegments(host, path);
+    std::vector<geometry::CubicSegment> result;
+    result.reserve(static_cast<size_t>(pieces));
+    for (int i = 0; i < pieces; ++i) result.push_back(geometry::BezierFromSegments(anchors, i));
+    return result;
+}
+
 geometry::PathPosition HitToPathPosition(HostServices& host, const geometry::PathHit& hit) {
     if (hit.present == 0) throw ai::Error(errBadParameter);
     const auto path = static_cast<CWArt>(hit.art);
@@ -138,6 +147,22 @@ geometry::PathHit ToPathHit(const CWHitData& data) noexcept {
     hit.unused = data.unused;
     hit.point = {data.point.x, data.point.y};
     hit.t = data.t;
+    return hit;
+}
+
+geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point) {
+    CWHitRef ref = nullptr;
+    if (host.hitTest(nullptr, &point, CW_HIT_REQUEST_ALL, &ref) != CW_OK) {
+        if (ref != nullptr) host.hitRelease(ref);
+        return {};
+    }
+    geometry::PathHit hit;
+    CWHitData data{};
+    if (host.hitIsHit(ref) != 0 && host.hitGetData(ref, &data) == CW_OK &&
+        (data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT)) {
+        hit = ToPathHit(data);
+    }
+    host.hitRelease(ref);
     return hit;
 }
 
@@ -172,6 +197,14 @@ geometry::SegmentArray ReadAllSegments(HostServices& host, CWArt path) {
     return ReadSegments(host, path, 0, HostAnchorCount(host, path));
 }
 
+void AppendAllSegments(HostServices& host, CWArt path, geometry::SegmentArray& segments) {
+    const int16_t count = HostAnchorCount(host, path);
+    if (count <= 0) return;
+    const size_t first = segments.size();
+    segments.resize(first + static_cast<size_t>(count));
+    ai::Check(host.pathGetSegments(path, 0, count, HostRecords(segments) + first));
+}
+
 void ReplaceSegment(HostServices& host, CWArt path, int index, const geometry::PathSegment& segment) {
     ai::Check(host.pathSetSegments(path, HostIndex(index), 1, HostRecord(segment)));
 }
@@ -194,6 +227,18 @@ void WriteSegments(HostServices& host, CWArt path, const geometry::SegmentArray&
     const auto count = static_cast<int16_t>(segments.size());
     ai::Check(host.pathSetSegmentCount(path, count));
     ai::Check(host.pathSetSegments(path, 0, count, HostRecords(segments)));
+}
+
+std::vector<CWArt> SelectedPaths(HostServices& host) {
+    const CWMatchSpec selectedPaths{CW_ART_PATH, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
+    CWArt* matches = nullptr;
+    int32_t count = 0;
+    const CWResult result = host.matchGetArt(&selectedPaths, 1, &matches, &count);
+    std::vector<CWArt> paths;
+    if (result == CW_OK && matches != nullptr) paths.assign(matches, matches + count);
+    if (matches != nullptr) host.memDisposeHandle(matches);
+    ai::Check(result);
+    return paths;
 }
 
 }  // namespace Tools

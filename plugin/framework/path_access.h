@@ -9,6 +9,8 @@
 #include "geometry/bezier.h"
 #include "geometry/path_segments.h"
 
+#include <vector>
+
 class HostServices;
 
 namespace Tools {
@@ -23,6 +25,9 @@ bool IsClosedPath(HostServices& host, CWArt path);
 int BezierCount(HostServices& host, CWArt path);
 // Piece `index` (0 ≤ index < BezierCount); the closing piece of a closed path ends at anchor 0.
 geometry::CubicSegment GetBezier(HostServices& host, CWArt path, int index);
+// Every Bezier piece of the path in order, read with one request for all anchors (BezierCount
+// pieces; none for a path of fewer than two anchors, unless closed with one).
+std::vector<geometry::CubicSegment> GetAllBeziers(HostServices& host, CWArt path);
 
 // The position on the hit path: an anchor hit on anchor k is (k, 0), except that the last anchor
 // is the end of the piece before it (n − 2, 1); a curve hit on host segment k is (k − 1, t), and
@@ -31,6 +36,10 @@ geometry::CubicSegment GetBezier(HostServices& host, CWArt path, int index);
 geometry::PathPosition HitToPathPosition(HostServices& host, const geometry::PathHit& hit);
 // The hit as the host reported it, in the kernel's record.
 geometry::PathHit ToPathHit(const CWHitData& data) noexcept;
+// The anchor or piece of any art under the artwork point (the host's hit test of everything),
+// or an empty hit (present 0) when nothing or something else is there. Host errors count as no
+// hit; the host's hit reference is always released.
+geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point);
 
 // Anchors whose selection state is "anchor selected"; the art must be a path.
 int CountSelectedAnchors(HostServices& host, CWArt path);
@@ -40,6 +49,9 @@ bool IsLastAnchorSelected(HostServices& host, CWArt path);
 // Anchors [first, first + count) in one request; count 0 reads nothing.
 geometry::SegmentArray ReadSegments(HostServices& host, CWArt path, int first, int count);
 geometry::SegmentArray ReadAllSegments(HostServices& host, CWArt path);
+// Appends all the path's anchors to `segments`, in one request; the art is not checked to be a
+// path (the host refuses other art).
+void AppendAllSegments(HostServices& host, CWArt path, geometry::SegmentArray& segments);
 // Overwrites anchor `index` with one record.
 void ReplaceSegment(HostServices& host, CWArt path, int index, const geometry::PathSegment& segment);
 // Inserts one record so that it becomes anchor `index`; the following anchors move up.
@@ -50,5 +62,9 @@ void InsertSegments(HostServices& host, CWArt path, int index, const geometry::S
 // request). An empty array is rejected and the path left untouched; if the second request fails
 // the anchor count has already changed.
 void WriteSegments(HostServices& host, CWArt path, const geometry::SegmentArray& segments);
+
+// The selected path art (selection attribute set), in the host's order; the host's list is
+// released. Host errors are thrown.
+std::vector<CWArt> SelectedPaths(HostServices& host);
 
 }  // namespace Tools

@@ -75,11 +75,12 @@ TEST_F(Framework, SelectingAToolSwitchesOnlyItsAnnotatorOn) {
 }
 
 TEST_F(Framework, TheToolsNotYetBuiltAnswerByDoingNothing) {
-    select(kTrim);
+    constexpr const char* kNotYetBuilt = "CWR Straighten";
+    select(kNotYetBuilt);
     move({300, 300});
     click({300, 300});
     EXPECT_TRUE(bench().document().art.empty());
-    EXPECT_TRUE(drawn(kTrim).empty());
+    EXPECT_TRUE(drawn(kNotYetBuilt).empty());
 }
 
 // The first event after selection enters the idle state, whose entry clears the result, so a

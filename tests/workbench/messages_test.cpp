@@ -134,6 +134,43 @@ TEST_F(MessagesTest, ModifierChangesAndSelectionChangesReachActiveNotifiers)
                                                 std::string(CW_NOTIFY_SELECTION_CHANGED) + " 0"}));
 }
 
+// Undo and redo that bring another selection back are selection changes; so is a change of the
+// selected anchors of a path that stays selected. Selecting what is selected already is none.
+TEST_F(MessagesTest, EveryChangeOfTheSelectionIsNotified)
+{
+    const std::string changed = std::string(CW_NOTIFY_SELECTION_CHANGED) + " 0";
+    bench().select({path_});
+    notes_.clear();
+    bench().select({path_});
+    EXPECT_TRUE(notes_.empty());
+    bench().selectAnchors(path_, {1});
+    EXPECT_EQ(notes_, (std::vector<std::string>{changed}));
+    bench().selectAnchors(path_, {1});
+    EXPECT_EQ(notes_.size(), 1u);
+
+    // An undo step made with the path selected; the selection emptied; then undo and redo.
+    handle([&](const Message& m, Suites& s) {
+        if (m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_DOWN)) {
+            CWArt art = nullptr;
+            s.art().artNew(CW_ART_PATH, CW_PLACE_ABOVE, nullptr, &art);
+        }
+        if (m.is(CW_CALLER_NOTIFIER, CW_SEL_NOTIFY)) notes_.push_back(changed);
+        return CW_OK;
+    });
+    bench().select({path_});
+    bench().mouseDown(5, 5);
+    bench().mouseUp(5, 5);
+    bench().selectNone();
+    notes_.clear();
+    ASSERT_TRUE(bench().undo());
+    EXPECT_EQ(bench().selection(), std::vector<wb::ArtId>{path_});
+    EXPECT_EQ(notes_, (std::vector<std::string>{changed}));
+    bench().selectNone();
+    notes_.clear();
+    ASSERT_TRUE(bench().redo());
+    EXPECT_EQ(notes_, (std::vector<std::string>{changed}));
+}
+
 TEST_F(MessagesTest, InactiveNotifiersReceiveNothing)
 {
     handle([&](const Message& m, Suites& s) {

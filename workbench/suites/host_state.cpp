@@ -208,7 +208,7 @@ CWResult HostState::userMessage(const char* caller, const char* selector, void* 
 {
     if (!transaction.open)
         openTransaction(false);
-    const std::vector<ArtId> selectionBefore = selectionIds();
+    const SelectionState selectionBefore = selectionState();
     const CWResult result = send(caller, selector, message, std::move(target), SendKind::Main);
     const bool documentChanged = messageState.contentChanged;
     followUps(selectionBefore, documentChanged);
@@ -225,7 +225,7 @@ CWResult HostState::userMessage(const char* caller, const char* selector, void* 
 void HostState::hostAction(const char* name, const std::function<void()>& action)
 {
     endGesture();
-    const std::vector<ArtId> selectionBefore = selectionIds();
+    const SelectionState selectionBefore = selectionState();
     invalidated.clear();
     building = TraceRecord{};
     building->caller = "Workbench";
@@ -245,9 +245,9 @@ void HostState::hostAction(const char* name, const std::function<void()>& action
     throwPendingError();
 }
 
-void HostState::followUps(const std::vector<ArtId>& selectionBefore, bool documentChanged)
+void HostState::followUps(const SelectionState& selectionBefore, bool documentChanged)
 {
-    if (selectionIds() != selectionBefore)
+    if (selectionState() != selectionBefore)
         notify(CW_NOTIFY_SELECTION_CHANGED, 0);
     if (documentChanged)
         notify(CW_NOTIFY_DOCUMENT_CHANGED, 0);

@@ -326,6 +326,11 @@ struct HostState {
     void setSelected(Art& art, bool selected);
     void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
     std::vector<ArtId> selectionIds() const;
+    // What the selection notification compares before and after: every selected art with the
+    // states of its anchors, so that a change of the selected anchors of a path that stays
+    // selected is a change too.
+    using SelectionState = std::vector<uint32_t>;
+    SelectionState selectionState() const;
     bool hiddenOrLocked(const Art& art, bool includeLocked) const;
 
     // Placement of new or duplicated art (CW_PLACE_* relative to reference; null: current layer).
@@ -350,7 +355,7 @@ struct HostState {
     void endGesture();
     void openTransaction(bool gesture);
     std::string closeTransaction();  // the name of the undo step made, or ""
-    void followUps(const std::vector<ArtId>& selectionBefore, bool documentChanged);
+    void followUps(const SelectionState& selectionBefore, bool documentChanged);
     void drawRound();
     void notify(const char* type, uintptr_t data);
     void finishRecord(TraceRecord record);

@@ -94,6 +94,21 @@ void HostState::refreshSelection(ArtId id)
         refreshSelection(target->parent);
 }
 
+HostState::SelectionState HostState::selectionState() const
+{
+    SelectionState state;
+    for (ArtId id : paintOrder(doc)) {
+        const Art* a = findArt(doc, id);
+        if ((a->userAttributes & CW_ATTR_SELECTED) == 0)
+            continue;
+        state.push_back(id);
+        state.push_back(static_cast<uint32_t>(a->anchorSelection.size()));
+        for (int16_t anchor : a->anchorSelection)
+            state.push_back(static_cast<uint16_t>(anchor));
+    }
+    return state;
+}
+
 std::vector<ArtId> HostState::selectionIds() const
 {
     std::vector<ArtId> selected;

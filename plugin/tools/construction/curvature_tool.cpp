@@ -56,19 +56,7 @@ void ToolCurvature::clearHit(const ToolEvent& /*event*/) { hit_ = geometry::Path
 
 // Errors and unreadable hits count as no hit.
 void ToolCurvature::hitTest(const ToolEvent& event) {
-    hit_ = geometry::PathHit{};
-    HostServices& host = Host();
-    CWHitRef hit = nullptr;
-    if (host.hitTest(nullptr, &event.message->cursor, CW_HIT_REQUEST_ALL, &hit) != CW_OK) {
-        if (hit != nullptr) host.hitRelease(hit);
-        return;
-    }
-    CWHitData data{};
-    if (host.hitIsHit(hit) != 0 && host.hitGetData(hit, &data) == CW_OK &&
-        (data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT)) {
-        hit_ = ToPathHit(data);
-    }
-    host.hitRelease(hit);
+    hit_ = HitPathElement(Host(), event.message->cursor);
 }
 
 bool ToolCurvature::hitHeld(const ToolEvent& /*event*/) { return hit_.present != 0; }

@@ -429,4 +429,64 @@ TEST(GoldenMeaning, UndoTakesTheArcAwayAndRedoBringsTheSameArcBack) {
     EXPECT_EQ(redone.svg, drawn.svg);
 }
 
+// The centres of the trim highlight's end markers (its outer squares) drawn after the step on
+// script line `line`, in view pixels; on these pages view y = page height − artwork y.
+std::vector<Point> TrimMarkersAfterLine(const Outcome& run, int line) {
+    std::vector<Point> centres;
+    std::istringstream records(run.trace);
+    std::string text;
+    while (std::getline(records, text)) {
+        const nlohmann::json record = nlohmann::json::parse(text);
+        if (record.at("line").get<int>() != line) continue;
+        centres.clear();
+        const auto drawn = record.at("annotations").find("CWR Trim");
+        if (drawn == record.at("annotations").end()) continue;
+        for (const nlohmann::json& primitive : *drawn) {
+            if (primitive.at("kind") != "rect" || primitive.at("colorCode").get<int>() != 0) continue;
+            const auto& r = primitive.at("rect");
+            centres.push_back({(r[0].get<double>() + r[2].get<double>()) / 2,
+                               (r[1].get<double>() + r[3].get<double>()) / 2});
+        }
+    }
+    return centres;
+}
+
+TEST(GoldenMeaning, TheTrimHighlightRunsFromTheCrossingToTheEndUnderThePointer) {
+    const Outcome run = RunCase("trim-line-crossed-once");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::vector<Point> markers = TrimMarkersAfterLine(run, 6);
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_NEAR(Length(markers[0] - Point{400, 200}), 0, 1);
+    EXPECT_NEAR(Length(markers[1] - Point{500, 200}), 0, 1);
+}
+
+TEST(GoldenMeaning, AClosedPathCrossedOnceIsNeverHighlightedNorChanged) {
+    const Outcome run = RunCase("trim-closed-crossed-once");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    for (const int line : {6, 7, 8, 9}) EXPECT_TRUE(TrimMarkersAfterLine(run, line).empty()) << line;
+    EXPECT_EQ(run.svg, ReadText(kCases / "trim-closed-crossed-once.in.svg"));
+}
+
+// Both pieces keep the red line's paint; their new ends lie on the cutters.
+TEST(GoldenMeaning, ALineCutInTwoKeepsItsPaintOnBothPieces) {
+    const Outcome run = RunCase("trim-line-crossed-twice");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const wb::Document out = wb::ReadSvgText(run.svg, "trim-line-crossed-twice output");
+    std::vector<const wb::Art*> red;
+    for (const auto& [id, art] : out.art)
+        if (art.paint == out.art.begin()->second.paint) red.push_back(&art);
+    ASSERT_EQ(red.size(), 2u);
+    std::vector<double> ends;
+    for (const wb::Art* piece : red) {
+        ASSERT_EQ(piece->segments.size(), 2u);
+        for (const CWPathSegment& s : piece->segments) {
+            EXPECT_EQ(s.anchor.y, 200);
+            ends.push_back(s.anchor.x);
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(ends, (std::vector<double>{100, 200, 400, 500}));
+}
+
 }  // namespace
+

@@ -75,7 +75,7 @@ TEST_F(Framework, SelectingAToolSwitchesOnlyItsAnnotatorOn) {
 }
 
 TEST_F(Framework, TheToolsNotYetBuiltAnswerByDoingNothing) {
-    constexpr const char* kNotYetBuilt = "CWR Straighten";
+    constexpr const char* kNotYetBuilt = "CWR Fillet";
     select(kNotYetBuilt);
     move({300, 300});
     click({300, 300});

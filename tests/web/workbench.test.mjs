@@ -170,3 +170,38 @@ test("hostile requests are refused and leave the document as it was", async () =
   assert.equal((await frame(page)).svg, before);
   await page.close();
 });
+
+test("trim: the selection tool picks the cutter, a click on the other line cuts it back to the crossing", async () => {
+  const page = await openPage("trim");
+  // line-b runs from (60, 120) to (200, 240) and crosses line-a, (60, 240) to (200, 120), at (130, 180).
+  await page.click('[data-tool="Selection"]');
+  const onCutter = await page.evaluate(() => window.curvewright.toPage(165, 210));
+  await page.mouse.click(onCutter.x, onCutter.y);
+  await settle(page);
+  assert.deepEqual((await frame(page)).selection, ["line-b"]);
+  await page.click('.tool-set[data-leader="CWR Trim"] > .tool-button');
+  await settle(page);
+  const onPiece = await page.evaluate(() => window.curvewright.toPage(80, 240 - 20 * 120 / 140));
+  await page.mouse.move(onPiece.x, onPiece.y);
+  await settle(page);
+  const hover = await frame(page);
+  assert.ok(hover.annotations.some((a) => a.annotator === "CWR Trim" && a.primitives.length > 0), "the piece that would go is highlighted");
+  await shot(page, "trim-highlight");
+  await page.mouse.down();
+  await settle(page);
+  await page.mouse.up();
+  await settle(page);
+  const after = await frame(page);
+  assert.equal(after.undo, "Undo Trim");
+  // line-a now starts at the crossing: file coordinates (130, 300 - 180).
+  const d = /id="line-a"[^>]*\sd="([^"]+)"|\sd="([^"]+)"[^>]*id="line-a"/.exec(after.svg);
+  assert.ok(d, "line-a is still there");
+  const numbers = (d[1] || d[2]).match(/-?\d+(\.\d+)?/g).map(Number);
+  assert.ok(numbers.some((n, i) => i % 2 === 0 && Math.abs(n - 130) < 0.01 && Math.abs(numbers[i + 1] - 120) < 0.01),
+            "an end of line-a is on the crossing: " + (d[1] || d[2]));
+  await shot(page, "trim-done");
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  assert.equal((await frame(page)).redo, "Redo Trim");
+  await page.close();
+});

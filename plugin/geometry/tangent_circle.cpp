@@ -375,19 +375,21 @@ int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair&
 
 namespace {
 
+// A piece pair of the walk: its score and the pieces of the first and the second path.
 struct Candidate {
-    PiecePair pieces;
     double score;
+    int indexA;
+    int indexB;
 };
 
 // The piece pairs of the two paths, but the picked one, whose offset hulls may overlap, nearest
 // to the reference first (by control-box corners; equal scores in the order of the pieces), with
-// what the rest of the overlap test needs. Each piece's hull and box are built once, and a sweep
-// over the second path's boxes sorted by their left edge visits, for each piece of the first
-// path, only the pieces whose boxes can meet its box in x; the box test is the one
-// OffsetHullsOverlap makes, so no pair it accepts is lost. The rest of that test (hullsMeet) is
-// left for the walk, which stops long before it has seen most pairs. (Pairs whose boxes are apart
-// are skipped without the diagnostic line.)
+// what the rest of the overlap test needs. Each piece's hull and box are built once, and for each
+// piece of the first path a sweep visits only the pieces of the second whose boxes can meet its
+// box along x or along y, whichever range is shorter; the box test is the one OffsetHullsOverlap
+// makes, so no pair it accepts is lost. The rest of that test (HullsMeet) is left for the walk,
+// which stops long before it has seen most pairs. (Pairs whose boxes are apart are skipped without
+// the diagnostic line.)
 class CandidatePairs {
 public:
     CandidatePairs(const TangentPath& first, const TangentPath& second, Point2 reference, double radius)
@@ -399,14 +401,16 @@ public:
     }
 
     // The next pair in order whose offset hulls overlap, or nothing when there is none left.
-    std::optional<Candidate> next() {
+    std::optional<PiecePair> next() {
         while (!pairs_.empty()) {
             std::pop_heap(pairs_.begin(), pairs_.end(), Later);
             const Candidate pair = pairs_.back();
             pairs_.pop_back();
-            const std::size_t i = static_cast<std::size_t>(pair.pieces.indexA);
-            const std::size_t j = static_cast<std::size_t>(pair.pieces.indexB);
-            if (HullsMeet(piecesA_[i].hull, first_.pieces[i], piecesB_[j].hull, second_.pieces[j])) return pair;
+            const std::size_t i = static_cast<std::size_t>(pair.indexA);
+            const std::size_t j = static_cast<std::size_t>(pair.indexB);
+            if (HullsMeet(piecesA_[i].hull, first_.pieces[i], piecesB_[j].hull, second_.pieces[j])) {
+                return PiecePair{first_.path, pair.indexA, second_.path, pair.indexB};
+            }
         }
         return std::nullopt;
     }
@@ -417,11 +421,18 @@ private:
         double cornerDistanceSq;
     };
 
+    // The pieces of the second path with finite boxes, ordered by one lower edge of their boxes,
+    // and the widest extent along that axis.
+    struct Sweep {
+        std::vector<int> order;
+        double widest = 0;
+    };
+
     // The order of the walk, reversed for the heap: x comes after y.
     static bool Later(const Candidate& x, const Candidate& y) {
         if (x.score != y.score) return x.score > y.score;
-        if (x.pieces.indexA != y.pieces.indexA) return x.pieces.indexA > y.pieces.indexA;
-        return x.pieces.indexB > y.pieces.indexB;
+        if (x.indexA != y.indexA) return x.indexA > y.indexA;
+        return x.indexB > y.indexB;
     }
 
     static std::vector<Piece> prepare(const TangentPath& path, Point2 reference, double radius) {
@@ -437,47 +448,67 @@ private:
         return std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY);
     }
 
+    const Box& boxB(int j) const { return piecesB_[static_cast<std::size_t>(j)].hull.box; }
+
     void consider(int i, int j) {
         if (i == first_.pick.index && j == second_.pick.index) return;
         const Piece& a = piecesA_[static_cast<std::size_t>(i)];
         const Piece& b = piecesB_[static_cast<std::size_t>(j)];
         if (BoxesApart(a.hull.box, b.hull.box)) return;
-        pairs_.push_back({{first_.path, i, second_.path, j}, b.cornerDistanceSq + a.cornerDistanceSq});
+        pairs_.push_back({b.cornerDistanceSq + a.cornerDistanceSq, i, j});
+    }
+
+    template <class Low, class High>
+    Sweep sweepBy(const std::vector<int>& pieces, Low low, High high) const {
+        Sweep sweep{pieces, 0};
+        for (const int j : pieces) sweep.widest = std::max(sweep.widest, high(boxB(j)) - low(boxB(j)));
+        std::sort(sweep.order.begin(), sweep.order.end(), [&](int x, int y) { return low(boxB(x)) < low(boxB(y)); });
+        return sweep;
+    }
+
+    // The stretch of the sweep whose boxes can meet [from, to] along its axis: a box that meets
+    // it starts no further left than `from` less the widest box (with room for rounding), and no
+    // further right than `to`.
+    template <class Low>
+    std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> range(const Sweep& sweep, Low low,
+                                                                                          double from, double to) const {
+        const double start = from - sweep.widest - kSweepSlack * (std::abs(from) + sweep.widest + 1);
+        const auto first = std::lower_bound(sweep.order.begin(), sweep.order.end(), start,
+                                            [&](int j, double v) { return low(boxB(j)) < v; });
+        const auto last = std::upper_bound(first, sweep.order.end(), to,
+                                           [&](double v, int j) { return v < low(boxB(j)); });
+        return {first, last};
     }
 
     void collect() {
         // Boxes with a coordinate that is not finite cannot be ordered; they are tested against
         // every piece, as the pairwise test would.
-        std::vector<int> byLeft;
+        std::vector<int> ordered;
         std::vector<int> unordered;
-        double widestB = 0;
         for (int j = 0; j < static_cast<int>(piecesB_.size()); ++j) {
             const PieceHull& hull = piecesB_[static_cast<std::size_t>(j)].hull;
             if (!hull.usable) continue;
-            if (!Finite(hull.box)) {
-                unordered.push_back(j);
-                continue;
-            }
-            byLeft.push_back(j);
-            widestB = std::max(widestB, hull.box.maxX - hull.box.minX);
+            (Finite(hull.box) ? ordered : unordered).push_back(j);
         }
-        const auto leftOf = [&](int j) { return piecesB_[static_cast<std::size_t>(j)].hull.box.minX; };
-        std::sort(byLeft.begin(), byLeft.end(), [&](int x, int y) { return leftOf(x) < leftOf(y); });
+        const auto minX = [](const Box& box) { return box.minX; };
+        const auto maxX = [](const Box& box) { return box.maxX; };
+        const auto minY = [](const Box& box) { return box.minY; };
+        const auto maxY = [](const Box& box) { return box.maxY; };
+        const Sweep alongX = sweepBy(ordered, minX, maxX);
+        const Sweep alongY = sweepBy(ordered, minY, maxY);
 
         for (int i = 0; i < static_cast<int>(piecesA_.size()); ++i) {
             const PieceHull& a = piecesA_[static_cast<std::size_t>(i)].hull;
             if (!a.usable) continue;
             for (const int j : unordered) consider(i, j);
             if (!Finite(a.box)) {
-                for (const int j : byLeft) consider(i, j);
+                for (const int j : ordered) consider(i, j);
                 continue;
             }
-            // A box that meets this one in x starts no further left than a's left edge less the
-            // widest box (with room for rounding), and no further right than a's right edge.
-            const double from = a.box.minX - widestB - kSweepSlack * (std::abs(a.box.minX) + widestB + 1);
-            auto it = std::lower_bound(byLeft.begin(), byLeft.end(), from,
-                                       [&](int j, double x) { return leftOf(j) < x; });
-            for (; it != byLeft.end() && leftOf(*it) <= a.box.maxX; ++it) consider(i, *it);
+            const auto [xFirst, xLast] = range(alongX, minX, a.box.minX, a.box.maxX);
+            const auto [yFirst, yLast] = range(alongY, minY, a.box.minY, a.box.maxY);
+            const bool useX = xLast - xFirst <= yLast - yFirst;
+            for (auto it = useX ? xFirst : yFirst; it != (useX ? xLast : yLast); ++it) consider(i, *it);
         }
     }
 
@@ -508,20 +539,20 @@ bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const 
     if (OffsetHullsOverlap(pickedPair, radius)) SolveFromGrid(search, pickedPair, picked, radius);
 
     CandidatePairs candidates(first, second, reference, radius);
-    const auto solveCandidate = [&](const Candidate& candidate) {
-        const CurvePair pair{pieceOf(first, candidate.pieces.indexA), pieceOf(second, candidate.pieces.indexB)};
-        return SolveFromGrid(search, pair, candidate.pieces, radius) > 0;
+    const auto solveCandidate = [&](const PiecePair& pieces) {
+        const CurvePair pair{pieceOf(first, pieces.indexA), pieceOf(second, pieces.indexB)};
+        return SolveFromGrid(search, pair, pieces, radius) > 0;
     };
     int successfulPairs = 0;
     for (int visited = 0; visited < kMaxCandidatePairs && successfulPairs < kMaxSuccessfulPairs; ++visited) {
-        const std::optional<Candidate> candidate = candidates.next();
+        const std::optional<PiecePair> candidate = candidates.next();
         if (!candidate) break;
         if (solveCandidate(*candidate)) ++successfulPairs;
     }
     // Nothing near the reference: go on through the rest until some pair gives a solution.
     if (!search.found) {
         while (successfulPairs == 0) {
-            const std::optional<Candidate> candidate = candidates.next();
+            const std::optional<PiecePair> candidate = candidates.next();
             if (!candidate) break;
             if (solveCandidate(*candidate)) ++successfulPairs;
         }

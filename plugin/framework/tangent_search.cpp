@@ -72,8 +72,9 @@ std::optional<geometry::TangentCircle> FindTangentCircle(HostServices& host, con
         const geometry::PathPosition pickA = HitToPathPosition(host, hitA);
         const geometry::PathPosition pickB = HitToPathPosition(host, hitB);
         const std::vector<geometry::CubicSegment> piecesA = ReadPieces(host, pathA);
-        const std::vector<geometry::CubicSegment> piecesB =
-            pathB == pathA ? piecesA : ReadPieces(host, pathB);
+        const std::vector<geometry::CubicSegment> otherPieces =
+            pathB == pathA ? std::vector<geometry::CubicSegment>{} : ReadPieces(host, pathB);
+        const std::vector<geometry::CubicSegment>& piecesB = pathB == pathA ? piecesA : otherPieces;
 
         geometry::TangentSearch search =
             useHits ? geometry::StartTangentSearch(geometry::ToPoint2(hitA.point), geometry::ToPoint2(hitB.point), true)

@@ -66,11 +66,13 @@ struct OffsetPoints {
 // own offset point would let the solver settle on a circle that passes through a crossing of
 // the two curves and cuts one of them.)
 std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet, double radius) {
-    if (Length(meet - contactA) <= kNumericZero || Length(meet - contactB) <= kNumericZero) {
-        return std::nullopt;
-    }
-    return OffsetPoints{contactA + ScaleToLength(meet - contactA, radius),
-                        contactB + ScaleToLength(meet - contactB, radius)};
+    const Point2 towardsA = meet - contactA;
+    const Point2 towardsB = meet - contactB;
+    const double lengthA = Length(towardsA);
+    const double lengthB = Length(towardsB);
+    if (lengthA <= kNumericZero || lengthB <= kNumericZero) return std::nullopt;
+    // ScaleToLength, with the lengths already at hand.
+    return OffsetPoints{contactA + towardsA * (radius / lengthA), contactB + towardsB * (radius / lengthB)};
 }
 
 // Ratio of the offset curve's speed to the curve's speed at a contact: the distance from the
@@ -439,7 +441,7 @@ private:
         std::vector<Piece> pieces;
         pieces.reserve(path.pieces.size());
         for (const CubicSegment& piece : path.pieces) {
-            pieces.push_back({HullOfPiece(piece, radius), BoxCornerDistanceSq(reference, piece)});
+            pieces.emplace_back(HullOfPiece(piece, radius), BoxCornerDistanceSq(reference, piece));
         }
         return pieces;
     }

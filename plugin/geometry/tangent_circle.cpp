@@ -499,18 +499,29 @@ private:
         const Sweep alongX = sweepBy(ordered, minX, maxX);
         const Sweep alongY = sweepBy(ordered, minY, maxY);
 
-        for (int i = 0; i < static_cast<int>(piecesA_.size()); ++i) {
-            const PieceHull& a = piecesA_[static_cast<std::size_t>(i)].hull;
+        // The stretch of the second path each piece of the first is tested against, counted
+        // first so that the pairs are stored without growing the list again and again.
+        using Stretch = std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator>;
+        std::vector<Stretch> stretches(piecesA_.size(), {ordered.end(), ordered.end()});
+        std::size_t bound = 0;
+        for (std::size_t i = 0; i < piecesA_.size(); ++i) {
+            const PieceHull& a = piecesA_[i].hull;
             if (!a.usable) continue;
-            for (const int j : unordered) consider(i, j);
             if (!Finite(a.box)) {
-                for (const int j : ordered) consider(i, j);
-                continue;
+                stretches[i] = {ordered.cbegin(), ordered.cend()};
+            } else {
+                const Stretch x = range(alongX, minX, a.box.minX, a.box.maxX);
+                const Stretch y = range(alongY, minY, a.box.minY, a.box.maxY);
+                stretches[i] = x.second - x.first <= y.second - y.first ? x : y;
             }
-            const auto [xFirst, xLast] = range(alongX, minX, a.box.minX, a.box.maxX);
-            const auto [yFirst, yLast] = range(alongY, minY, a.box.minY, a.box.maxY);
-            const bool useX = xLast - xFirst <= yLast - yFirst;
-            for (auto it = useX ? xFirst : yFirst; it != (useX ? xLast : yLast); ++it) consider(i, *it);
+            bound += static_cast<std::size_t>(stretches[i].second - stretches[i].first) + unordered.size();
+        }
+        pairs_.reserve(bound);
+        for (int i = 0; i < static_cast<int>(piecesA_.size()); ++i) {
+            if (!piecesA_[static_cast<std::size_t>(i)].hull.usable) continue;
+            for (const int j : unordered) consider(i, j);
+            const Stretch& stretch = stretches[static_cast<std::size_t>(i)];
+            for (auto it = stretch.first; it != stretch.second; ++it) consider(i, *it);
         }
     }
 

@@ -13,21 +13,6 @@ class HostServices;
 
 namespace Tools {
 
-// The states of the tools that pick two paths and a radius (tangent circle, fillet): the same
-// picks, different results.
-namespace two_path {
-enum State : int32_t {
-    Idle = 0,
-    PressedOffPath = 1,    // a press off any path
-    FirstDown = 2,         // pressed on the first path
-    FirstChosen = 3,       // first path picked by a click; seeking the second
-    DragToSecond = 4,      // dragging from the first path; seeking the second
-    PressedOffSecond = 5,  // a press off any acceptable second path
-    SecondDown = 6,        // pressed on the second path
-    DragRadius = 7,        // dragging the radius out from that press
-};
-}  // namespace two_path
-
 // Halfway between the points the host reported for the two hits.
 geometry::Point2 MidpointOfHits(const geometry::PathHit& a, const geometry::PathHit& b);
 

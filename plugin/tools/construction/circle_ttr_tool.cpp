@@ -108,20 +108,8 @@ int ToolCircleTTR::cursorId() const {
 
 void ToolCircleTTR::enterIdle(const ToolEvent& /*event*/) {
     removePreviewArt();
-    firstHit_ = {};
-    secondHit_ = {};
+    clearPicks();
     circleValid_ = false;
-}
-
-void ToolCircleTTR::firstHitTest(const ToolEvent& event) { firstHit_ = HitPathAt(event.message->cursor); }
-
-void ToolCircleTTR::storeFirstPress(const ToolEvent& event) {
-    firstPressView_ = ArtworkToView(event.message->cursor);
-}
-
-void ToolCircleTTR::storeSecondPress(const ToolEvent& event) {
-    secondPress_ = event.message->cursor;
-    secondPressView_ = ArtworkToView(event.message->cursor);
 }
 
 void ToolCircleTTR::secondHitTestAndSolve(const ToolEvent& event) {
@@ -153,18 +141,6 @@ void ToolCircleTTR::finish(const ToolEvent& event) {
 }
 
 void ToolCircleTTR::createCircleAction(const ToolEvent& /*event*/) { createCircle(); }
-
-bool ToolCircleTTR::firstHitHeld(const ToolEvent& /*event*/) { return firstHit_.present != 0; }
-bool ToolCircleTTR::secondHitHeld(const ToolEvent& /*event*/) { return secondHit_.present != 0; }
-
-// Moved means more than 3 pixels away: a drag of exactly 3 pixels still counts as a click.
-bool ToolCircleTTR::movedFromFirst(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), firstPressView_) > kDragThresholdSquared;
-}
-
-bool ToolCircleTTR::movedFromSecond(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), secondPressView_) > kDragThresholdSquared;
-}
 
 void ToolCircleTTR::solve(double radius, Point2 reference) {
     const std::optional<geometry::TangentCircle> found =

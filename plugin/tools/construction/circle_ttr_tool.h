@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/fsm_tool.h"
-#include "framework/tangent_search.h"
+#include "framework/two_path_picks.h"
 #include "geometry/path_segments.h"
 #include "geometry/tangent_circle.h"
 #include "tools/construction/radius_options_dialog.h"
@@ -14,7 +14,8 @@ namespace Tools {
 
 // Not an FSMTool: it owns its machine, does not snap the pointer, and keeps its state across a
 // deselect.
-class ToolCircleTTR final : public Described<BaseTool, ToolId::CircleTTR>, public TTRCallbackPreview {
+class ToolCircleTTR final : public Described<BaseTool, ToolId::CircleTTR>, public TTRCallbackPreview,
+                            private TwoPathPicks {
 public:
     using enum two_path::State;
 
@@ -43,26 +44,16 @@ private:
 
     // Actions and guards.
     void enterIdle(const ToolEvent& event);
-    void firstHitTest(const ToolEvent& event);
-    void storeFirstPress(const ToolEvent& event);
-    void storeSecondPress(const ToolEvent& event);
     void secondHitTestAndSolve(const ToolEvent& event);
     void dragRadiusAndSolve(const ToolEvent& event);
     void finish(const ToolEvent& event);
     void createCircleAction(const ToolEvent& event);
-    bool firstHitHeld(const ToolEvent& event);
-    bool secondHitHeld(const ToolEvent& event);
-    bool movedFromFirst(const ToolEvent& event);
-    bool movedFromSecond(const ToolEvent& event);
 
     void solve(double radius, geometry::Point2 reference);
     void solveAtPicks(double radius);
     CWArt createCircle();
     void removePreviewArt();
 
-    CWViewPoint firstPressView_{0, 0};
-    CWViewPoint secondPressView_{0, 0};
-    CWRealPoint secondPress_{0, 0};
     CWRealPoint pointer_{0, 0};
     CWRealPoint dragPointer_{0, 0};
     double dragRadius_ = 0;
@@ -71,8 +62,6 @@ private:
     CWArt previewArt_ = nullptr;
     bool dialogOpen_ = false;
     FsmMachine<ToolCircleTTR> stateMachine_;
-    geometry::PathHit firstHit_;
-    geometry::PathHit secondHit_;
 };
 
 }  // namespace Tools

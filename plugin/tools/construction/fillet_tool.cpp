@@ -89,20 +89,9 @@ int ToolFillet::cursorId() {
 // ---- actions -----------------------------------------------------------------------------------
 
 void ToolFillet::enterIdle(const ToolEvent& /*event*/) {
-    firstHit_ = {};
-    secondHit_ = {};
+    clearPicks();
     circleValid_ = false;
     removePreview();
-}
-
-void ToolFillet::firstHitTest(const ToolEvent& event) { firstHit_ = HitPathAt(event.message->cursor); }
-
-void ToolFillet::storeFirstPress(const ToolEvent& event) {
-    firstPressView_ = ArtworkToView(event.message->cursor);
-}
-
-void ToolFillet::storeSecondPress(const ToolEvent& event) {
-    secondPressView_ = ArtworkToView(event.message->cursor);
 }
 
 // Each contact is scored against its own pick, so the arc rounds the corner the user pointed at.
@@ -142,18 +131,6 @@ void ToolFillet::finish(const ToolEvent& event) {
 }
 
 void ToolFillet::commitAction(const ToolEvent& /*event*/) { commit(); }
-
-bool ToolFillet::firstHitHeld(const ToolEvent& /*event*/) { return firstHit_.present != 0; }
-bool ToolFillet::secondHitHeld(const ToolEvent& /*event*/) { return secondHit_.present != 0; }
-
-// Moved means more than 3 pixels away: a drag of exactly 3 pixels still counts as a click.
-bool ToolFillet::movedFromFirst(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), firstPressView_) > kDragThresholdSquared;
-}
-
-bool ToolFillet::movedFromSecond(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), secondPressView_) > kDragThresholdSquared;
-}
 
 // The arc is the shorter of the two between the contacts unless `invert` asks for the longer.
 void ToolFillet::filletSolve(bool invert, bool useHitPoints, double radius, Point2 reference) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/fsm_tool.h"
-#include "framework/tangent_search.h"
+#include "framework/two_path_picks.h"
 #include "geometry/path_segments.h"
 #include "geometry/tangent_circle.h"
 #include "tools/construction/radius_options_dialog.h"
@@ -12,7 +12,8 @@
 
 namespace Tools {
 
-class ToolFillet final : public Described<FSMTool<ToolFillet>, ToolId::Fillet>, public TTRCallbackPreview {
+class ToolFillet final : public Described<FSMTool<ToolFillet>, ToolId::Fillet>, public TTRCallbackPreview,
+                            private TwoPathPicks {
 public:
     using enum two_path::State;
 
@@ -33,17 +34,10 @@ private:
 
     // Actions and guards.
     void enterIdle(const ToolEvent& event);
-    void firstHitTest(const ToolEvent& event);
-    void storeFirstPress(const ToolEvent& event);
-    void storeSecondPress(const ToolEvent& event);
     void secondHitTestAndSolve(const ToolEvent& event);
     void dragRadiusAndSolve(const ToolEvent& event);
     void finish(const ToolEvent& event);
     void commitAction(const ToolEvent& event);
-    bool firstHitHeld(const ToolEvent& event);
-    bool secondHitHeld(const ToolEvent& event);
-    bool movedFromFirst(const ToolEvent& event);
-    bool movedFromSecond(const ToolEvent& event);
 
     void filletSolve(bool invert, bool useHitPoints, double radius, geometry::Point2 reference);
     // The fillet path as new art directly above path A with its attributes, or null when the
@@ -56,10 +50,6 @@ private:
     CWArt hiddenA_ = nullptr;
     CWArt hiddenB_ = nullptr;
     bool dialogOpen_ = false;
-    geometry::PathHit firstHit_;
-    geometry::PathHit secondHit_;
-    CWViewPoint firstPressView_{0, 0};
-    CWViewPoint secondPressView_{0, 0};
     CWRealPoint pointer_{0, 0};
     CWRealPoint dragPointer_{0, 0};
     double dragRadius_ = 0;

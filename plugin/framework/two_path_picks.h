@@ -3,6 +3,8 @@
 #pragma once
 
 #include "framework/fsm_tool.h"
+#include "framework/tangent_search.h"
+#include "framework/tool_support.h"
 #include "geometry/path_segments.h"
 
 #include <cstdint>
@@ -22,26 +24,40 @@ enum State : int32_t {
 };
 }  // namespace two_path
 
-// A base of the two tools; its member functions go straight into their state tables.
-class TwoPathPicks {
+// Sits between a tool and its base class (BaseTool or FSMTool), on the tool's main line of
+// bases, so that its member functions go straight into the tool's state tables and are called on
+// the tool object itself.
+template <class Base>
+class TwoPathPicks : public Base {
+public:
+    using Base::Base;
+
 protected:
-    void firstHitTest(const ToolEvent& event);
-    void storeFirstPress(const ToolEvent& event);
-    void storeSecondPress(const ToolEvent& event);
-    bool firstHitHeld(const ToolEvent& event);
-    bool secondHitHeld(const ToolEvent& event);
+    void firstHitTest(const ToolEvent& event) { firstHit_ = HitPathAt(event.message->cursor); }
+    void storeFirstPress(const ToolEvent& event) { firstPressView_ = ArtworkToView(event.message->cursor); }
+    void storeSecondPress(const ToolEvent& event) {
+        secondPress_ = event.message->cursor;
+        secondPressView_ = ArtworkToView(event.message->cursor);
+    }
+    bool firstHitHeld(const ToolEvent& /*event*/) { return firstHit_.present != 0; }
+    bool secondHitHeld(const ToolEvent& /*event*/) { return secondHit_.present != 0; }
     // Moved means more than 3 pixels from the press: a drag of exactly 3 pixels is still a click.
-    bool movedFromFirst(const ToolEvent& event);
-    bool movedFromSecond(const ToolEvent& event);
-    void clearPicks();
+    bool movedFromFirst(const ToolEvent& event) {
+        return SquaredViewDistance(ArtworkToView(event.message->cursor), firstPressView_) > kDragThresholdSquared;
+    }
+    bool movedFromSecond(const ToolEvent& event) {
+        return SquaredViewDistance(ArtworkToView(event.message->cursor), secondPressView_) > kDragThresholdSquared;
+    }
+    void clearPicks() {
+        firstHit_ = {};
+        secondHit_ = {};
+    }
 
     geometry::PathHit firstHit_;
     geometry::PathHit secondHit_;
     CWViewPoint firstPressView_{0, 0};
     CWViewPoint secondPressView_{0, 0};
     CWRealPoint secondPress_{0, 0};  // artwork position of the press on the second path
-
-    ~TwoPathPicks() = default;
 };
 
 }  // namespace Tools

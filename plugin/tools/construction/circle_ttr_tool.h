@@ -14,8 +14,8 @@ namespace Tools {
 
 // Not an FSMTool: it owns its machine, does not snap the pointer, and keeps its state across a
 // deselect.
-class ToolCircleTTR final : public Described<BaseTool, ToolId::CircleTTR>, public TTRCallbackPreview,
-                            private TwoPathPicks {
+class ToolCircleTTR final : public Described<TwoPathPicks<BaseTool>, ToolId::CircleTTR>,
+                            public TTRCallbackPreview {
 public:
     using enum two_path::State;
 

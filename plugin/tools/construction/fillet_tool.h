@@ -12,8 +12,8 @@
 
 namespace Tools {
 
-class ToolFillet final : public Described<FSMTool<ToolFillet>, ToolId::Fillet>, public TTRCallbackPreview,
-                            private TwoPathPicks {
+class ToolFillet final : public Described<TwoPathPicks<FSMTool<ToolFillet>>, ToolId::Fillet>,
+                         public TTRCallbackPreview {
 public:
     using enum two_path::State;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -93,8 +94,13 @@ TEST(SearchTangentCircle, GivesExactlyTheAnswerOfTheWalkOverEveryPair) {
     int found = 0;
     for (int run = 0; run < 300; ++run) {
         const bool onePath = run % 5 == 0;
-        const std::vector<CubicSegment> a = RandomPath(engine, pieceCount(engine), 100, 15);
-        const std::vector<CubicSegment> b = onePath ? a : RandomPath(engine, pieceCount(engine), 100, 15);
+        std::vector<CubicSegment> a = RandomPath(engine, pieceCount(engine), 100, 15);
+        std::vector<CubicSegment> b = onePath ? a : RandomPath(engine, pieceCount(engine), 100, 15);
+        // Now and then a piece whose box cannot be ordered: a handle at infinity.
+        if (run % 7 == 3) {
+            CubicSegment& odd = (run % 2 == 0 ? a : b)[static_cast<size_t>(run) % (run % 2 == 0 ? a : b).size()];
+            odd = geometry::MakeCubic(odd.p0, {std::numeric_limits<double>::infinity(), odd.p1.y}, odd.p2, odd.p3);
+        }
         const double radius = 1 + 20 * unit(engine);
         const Point2 reference{100 * unit(engine), 100 * unit(engine)};
         const bool useHits = run % 2 == 1;

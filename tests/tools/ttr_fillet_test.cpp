@@ -397,3 +397,42 @@ TEST_F(TangentToolsTest, ReleasingWithoutASecondPathDoesNothing) {
 
 }  // namespace
 }  // namespace tooltest
+
+namespace tooltest {
+namespace {
+
+// Double-clicking the tool opens the same dialog without a preview; each tool keeps its own
+// settings, and only OK stores them.
+TEST_F(TangentToolsTest, EditOptionsStoreEachToolsOwnSettings) {
+    struct Case {
+        const char* tool;
+        const char* title;
+        const char* radiusKey;
+        const char* askKey;
+        const char* otherRadiusKey;
+    };
+    for (const Case c : {Case{kTangentCircle, "Circle options", "CircleTTRRadius", "CircleTTRAsk", "FilletRadius"},
+                         Case{kFillet, "Fillet options", "FilletRadius", "FilletAsk", "CircleTTRRadius"}}) {
+        SCOPED_TRACE(c.tool);
+        for (const char* key : {"CircleTTRRadius", "CircleTTRAsk", "FilletRadius", "FilletAsk"})
+            bench().removePreference("Curvewright", key);
+        select(c.tool);
+        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, kRadiusItem, 12},
+                                             {wb::DialogStep::Kind::Check, 5, 0},
+                                             {wb::DialogStep::Kind::Press, CW_ITEM_CANCEL, 0}});
+        ASSERT_EQ(bench().editOptions(), CW_OK);
+        EXPECT_EQ(bench().dialogsShown().back().title, c.title);
+        EXPECT_EQ(preference(c.radiusKey), std::nullopt);
+        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, kRadiusItem, 12},
+                                             {wb::DialogStep::Kind::Check, 5, 0},
+                                             {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0}});
+        ASSERT_EQ(bench().editOptions(), CW_OK);
+        EXPECT_EQ(preference(c.radiusKey), 12.0);
+        EXPECT_EQ(preference(c.askKey), 0.0);
+        EXPECT_EQ(preference(c.otherRadiusKey), std::nullopt);
+        EXPECT_TRUE(added().empty()) << "the dialog without a preview target made art";
+    }
+}
+
+}  // namespace
+}  // namespace tooltest

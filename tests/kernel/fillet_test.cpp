@@ -144,6 +144,20 @@ TEST(BuildFilletPath, TwoPathsKeepThePartsRunningIntoTheArcWithTheirCornerFlags)
     ExpectCurvedPiecesOn(*fillet, {8, 2}, 2);
 }
 
+TEST(BuildFilletPath, AFirstPathRunningAwayFromTheArcIsKeptReversed) {
+    // The first path runs right to left, away from the corner at (10, 0): its part beyond the
+    // contact leads into the arc once reversed.
+    const SegmentArray a = Polyline({{10, 0}, {5, 0}, {0, 0}});
+    const SegmentArray b = Polyline({{10, 10}, {10, 5}, {10, -5}});
+    static int pathA = 0, pathB = 0;
+    const TangentCircle circle{&pathA, 0, 0.4, &pathB, 1, 0.3, {8, 2}, 2};
+    const std::optional<FilletPath> fillet =
+        geometry::BuildFilletPath(circle, true, 1.5 * geometry::kPi, 0, {a, false}, {b, false});
+    ASSERT_TRUE(fillet);
+    ExpectAnchors(*fillet, {{0, 0}, {5, 0}, {8, 0}, {10, 2}, {10, 5}, {10, 10}});
+    ExpectCurvedPiecesOn(*fillet, {8, 2}, 2);
+}
+
 TEST(BuildFilletPath, AClosedSourceContributesOnlyItsContact) {
     const SegmentArray square = Polyline({{0, -10}, {10, -10}, {10, 0}, {0, 0}}, true);
     const SegmentArray line = Polyline({{10, 2}, {10, 10}});

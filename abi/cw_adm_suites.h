@@ -49,6 +49,8 @@ typedef void (*CWDialogDrawProc)(CWDialog dialog, CWDrawer drawer);
 #define CW_ITEM_OK 1
 #define CW_ITEM_CANCEL 2
 #define CW_NOTIFY_USER_CHANGED "ADM User Changed Notifier"
+/* The text of an edit field changed while the user types (before the change is committed). */
+#define CW_NOTIFY_TEXT_SELECTION_CHANGED "ADM Text Selection Change Notification"
 
 typedef struct CWDialogSuite {
     /* Shows the module's dialog resource `resourceId` modally and returns when it closes;

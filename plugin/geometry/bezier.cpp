@@ -51,18 +51,6 @@ CubicSegment MakeCubic(const std::array<Point2, 4>& points) {
     return MakeCubic(points[0], points[1], points[2], points[3]);
 }
 
-Point2 PointAt(const CubicSegment& s, double t) {
-    return {((s.ax * t + s.bx) * t + s.cx) * t + s.dx, ((s.ay * t + s.by) * t + s.cy) * t + s.dy};
-}
-
-Point2 DerivativeAt(const CubicSegment& s, double t) {
-    return {(3 * s.ax * t + 2 * s.bx) * t + s.cx, (3 * s.ay * t + 2 * s.by) * t + s.cy};
-}
-
-Point2 SecondDerivativeAt(const CubicSegment& s, double t) {
-    return {6 * s.ax * t + 2 * s.bx, 6 * s.ay * t + 2 * s.by};
-}
-
 SplitHalves SplitAtPlain(const CubicSegment& s, double t) {
     const Point2 q01 = Lerp(s.p0, s.p1, t);
     const Point2 q12 = Lerp(s.p1, s.p2, t);

@@ -51,10 +51,17 @@ struct Hull {
 CubicSegment MakeCubic(Point2 p0, Point2 p1, Point2 p2, Point2 p3);
 CubicSegment MakeCubic(const std::array<Point2, 4>& points);
 
-Point2 PointAt(const CubicSegment& segment, double t);
+// The evaluations are inline: the searches call them in their innermost loops.
+inline Point2 PointAt(const CubicSegment& s, double t) {
+    return {((s.ax * t + s.bx) * t + s.cx) * t + s.dx, ((s.ay * t + s.by) * t + s.cy) * t + s.dy};
+}
 // dP/dt. Zero at an end whose handle is retracted.
-Point2 DerivativeAt(const CubicSegment& segment, double t);
-Point2 SecondDerivativeAt(const CubicSegment& segment, double t);
+inline Point2 DerivativeAt(const CubicSegment& s, double t) {
+    return {(3 * s.ax * t + 2 * s.bx) * t + s.cx, (3 * s.ay * t + 2 * s.by) * t + s.cy};
+}
+inline Point2 SecondDerivativeAt(const CubicSegment& s, double t) {
+    return {6 * s.ax * t + 2 * s.bx, 6 * s.ay * t + 2 * s.by};
+}
 
 // De Casteljau split at t into [0, t] and [t, 1]. When both handles are retracted (each closer
 // than kRetractedLength to its anchor) the halves keep retracted handles, (p0, p0, q, q) and

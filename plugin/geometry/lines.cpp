@@ -4,18 +4,6 @@
 
 namespace geometry {
 
-ImplicitLine LineThrough(Point2 u, Point2 v) {
-    return {u.y - v.y, v.x - u.x, u.x * v.y - v.x * u.y};
-}
-
-std::optional<Point2> IntersectLines(const ImplicitLine& first, const ImplicitLine& second) {
-    const double determinant = first.a * second.b - first.b * second.a;
-    // Parallel or degenerate lines have no single common point.
-    if (std::abs(determinant) < kNumericZero) return std::nullopt;
-    return Point2{(first.b * second.c - second.b * first.c) / determinant,
-                  (first.c * second.a - second.c * first.a) / determinant};
-}
-
 std::optional<Point2> LineSegmentsIntersection(Point2 a, Point2 b, Point2 p, Point2 q) {
     const std::optional<Point2> meet = IntersectLines(LineThrough(p, q), LineThrough(a, b));
     // Parallel (also collinear overlapping) segments count as not meeting.

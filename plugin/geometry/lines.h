@@ -17,11 +17,20 @@ struct ImplicitLine {
 
 // The line through u and v: a = u.y − v.y, b = v.x − u.x, c = u.x·v.y − v.x·u.y. Equal points
 // give a = b = c = 0, a "line" that every intersection rejects as parallel.
-ImplicitLine LineThrough(Point2 u, Point2 v);
+// Inline, as is IntersectLines: the tangent-circle solver calls both in its innermost loop.
+inline ImplicitLine LineThrough(Point2 u, Point2 v) {
+    return {u.y - v.y, v.x - u.x, u.x * v.y - v.x * u.y};
+}
 
 // The common point of two lines; nothing when the determinant a1·b2 − b1·a2 is below
 // kNumericZero in magnitude (parallel or coincident lines, or a degenerate line).
-std::optional<Point2> IntersectLines(const ImplicitLine& first, const ImplicitLine& second);
+inline std::optional<Point2> IntersectLines(const ImplicitLine& first, const ImplicitLine& second) {
+    const double determinant = first.a * second.b - first.b * second.a;
+    // Parallel or degenerate lines have no single common point.
+    if (std::abs(determinant) < kNumericZero) return std::nullopt;
+    return Point2{(first.b * second.c - second.b * first.c) / determinant,
+                  (first.c * second.a - second.c * first.a) / determinant};
+}
 
 // Where the straight segments A–B and P–Q meet, judged with the slack kLineSlack so that
 // segments touching at an end point meet. Parallel segments never meet, not even collinear

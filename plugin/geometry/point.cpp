@@ -20,20 +20,6 @@ double ReduceHugeAngle(double angle) {
 
 }  // namespace
 
-Point2 Normalize(Point2 v) {
-    const double length = Length(v);
-    // Too short to have a direction worth trusting.
-    if (length <= kNumericZero) return {0, 0};
-    return v / length;
-}
-
-Point2 ScaleToLength(Point2 v, double length) {
-    const double current = Length(v);
-    // Too short to have a direction worth trusting.
-    if (current <= kNumericZero) return {0, 0};
-    return v * (length / current);
-}
-
 double AngleOf(Point2 v) { return NormalizeAngle2Pi(std::atan2(v.y, v.x)); }
 
 double NormalizeAngle2Pi(double angle) {

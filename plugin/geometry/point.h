@@ -63,10 +63,21 @@ inline Point2 Rotate(Point2 v, double angle) {
 
 // v scaled to unit length. A vector of length kNumericZero or shorter (the zero vector
 // included) gives the zero vector rather than a direction made of rounding noise.
-Point2 Normalize(Point2 v);
+// Inline with ScaleToLength: the tangent-circle solver calls both in its innermost loop.
+inline Point2 Normalize(Point2 v) {
+    const double length = Length(v);
+    // Too short to have a direction worth trusting.
+    if (length <= kNumericZero) return {0, 0};
+    return v / length;
+}
 
 // v scaled to the given length; a vector of length kNumericZero or shorter gives the zero vector.
-Point2 ScaleToLength(Point2 v, double length);
+inline Point2 ScaleToLength(Point2 v, double length) {
+    const double current = Length(v);
+    // Too short to have a direction worth trusting.
+    if (current <= kNumericZero) return {0, 0};
+    return v * (length / current);
+}
 
 // The angle of v in [0, 2π] (NormalizeAngle2Pi of atan2). The zero vector gives 0.
 double AngleOf(Point2 v);

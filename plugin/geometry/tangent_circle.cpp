@@ -37,6 +37,10 @@ constexpr double kSamePointParameter = 0.001;
 // Whole-path search: candidate piece pairs tried at most, and successful ones that end the walk.
 constexpr int kMaxCandidatePairs = 50;
 constexpr int kMaxSuccessfulPairs = 10;
+// Relative room for rounding when the sweep over boxes bounds where an overlapping box can start.
+constexpr double kSweepSlack = 1e-9;
+// Relative room over twice kLineSlack before two edge boxes count as too far apart to cross.
+constexpr double kEdgeGapRoom = 1e-9;
 
 bool InUnitRange(double t) { return t >= 0 && t <= 1; }
 
@@ -62,11 +66,13 @@ struct OffsetPoints {
 // own offset point would let the solver settle on a circle that passes through a crossing of
 // the two curves and cuts one of them.)
 std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet, double radius) {
-    if (Length(meet - contactA) <= kNumericZero || Length(meet - contactB) <= kNumericZero) {
-        return std::nullopt;
-    }
-    return OffsetPoints{contactA + ScaleToLength(meet - contactA, radius),
-                        contactB + ScaleToLength(meet - contactB, radius)};
+    const Point2 towardsA = meet - contactA;
+    const Point2 towardsB = meet - contactB;
+    const double lengthA = Length(towardsA);
+    const double lengthB = Length(towardsB);
+    if (lengthA <= kNumericZero || lengthB <= kNumericZero) return std::nullopt;
+    // ScaleToLength, with the lengths already at hand.
+    return OffsetPoints{contactA + towardsA * (radius / lengthA), contactB + towardsB * (radius / lengthB)};
 }
 
 // Ratio of the offset curve's speed to the curve's speed at a contact: the distance from the
@@ -101,9 +107,27 @@ bool HullContains(const OffsetHull& hull, Point2 p) {
     return true;
 }
 
+Box BoxOfEdge(const OffsetEdge& edge) {
+    return {std::min(edge.start.x, edge.end.x), std::min(edge.start.y, edge.end.y),
+            std::max(edge.start.x, edge.end.x), std::max(edge.start.y, edge.end.y)};
+}
+
+// LineSegmentsCross puts a meeting point within kLineSlack of both edges' coordinate ranges, so
+// edges whose boxes are further apart than twice that in x or in y never cross. (The differences
+// it compares are rounded relative to their own size, so a hair more than twice the slack is
+// room enough; a NaN is never apart and goes on to the exact test.)
+bool EdgeBoxesApart(const Box& a, const Box& b) {
+    constexpr double gap = 2 * kLineSlack * (1 + kEdgeGapRoom);
+    return a.minX - b.maxX > gap || b.minX - a.maxX > gap || a.minY - b.maxY > gap || b.minY - a.maxY > gap;
+}
+
 bool AnyEdgesCross(const OffsetHull& first, const OffsetHull& second) {
+    std::array<Box, 8> boxes{};
+    for (int j = 0; j < second.count; ++j) boxes[static_cast<std::size_t>(j)] = BoxOfEdge(second.edges[j]);
     for (int i = 0; i < first.count; ++i) {
+        const Box box = BoxOfEdge(first.edges[i]);
         for (int j = 0; j < second.count; ++j) {
+            if (EdgeBoxesApart(box, boxes[static_cast<std::size_t>(j)])) continue;
             if (LineSegmentsCross(first.edges[i].start, first.edges[i].end, second.edges[j].start,
                                   second.edges[j].end)) {
                 return true;
@@ -114,6 +138,35 @@ bool AnyEdgesCross(const OffsetHull& first, const OffsetHull& second) {
 }
 
 TangentSolution Failure(double tA, double tB, double gap) { return {false, tA, tB, gap}; }
+
+// A piece's offset hull with the box of its edges: what the overlap test of two pieces needs of
+// each, computed once per piece when a search tests it against many others.
+struct PieceHull {
+    OffsetHull hull;
+    Box box;
+    bool usable = false;  // more than one edge: a region at all
+};
+
+PieceHull HullOfPiece(const CubicSegment& piece, double radius) {
+    PieceHull result;
+    result.hull = BuildOffsetHull(piece, radius);
+    result.usable = result.hull.count > 1;
+    if (result.usable) result.box = BoxOfEdges(result.hull);
+    return result;
+}
+
+bool BoxesApart(const Box& a, const Box& b) {
+    return a.minX > b.maxX || b.maxY < a.minY || b.minX > a.maxX || b.minY > a.maxY;
+}
+
+// The rest of the overlap test once the boxes meet: the edges cross, or one hull holds the other
+// curve's start point. Two edges (a straight segment) enclose nothing.
+// The containment tests come first only because they are cheaper; the answer is the same.
+bool HullsMeet(const PieceHull& a, const CubicSegment& curveA, const PieceHull& b, const CubicSegment& curveB) {
+    if (a.hull.count > 2 && HullContains(a.hull, curveB.p0)) return true;
+    if (b.hull.count > 2 && HullContains(b.hull, curveA.p0)) return true;
+    return AnyEdgesCross(a.hull, b.hull);
+}
 
 }  // namespace
 
@@ -227,23 +280,15 @@ OffsetHull BuildOffsetHull(const CubicSegment& s, double radius) {
 }
 
 bool OffsetHullsOverlap(const CurvePair& pair, double radius) {
-    const OffsetHull hullA = BuildOffsetHull(pair.a, radius);
-    const OffsetHull hullB = BuildOffsetHull(pair.b, radius);
+    const PieceHull a = HullOfPiece(pair.a, radius);
+    const PieceHull b = HullOfPiece(pair.b, radius);
     // Not a region at all.
-    if (hullA.count <= 1 || hullB.count <= 1) return false;
-
-    const Box boxA = BoxOfEdges(hullA);
-    const Box boxB = BoxOfEdges(hullB);
-    if (boxA.minX > boxB.maxX || boxB.maxY < boxA.minY || boxB.minX > boxA.maxX || boxB.minY > boxA.maxY) {
+    if (!a.usable || !b.usable) return false;
+    if (BoxesApart(a.box, b.box)) {
         std::cout << "BBOXes do not intersect" << std::endl;
         return false;
     }
-    if (AnyEdgesCross(hullA, hullB)) return true;
-    // One hull wholly inside the other: test a point of each curve against the other hull. Two
-    // edges (a straight segment) enclose nothing.
-    if (hullA.count > 2 && HullContains(hullA, pair.b.p0)) return true;
-    if (hullB.count > 2 && HullContains(hullB, pair.a.p0)) return true;
-    return false;
+    return HullsMeet(a, pair.a, b, pair.b);
 }
 
 double BoxCornerDistanceSq(Point2 point, const CubicSegment& segment) {
@@ -330,6 +375,165 @@ int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair&
     return successes;
 }
 
+namespace {
+
+// A piece pair of the walk: its score and the pieces of the first and the second path.
+struct Candidate {
+    double score;
+    int indexA;
+    int indexB;
+};
+
+// The piece pairs of the two paths, but the picked one, whose offset hulls may overlap, nearest
+// to the reference first (by control-box corners; equal scores in the order of the pieces), with
+// what the rest of the overlap test needs. Each piece's hull and box are built once, and for each
+// piece of the first path a sweep visits only the pieces of the second whose boxes can meet its
+// box along x or along y, whichever range is shorter; the box test is the one OffsetHullsOverlap
+// makes, so no pair it accepts is lost. The rest of that test (HullsMeet) is left for the walk,
+// which stops long before it has seen most pairs. (Pairs whose boxes are apart are skipped without
+// the diagnostic line.)
+class CandidatePairs {
+public:
+    CandidatePairs(const TangentPath& first, const TangentPath& second, Point2 reference, double radius)
+        : first_(first), second_(second), piecesA_(prepare(first, reference, radius)),
+          piecesB_(prepare(second, reference, radius)) {
+        collect();
+        // A heap, not a sorted list: the walk takes only the first few pairs.
+        std::make_heap(pairs_.begin(), pairs_.end(), Later);
+    }
+
+    // The next pair in order whose offset hulls overlap, or nothing when there is none left.
+    std::optional<PiecePair> next() {
+        while (!pairs_.empty()) {
+            std::pop_heap(pairs_.begin(), pairs_.end(), Later);
+            const Candidate pair = pairs_.back();
+            pairs_.pop_back();
+            const std::size_t i = static_cast<std::size_t>(pair.indexA);
+            const std::size_t j = static_cast<std::size_t>(pair.indexB);
+            if (HullsMeet(piecesA_[i].hull, first_.pieces[i], piecesB_[j].hull, second_.pieces[j])) {
+                return PiecePair{first_.path, pair.indexA, second_.path, pair.indexB};
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Piece {
+        PieceHull hull;
+        double cornerDistanceSq;
+    };
+
+    // The pieces of the second path with finite boxes, ordered by one lower edge of their boxes,
+    // and the widest extent along that axis.
+    struct Sweep {
+        std::vector<int> order;
+        double widest = 0;
+    };
+
+    // The order of the walk, reversed for the heap: x comes after y.
+    static bool Later(const Candidate& x, const Candidate& y) {
+        if (x.score != y.score) return x.score > y.score;
+        if (x.indexA != y.indexA) return x.indexA > y.indexA;
+        return x.indexB > y.indexB;
+    }
+
+    static std::vector<Piece> prepare(const TangentPath& path, Point2 reference, double radius) {
+        std::vector<Piece> pieces;
+        pieces.reserve(path.pieces.size());
+        for (const CubicSegment& piece : path.pieces) {
+            pieces.emplace_back(HullOfPiece(piece, radius), BoxCornerDistanceSq(reference, piece));
+        }
+        return pieces;
+    }
+
+    static bool Finite(const Box& box) {
+        return std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY);
+    }
+
+    const Box& boxB(int j) const { return piecesB_[static_cast<std::size_t>(j)].hull.box; }
+
+    void consider(int i, int j) {
+        if (i == first_.pick.index && j == second_.pick.index) return;
+        const Piece& a = piecesA_[static_cast<std::size_t>(i)];
+        const Piece& b = piecesB_[static_cast<std::size_t>(j)];
+        if (BoxesApart(a.hull.box, b.hull.box)) return;
+        pairs_.push_back({b.cornerDistanceSq + a.cornerDistanceSq, i, j});
+    }
+
+    template <class Low, class High>
+    Sweep sweepBy(const std::vector<int>& pieces, Low low, High high) const {
+        Sweep sweep{pieces, 0};
+        for (const int j : pieces) sweep.widest = std::max(sweep.widest, high(boxB(j)) - low(boxB(j)));
+        std::sort(sweep.order.begin(), sweep.order.end(), [&](int x, int y) { return low(boxB(x)) < low(boxB(y)); });
+        return sweep;
+    }
+
+    // The stretch of the sweep whose boxes can meet [from, to] along its axis: a box that meets
+    // it starts no further left than `from` less the widest box (with room for rounding), and no
+    // further right than `to`.
+    template <class Low>
+    std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> range(const Sweep& sweep, Low low,
+                                                                                          double from, double to) const {
+        const double start = from - sweep.widest - kSweepSlack * (std::abs(from) + sweep.widest + 1);
+        const auto first = std::lower_bound(sweep.order.begin(), sweep.order.end(), start,
+                                            [&](int j, double v) { return low(boxB(j)) < v; });
+        const auto last = std::upper_bound(first, sweep.order.end(), to,
+                                           [&](double v, int j) { return v < low(boxB(j)); });
+        return {first, last};
+    }
+
+    void collect() {
+        // Boxes with a coordinate that is not finite cannot be ordered; they are tested against
+        // every piece, as the pairwise test would.
+        std::vector<int> ordered;
+        std::vector<int> unordered;
+        for (int j = 0; j < static_cast<int>(piecesB_.size()); ++j) {
+            const PieceHull& hull = piecesB_[static_cast<std::size_t>(j)].hull;
+            if (!hull.usable) continue;
+            (Finite(hull.box) ? ordered : unordered).push_back(j);
+        }
+        const auto minX = [](const Box& box) { return box.minX; };
+        const auto maxX = [](const Box& box) { return box.maxX; };
+        const auto minY = [](const Box& box) { return box.minY; };
+        const auto maxY = [](const Box& box) { return box.maxY; };
+        const Sweep alongX = sweepBy(ordered, minX, maxX);
+        const Sweep alongY = sweepBy(ordered, minY, maxY);
+
+        // The stretch of the second path each piece of the first is tested against, counted
+        // first so that the pairs are stored without growing the list again and again.
+        using Stretch = std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator>;
+        std::vector<Stretch> stretches(piecesA_.size(), {ordered.end(), ordered.end()});
+        std::size_t bound = 0;
+        for (std::size_t i = 0; i < piecesA_.size(); ++i) {
+            const PieceHull& a = piecesA_[i].hull;
+            if (!a.usable) continue;
+            if (!Finite(a.box)) {
+                stretches[i] = {ordered.cbegin(), ordered.cend()};
+            } else {
+                const Stretch x = range(alongX, minX, a.box.minX, a.box.maxX);
+                const Stretch y = range(alongY, minY, a.box.minY, a.box.maxY);
+                stretches[i] = x.second - x.first <= y.second - y.first ? x : y;
+            }
+            bound += static_cast<std::size_t>(stretches[i].second - stretches[i].first) + unordered.size();
+        }
+        pairs_.reserve(bound);
+        for (int i = 0; i < static_cast<int>(piecesA_.size()); ++i) {
+            if (!piecesA_[static_cast<std::size_t>(i)].hull.usable) continue;
+            for (const int j : unordered) consider(i, j);
+            const Stretch& stretch = stretches[static_cast<std::size_t>(i)];
+            for (auto it = stretch.first; it != stretch.second; ++it) consider(i, *it);
+        }
+    }
+
+    const TangentPath& first_;
+    const TangentPath& second_;
+    std::vector<Piece> piecesA_;
+    std::vector<Piece> piecesB_;
+    std::vector<Candidate> pairs_;
+};
+
+}  // namespace
+
 bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const TangentPath& second,
                          Point2 reference, double radius) {
     const auto inRange = [](const TangentPath& path) {
@@ -347,40 +551,23 @@ bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const 
     SolveFromStart(search, pickedPair, picked, first.pick.t, second.pick.t, radius);
     if (OffsetHullsOverlap(pickedPair, radius)) SolveFromGrid(search, pickedPair, picked, radius);
 
-    struct Candidate {
-        PiecePair pieces;
-        double score;
+    CandidatePairs candidates(first, second, reference, radius);
+    const auto solveCandidate = [&](const PiecePair& pieces) {
+        const CurvePair pair{pieceOf(first, pieces.indexA), pieceOf(second, pieces.indexB)};
+        return SolveFromGrid(search, pair, pieces, radius) > 0;
     };
-    std::vector<Candidate> candidates;
-    const int countA = static_cast<int>(first.pieces.size());
-    const int countB = static_cast<int>(second.pieces.size());
-    for (int i = 0; i < countA; ++i) {
-        for (int j = 0; j < countB; ++j) {
-            if (i == first.pick.index && j == second.pick.index) continue;
-            const CurvePair pair{pieceOf(first, i), pieceOf(second, j)};
-            const double score = BoxCornerDistanceSq(reference, pair.b) + BoxCornerDistanceSq(reference, pair.a);
-            if (OffsetHullsOverlap(pair, radius)) candidates.push_back({{first.path, i, second.path, j}, score});
-        }
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& x, const Candidate& y) { return x.score < y.score; });
-
-    const auto solveCandidate = [&](const Candidate& candidate) {
-        const CurvePair pair{pieceOf(first, candidate.pieces.indexA), pieceOf(second, candidate.pieces.indexB)};
-        return SolveFromGrid(search, pair, candidate.pieces, radius) > 0;
-    };
-    std::size_t next = 0;
     int successfulPairs = 0;
-    for (int visited = 0; next < candidates.size() && visited < kMaxCandidatePairs &&
-                          successfulPairs < kMaxSuccessfulPairs;
-         ++visited, ++next) {
-        if (solveCandidate(candidates[next])) ++successfulPairs;
+    for (int visited = 0; visited < kMaxCandidatePairs && successfulPairs < kMaxSuccessfulPairs; ++visited) {
+        const std::optional<PiecePair> candidate = candidates.next();
+        if (!candidate) break;
+        if (solveCandidate(*candidate)) ++successfulPairs;
     }
-    // Nothing near the reference: go on through the rest until some pair gives a solution. (Every
-    // candidate already passed the offset-hull test.)
+    // Nothing near the reference: go on through the rest until some pair gives a solution.
     if (!search.found) {
-        for (; next < candidates.size() && successfulPairs == 0; ++next) {
-            if (solveCandidate(candidates[next])) ++successfulPairs;
+        while (successfulPairs == 0) {
+            const std::optional<PiecePair> candidate = candidates.next();
+            if (!candidate) break;
+            if (solveCandidate(*candidate)) ++successfulPairs;
         }
     }
     return search.found;

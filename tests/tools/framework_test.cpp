@@ -74,15 +74,6 @@ TEST_F(Framework, SelectingAToolSwitchesOnlyItsAnnotatorOn) {
     }
 }
 
-TEST_F(Framework, TheToolsNotYetBuiltAnswerByDoingNothing) {
-    constexpr const char* kNotYetBuilt = "CWR Fillet";
-    select(kNotYetBuilt);
-    move({300, 300});
-    click({300, 300});
-    EXPECT_TRUE(bench().document().art.empty());
-    EXPECT_TRUE(drawn(kNotYetBuilt).empty());
-}
-
 // The first event after selection enters the idle state, whose entry clears the result, so a
 // preview left from before the tool was deselected does not come back.
 TEST_F(Framework, DeselectInTheMiddleDiscardsThePoints) {

@@ -47,7 +47,9 @@ void onNotify(CWDialog dialog, CWADMNotifier notifier)
         g_state->item->itemGetBoolean(item, &on);
         seen += ": " + std::to_string(on);
     }
-    if (g_state->notifier->admNotifierIsType(notifier, CW_NOTIFY_USER_CHANGED) == 0)
+    if (g_state->notifier->admNotifierIsType(notifier, CW_NOTIFY_TEXT_SELECTION_CHANGED) != 0)
+        seen += " (typed)";
+    else if (g_state->notifier->admNotifierIsType(notifier, CW_NOTIFY_USER_CHANGED) == 0)
         seen += " (not a user change)";
     g_state->notifications.push_back(seen);
     if (id == 8)  // "Apply" switches the check box off
@@ -126,9 +128,10 @@ TEST_F(DialogTest, QueuedStepsArriveInOrderAsUserChanges)
                                        {Step::Kind::Check, 6, 1},
                                        {Step::Kind::Press, 2, 0}});
     bench().runMenu(TM_MENU_NAME);
-    // 10 mm typed into a millimetre field is 28.3465 points for the module.
+    // 10 mm typed into a millimetre field is 28.3465 points for the module. The field reports
+    // the typing first, then the user change that commits it.
     EXPECT_EQ(state_.notifications,
-              (std::vector<std::string>{"3: 28.346457", "4: 0", "6: 1", "2"}));
+              (std::vector<std::string>{"3: 28.346457 (typed)", "3: 28.346457", "4: 0", "6: 1", "2"}));
     EXPECT_EQ(state_.itemHit, CW_ITEM_CANCEL);
     EXPECT_EQ(itemOfRecord(3).text, "10.00 mm");
     EXPECT_FALSE(itemOfRecord(5).checked);  // radio buttons of a group exclude each other
@@ -202,7 +205,7 @@ TEST_F(DialogTest, ADriverAnswersInsteadOfTheQueue)
     ASSERT_EQ(seen.size(), 8u);
     EXPECT_EQ(seen[2].text, "25.40 pt");
     EXPECT_EQ(state_.itemHit, CW_ITEM_CANCEL);
-    EXPECT_EQ(state_.notifications, (std::vector<std::string>{"3: 2.500000", "2"}));
+    EXPECT_EQ(state_.notifications, (std::vector<std::string>{"3: 2.500000 (typed)", "3: 2.500000", "2"}));
 }
 
 TEST_F(DialogTest, AFailingInitClosesTheDialogAtOnce)

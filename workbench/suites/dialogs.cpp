@@ -4,8 +4,10 @@
 // A dialog is built from the template of the module's resource bundle. After the module's init
 // callback (and one call of its draw callback) the driver acts: the installed DialogDriver, or
 // else the next queued answer, whose steps are applied in order; each step is delivered to the
-// module's notify callback as "ADM User Changed Notifier" of its item. A dialog still open after
-// that is confirmed: OK (item 1) is pressed.
+// module's notify callback as "ADM User Changed Notifier" of its item. A value set in a number
+// field is typed first, as a user would: "ADM Text Selection Change Notification" of the field
+// comes before the user change that commits it. A dialog still open after that is confirmed: OK
+// (item 1) is pressed.
 #include "suites/host_state.h"
 
 #include <algorithm>
@@ -105,16 +107,18 @@ void defaultNotify(OpenDialog& dialog, int32_t itemId)
         closeDialog(dialog, itemId);
 }
 
-// Hands one user change of item `itemId` to the module.
-void deliver(HostState& host, OpenDialog& dialog, int32_t itemId)
+// Hands one notification of item `itemId` to the module.
+void deliver(HostState& host, OpenDialog& dialog, int32_t itemId, const char* type = CW_NOTIFY_USER_CHANGED)
 {
     const uintptr_t notifier = host.newHandle();
     host.admNotifiers[notifier] = {dialog.handle, itemId};
+    host.admNotifierTypes[notifier] = type;
     if (dialog.notify != nullptr)
         dialog.notify(toHandle<CWDialog>(dialog.handle), toHandle<CWADMNotifier>(notifier));
     else
         defaultNotify(dialog, itemId);
     host.admNotifiers.erase(notifier);
+    host.admNotifierTypes.erase(notifier);
 }
 
 class Session final : public DialogSession {
@@ -148,6 +152,9 @@ public:
                 throw Error(where + " cannot take a value that is not a number");
             item->value = step.value * pointsPerDisplayUnit(item->unit);
             refreshText(*item);
+            deliver(host_, dialog_, step.item, CW_NOTIFY_TEXT_SELECTION_CHANGED);
+            if (dialog_.closed)
+                return;
             break;
         case DialogStep::Kind::Check:
             if (item->kind != "checkbox" && item->kind != "radio")
@@ -534,11 +541,8 @@ CWResult admNotifierGetItem(CWADMNotifier notifier, CWItem* item)
 int32_t admNotifierIsType(CWADMNotifier notifier, const char* type)
 {
     return hostCall("admNotifierIsType", notifier, kInsideCall, [&](HostState& host) -> CWResult {
-        // Every notification this host sends is a user change.
-        return host.admNotifiers.count(handleValue(notifier)) != 0 && type != nullptr &&
-                       std::strcmp(type, CW_NOTIFY_USER_CHANGED) == 0
-                   ? 1
-                   : 0;
+        const auto it = host.admNotifierTypes.find(handleValue(notifier));
+        return it != host.admNotifierTypes.end() && type != nullptr && it->second == type ? 1 : 0;
     });
 }
 

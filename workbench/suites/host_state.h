@@ -269,6 +269,7 @@ struct HostState {
     std::vector<std::unique_ptr<OpenDialog>> openDialogs;  // innermost last
     std::map<uintptr_t, std::pair<uintptr_t, int32_t>> items; // item handle -> (dialog, item id)
     std::map<uintptr_t, std::pair<uintptr_t, int32_t>> admNotifiers; // -> (dialog, item id)
+    std::map<uintptr_t, std::string> admNotifierTypes;               // -> notification type
     std::vector<DialogRecord> dialogsShown;
 
     // action recorder

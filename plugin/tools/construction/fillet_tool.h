@@ -1,12 +1,64 @@
-// The fillet tool: rounds the meeting of two paths with an arc.
+// The fillet tool: rounds the meeting of two paths (or of two parts of one path) with an arc of
+// a given radius. The interaction is the tangent circle tool's; the result is one new path, the
+// arc joined to the kept pieces of the sources, which replaces the open sources.
 #pragma once
 
-#include "tools/inert_tool.h"
+#include "framework/fsm_tool.h"
+#include "framework/two_path_picks.h"
+#include "geometry/path_segments.h"
+#include "geometry/tangent_circle.h"
+#include "tools/construction/radius_options_dialog.h"
 #include "tools/tool_descriptions.h"
 
 namespace Tools {
 
-// Registered with its palette entry but not built yet: answers every message by doing nothing.
-class ToolFillet final : public Described<InertTool, ToolId::Fillet> {};
+class ToolFillet final : public Described<TwoPathPicks<FSMTool<ToolFillet>>, ToolId::Fillet>,
+                         public TTRCallbackPreview {
+public:
+    using enum two_path::State;
+
+    ToolFillet();
+
+    bool hasAnnotator() override { return true; }
+    const char* snapControl() override { return description().snapControl; }
+    void editOptions(CWToolMessage* message) override;
+    void renderAnnotations(AII::IAnnoSurface& surface, int forArea) override;
+
+    int cursorId();
+
+    CWResult preview(double radius, bool on) override;
+
+private:
+    static const FsmState<ToolFillet> kStates[];
+    static const FsmTransition<ToolFillet> kTransitions[];
+
+    // Actions and guards.
+    void enterIdle(const ToolEvent& event);
+    void secondHitTestAndSolve(const ToolEvent& event);
+    void dragRadiusAndSolve(const ToolEvent& event);
+    void finish(const ToolEvent& event);
+    void commitAction(const ToolEvent& event);
+
+    void filletSolve(bool invert, bool useHitPoints, double radius, geometry::Point2 reference);
+    // The fillet path as new art directly above path A with its attributes, or null when the
+    // fillet cannot be built (nothing is left in the document then).
+    CWArt makeFilletArt();
+    void commit();
+    void removePreview();
+
+    CWArt previewArt_ = nullptr;
+    CWArt hiddenA_ = nullptr;
+    CWArt hiddenB_ = nullptr;
+    bool dialogOpen_ = false;
+    CWRealPoint pointer_{0, 0};
+    CWRealPoint dragPointer_{0, 0};
+    double dragRadius_ = 0;
+    geometry::TangentCircle circle_;
+    bool circleValid_ = false;
+    double angleA_ = 0;
+    double angleB_ = 0;
+    bool counterClockwise_ = false;
+    geometry::Point2 reference_;
+};
 
 }  // namespace Tools

@@ -1,0 +1,93 @@
+#include "framework/tangent_search.h"
+
+#include "framework/path_access.h"
+#include "framework/tool_support.h"
+#include "geometry/input_aids.h"
+#include "host/error.h"
+#include "host/host_call.h"
+#include "host/units.h"
+
+#include <exception>
+#include <vector>
+
+namespace Tools {
+
+namespace {
+
+// Every Bezier piece of the path, read in one request.
+std::vector<geometry::CubicSegment> ReadPieces(HostServices& host, CWArt path) {
+    const bool closed = IsClosedPath(host, path);
+    const geometry::SegmentArray anchors = ReadAllSegments(host, path);
+    const int count = closed ? static_cast<int>(anchors.size()) : static_cast<int>(anchors.size()) - 1;
+    std::vector<geometry::CubicSegment> pieces;
+    pieces.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
+    for (int i = 0; i < count; ++i) pieces.push_back(geometry::BezierFromSegments(anchors, i));
+    return pieces;
+}
+
+}  // namespace
+
+geometry::Point2 MidpointOfHits(const geometry::PathHit& a, const geometry::PathHit& b) {
+    return (geometry::ToPoint2(a.point) + geometry::ToPoint2(b.point)) * 0.5;
+}
+
+geometry::PathHit HitPathAt(CWRealPoint point) {
+    HostServices& host = Host();
+    CWHitRef hit = nullptr;
+    if (host.hitTest(nullptr, &point, CW_HIT_REQUEST_ALL, &hit) != CW_OK) {
+        if (hit != nullptr) host.hitRelease(hit);
+        return {};
+    }
+    CWHitData data{};
+    geometry::PathHit found;
+    if (host.hitIsHit(hit) != 0 && host.hitGetData(hit, &data) == CW_OK &&
+        (data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT)) {
+        found = ToPathHit(data);
+    }
+    host.hitRelease(hit);
+    return found;
+}
+
+geometry::PathHit HitSecondPathAt(CWRealPoint point, const geometry::PathHit& first) {
+    const geometry::PathHit hit = HitPathAt(point);
+    if (hit.present != 0 && first.present != 0 && hit.art == first.art && hit.index == first.index) return {};
+    return hit;
+}
+
+double DraggedRadius(geometry::Point2 from, geometry::Point2 to, uint16_t modifiers) {
+    const double radius = geometry::Distance(from, to);
+    if ((modifiers & CW_MOD_SHIFT) == 0) return radius;
+    float zoom = 1.0f;
+    if (Host().viewGetZoom(CurrentView(), &zoom) != CW_OK) zoom = 1.0f;
+    return geometry::RoundToUnitStep(radius, zoom, displayUnitCode());
+}
+
+std::optional<geometry::TangentCircle> FindTangentCircle(HostServices& host, const geometry::PathHit& hitA,
+                                                         const geometry::PathHit& hitB,
+                                                         geometry::Point2 reference, bool useHits,
+                                                         double radius) {
+    try {
+        const auto pathA = static_cast<CWArt>(hitA.art);
+        const auto pathB = static_cast<CWArt>(hitB.art);
+        const geometry::PathPosition pickA = HitToPathPosition(host, hitA);
+        const geometry::PathPosition pickB = HitToPathPosition(host, hitB);
+        const std::vector<geometry::CubicSegment> piecesA = ReadPieces(host, pathA);
+        const std::vector<geometry::CubicSegment> otherPieces =
+            pathB == pathA ? std::vector<geometry::CubicSegment>{} : ReadPieces(host, pathB);
+        const std::vector<geometry::CubicSegment>& piecesB = pathB == pathA ? piecesA : otherPieces;
+
+        geometry::TangentSearch search =
+            useHits ? geometry::StartTangentSearch(geometry::ToPoint2(hitA.point), geometry::ToPoint2(hitB.point), true)
+                    : geometry::StartTangentSearch(reference, reference, false);
+        if (!geometry::SearchTangentCircle(search, {pathA, piecesA, pickA}, {pathB, piecesB, pickB},
+                                           reference, radius)) {
+            return std::nullopt;
+        }
+        return search.circle;
+    } catch (const std::exception&) {
+        // Host errors, unreadable hits and kernel argument errors alike: no circle.
+        return std::nullopt;
+    }
+}
+
+}  // namespace Tools

@@ -1,0 +1,262 @@
+#include "tools/construction/fillet_tool.h"
+
+#include "framework/annotation.h"
+#include "framework/path_access.h"
+#include "framework/path_frame.h"
+#include "framework/tangent_search.h"
+#include "geometry/arcs.h"
+#include "geometry/fillet.h"
+#include "host/host_call.h"
+#include "host/units.h"
+
+#include <string>
+
+namespace Tools {
+
+using geometry::Point2;
+using TF = ToolFillet;
+
+namespace {
+
+// Hit marker: the tangent line reaches this many view pixels each side of the point, the normal
+// line half as far; an outer and an inner square in two colours mark the point itself.
+constexpr double kMarkerTangentPixels = 20;
+constexpr double kMarkerNormalPixels = 10;
+constexpr int kMarkerOuterHalfSize = 3;
+constexpr int kMarkerInnerHalfSize = 2;
+// Host palette colour of the inner square.
+constexpr int kMarkerInnerColorCode = 1;
+// Half-size of the plus at the arc's centre, in view pixels.
+constexpr int kCentrePlusHalfSize = 10;
+// The radius readout sits this far right of and above the pointer, in view pixels.
+constexpr int kReadoutOffset = 5;
+
+geometry::ArcDirection DirectionOf(bool counterClockwise) {
+    return counterClockwise ? geometry::ArcDirection::CounterClockwise : geometry::ArcDirection::Clockwise;
+}
+
+}  // namespace
+
+// ---- state table -------------------------------------------------------------------------------
+
+// Entering Idle removes the preview and shows hidden sources again, however the pick ended.
+const FsmState<TF> TF::kStates[] = {
+    {Idle, &TF::enterIdle, &TF::firstHitTest, nullptr},
+    {PressedOffPath, nullptr, nullptr, nullptr},
+    {FirstDown, &TF::storeFirstPress, nullptr, nullptr},
+    {FirstChosen, nullptr, &TF::secondHitTestAndSolve, nullptr},
+    {DragToSecond, nullptr, &TF::secondHitTestAndSolve, nullptr},
+    {PressedOffSecond, nullptr, nullptr, nullptr},
+    {SecondDown, &TF::storeSecondPress, nullptr, nullptr},
+    {DragRadius, nullptr, &TF::dragRadiusAndSolve, nullptr},
+};
+
+// ---- transition table --------------------------------------------------------------------------
+
+const FsmTransition<TF> TF::kTransitions[] = {
+    {Idle, MouseDownEvent, nullptr, nullptr, PressedOffPath},
+    {Idle, MouseDownEvent, &TF::firstHitHeld, nullptr, FirstDown},
+    {PressedOffPath, MouseUpEvent, nullptr, nullptr, Idle},
+    {FirstDown, MouseDragEvent, &TF::movedFromFirst, nullptr, DragToSecond},
+    {FirstDown, MouseUpEvent, nullptr, nullptr, FirstChosen},
+    {DragToSecond, MouseUpEvent, nullptr, &TF::finish, Idle},
+    {FirstChosen, MouseDownEvent, &TF::secondHitHeld, nullptr, SecondDown},
+    {FirstChosen, MouseDownEvent, nullptr, nullptr, PressedOffSecond},
+    {FirstChosen, MouseUpEvent, nullptr, nullptr, Idle},
+    {SecondDown, MouseDragEvent, &TF::movedFromSecond, nullptr, DragRadius},
+    {SecondDown, MouseUpEvent, nullptr, &TF::finish, Idle},
+    {PressedOffSecond, MouseUpEvent, nullptr, nullptr, FirstChosen},
+    {DragRadius, MouseUpEvent, nullptr, &TF::commitAction, Idle},
+};
+
+ToolFillet::ToolFillet() : Described(kStates, kTransitions) {}
+
+void ToolFillet::editOptions(CWToolMessage* message) {
+    RunRadiusOptions(nullptr, message->d.plugin, kFilletOptionsTitle, kFilletOptionKeys);
+}
+
+// Unlike the tangent circle tool, a second path under the pointer does not change the cursor.
+int ToolFillet::cursorId() {
+    switch (currentStateId()) {
+    case Idle: return firstHit_.present != 0 ? kCursorOnPath : kCursorTool;
+    case PressedOffPath:
+    case PressedOffSecond: return kCursorCannotEdit;
+    case DragRadius: return kCursorRadius;
+    default: return kCursorTool;
+    }
+}
+
+// ---- actions -----------------------------------------------------------------------------------
+
+void ToolFillet::enterIdle(const ToolEvent& /*event*/) {
+    clearPicks();
+    circleValid_ = false;
+    removePreview();
+}
+
+// Each contact is scored against its own pick, so the arc rounds the corner the user pointed at.
+void ToolFillet::secondHitTestAndSolve(const ToolEvent& event) {
+    circleValid_ = false;
+    secondHit_ = HitSecondPathAt(event.message->cursor, firstHit_);
+    pointer_ = event.message->cursor;
+    if (secondHit_.present == 0) return;
+    filletSolve((EventModifiers(event.message) & CW_MOD_OPTION) != 0, true, getRealPref(prefs::kFilletRadius),
+                MidpointOfHits(firstHit_, secondHit_));
+}
+
+// The radius runs from the last position where the second path was sought, normally the press.
+void ToolFillet::dragRadiusAndSolve(const ToolEvent& event) {
+    dragPointer_ = event.message->cursor;
+    const uint16_t modifiers = EventModifiers(event.message);
+    dragRadius_ = DraggedRadius(ToPoint2(pointer_), ToPoint2(dragPointer_), modifiers);
+    filletSolve((modifiers & CW_MOD_OPTION) != 0, false, dragRadius_, ToPoint2(dragPointer_));
+}
+
+// After the dialog the arc is always the shorter one: the alternate key only reaches a fillet
+// made without the dialog or by dragging the radius.
+void ToolFillet::finish(const ToolEvent& event) {
+    if (secondHit_.present == 0) return;
+    invalidateToolAnnotations(*this);
+    bool ask = getBoolPref(prefs::kFilletAsk);
+    if ((EventModifiers(event.message) & CW_MOD_COMMAND) != 0) ask = !ask;
+    if (ask) {
+        dialogOpen_ = true;
+        const int closedBy = RunRadiusOptions(this, event.message->d.plugin, kFilletOptionsTitle, kFilletOptionKeys);
+        dialogOpen_ = false;
+        removePreview();
+        if (closedBy != CW_ITEM_OK) return;
+        filletSolve(false, true, getRealPref(prefs::kFilletRadius), reference_);
+    }
+    commit();
+}
+
+void ToolFillet::commitAction(const ToolEvent& /*event*/) { commit(); }
+
+// The arc is the shorter of the two between the contacts unless `invert` asks for the longer.
+void ToolFillet::filletSolve(bool invert, bool useHitPoints, double radius, Point2 reference) {
+    reference_ = reference;
+    HostServices& host = Host();
+    const std::optional<geometry::TangentCircle> found =
+        FindTangentCircle(host, firstHit_, secondHit_, reference, useHitPoints, radius);
+    circleValid_ = found.has_value();
+    if (!found) return;
+    circle_ = *found;
+    circle_.radius = radius;
+    const Point2 a = geometry::PointAt(GetBezier(host, static_cast<CWArt>(circle_.pathA), circle_.indexA), circle_.tA);
+    const Point2 b = geometry::PointAt(GetBezier(host, static_cast<CWArt>(circle_.pathB), circle_.indexB), circle_.tB);
+    angleA_ = geometry::AngleOf(a - circle_.center);
+    angleB_ = geometry::AngleOf(b - circle_.center);
+    double sweep = angleB_ - angleA_;
+    if (angleB_ <= angleA_) sweep += geometry::kTwoPi;
+    counterClockwise_ = (sweep <= geometry::kPi) != invert;
+}
+
+CWArt ToolFillet::makeFilletArt() {
+    HostServices& host = Host();
+    const auto pathA = static_cast<CWArt>(circle_.pathA);
+    const auto pathB = static_cast<CWArt>(circle_.pathB);
+    const geometry::SegmentArray anchorsA = ReadAllSegments(host, pathA);
+    const geometry::SegmentArray anchorsB = pathB == pathA ? anchorsA : ReadAllSegments(host, pathB);
+    const std::optional<geometry::FilletPath> fillet = geometry::BuildFilletPath(
+        circle_, counterClockwise_, angleA_, angleB_, {anchorsA, IsClosedPath(host, pathA)},
+        {anchorsB, IsClosedPath(host, pathB)});
+    if (!fillet || fillet->anchors.empty()) return nullptr;
+
+    CWArt art = nullptr;
+    ai::Check(host.artNew(CW_ART_PATH, CW_PLACE_ABOVE, pathA, &art));
+    try {
+        ai::Check(host.artTransferAttributes(pathA, art, -1));
+        WriteSegments(host, art, fillet->anchors);
+        if (fillet->closed) ai::Check(host.pathSetClosed(art, 1));
+    } catch (...) {
+        // Half-made art would be left behind as an empty or partial path.
+        host.artDispose(art);
+        throw;
+    }
+    return art;
+}
+
+// The open sources are replaced by the new path; a closed source that differs from the other
+// stays in the document.
+void ToolFillet::commit() {
+    if (!circleValid_) return;
+    HostServices& host = Host();
+    const auto pathA = static_cast<CWArt>(circle_.pathA);
+    const auto pathB = static_cast<CWArt>(circle_.pathB);
+    const bool closedA = IsClosedPath(host, pathA);
+    const bool closedB = IsClosedPath(host, pathB);
+    const CWArt art = makeFilletArt();
+    if (art == nullptr) return;
+    host.artSetUserAttr(art, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
+    if (!closedA || pathA == pathB) host.artDispose(pathA);
+    if (!closedB && pathB != pathA) host.artDispose(pathB);
+}
+
+void ToolFillet::removePreview() {
+    HostServices& host = Host();
+    if (previewArt_ != nullptr) host.artDispose(previewArt_);
+    if (hiddenA_ != nullptr) host.artSetUserAttr(hiddenA_, CW_ATTR_HIDDEN, 0);
+    if (hiddenB_ != nullptr) host.artSetUserAttr(hiddenB_, CW_ATTR_HIDDEN, 0);
+    previewArt_ = nullptr;
+    hiddenA_ = nullptr;
+    hiddenB_ = nullptr;
+}
+
+// The document shows the whole result, with the sources it would replace hidden.
+CWResult ToolFillet::preview(double radius, bool on) {
+    HostServices& host = Host();
+    invalidateToolAnnotations(*this);
+    removePreview();
+    if (on) {
+        filletSolve(false, true, radius, reference_);
+        if (circleValid_) previewArt_ = makeFilletArt();
+        if (previewArt_ != nullptr) {
+            const auto pathA = static_cast<CWArt>(circle_.pathA);
+            const auto pathB = static_cast<CWArt>(circle_.pathB);
+            if (!IsClosedPath(host, pathA) || pathA == pathB) host.artSetUserAttr(pathA, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN);
+            if (!IsClosedPath(host, pathB) && pathB != pathA) host.artSetUserAttr(pathB, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN);
+            hiddenA_ = pathA;
+            hiddenB_ = pathB;
+        }
+    }
+    invalidateToolAnnotations(*this);
+    return host.docRedraw();
+}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+// Only the picks and the arc: the dialog's preview shows the whole result in the document.
+void ToolFillet::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) {
+    if (dialogOpen_) return;
+    HostServices& host = Host();
+    const double zoom = surface.zoom();
+    for (const geometry::PathHit* hit : {&firstHit_, &secondHit_}) {
+        const std::optional<PathFrame> frame = TangentAtHit(host, *hit);
+        if (!frame) continue;
+        const Point2 p = frame->point;
+        surface.useCurrentLayerColor();
+        surface.drawLine(p - frame->tangent * (kMarkerTangentPixels / zoom), p + frame->tangent * (kMarkerTangentPixels / zoom));
+        surface.drawLine(p - frame->normal * (kMarkerNormalPixels / zoom), p + frame->normal * (kMarkerNormalPixels / zoom));
+        surface.drawSquare(p, kMarkerOuterHalfSize);
+        surface.setColorCode(kMarkerInnerColorCode);
+        surface.drawSquare(p, kMarkerInnerHalfSize);
+    }
+    surface.useCurrentLayerColor();
+    const int32_t state = currentStateId();
+    if ((state == FirstChosen || state == DragToSecond) && !circleValid_ && firstHit_.present != 0) {
+        surface.drawLine(ToPoint2(pointer_), geometry::ToPoint2(firstHit_.point));
+    }
+    if (state == DragRadius && secondHit_.present != 0) {
+        surface.drawLine(geometry::ToPoint2(secondHit_.point), ToPoint2(dragPointer_));
+        const std::string text = formatLength(dragRadius_);
+        surface.drawText(AII::OffsetView(surface.toView(ToPoint2(dragPointer_)), kReadoutOffset, -kReadoutOffset),
+                         text.c_str());
+    }
+    if (circleValid_) {
+        surface.drawPlus(circle_.center, kCentrePlusHalfSize);
+        geometry::ArcToCubics(circle_.center, circle_.radius, angleA_, angleB_, DirectionOf(counterClockwise_),
+                              [&surface](const geometry::CubicSegment& cubic) { surface.drawCubic(cubic); });
+    }
+}
+
+}  // namespace Tools

@@ -150,22 +150,6 @@ geometry::PathHit ToPathHit(const CWHitData& data) noexcept {
     return hit;
 }
 
-geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point) {
-    CWHitRef ref = nullptr;
-    if (host.hitTest(nullptr, &point, CW_HIT_REQUEST_ALL, &ref) != CW_OK) {
-        if (ref != nullptr) host.hitRelease(ref);
-        return {};
-    }
-    geometry::PathHit hit;
-    CWHitData data{};
-    if (host.hitIsHit(ref) != 0 && host.hitGetData(ref, &data) == CW_OK &&
-        (data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT)) {
-        hit = ToPathHit(data);
-    }
-    host.hitRelease(ref);
-    return hit;
-}
-
 int CountSelectedAnchors(HostServices& host, CWArt path) {
     const int anchors = AnchorCount(host, path);
     int selected = 0;
@@ -227,18 +211,6 @@ void WriteSegments(HostServices& host, CWArt path, const geometry::SegmentArray&
     const auto count = static_cast<int16_t>(segments.size());
     ai::Check(host.pathSetSegmentCount(path, count));
     ai::Check(host.pathSetSegments(path, 0, count, HostRecords(segments)));
-}
-
-std::vector<CWArt> SelectedPaths(HostServices& host) {
-    const CWMatchSpec selectedPaths{CW_ART_PATH, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
-    CWArt* matches = nullptr;
-    int32_t count = 0;
-    const CWResult result = host.matchGetArt(&selectedPaths, 1, &matches, &count);
-    std::vector<CWArt> paths;
-    if (result == CW_OK && matches != nullptr) paths.assign(matches, matches + count);
-    if (matches != nullptr) host.memDisposeHandle(matches);
-    ai::Check(result);
-    return paths;
 }
 
 }  // namespace Tools

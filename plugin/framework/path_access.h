@@ -36,11 +36,6 @@ std::vector<geometry::CubicSegment> GetAllBeziers(HostServices& host, CWArt path
 geometry::PathPosition HitToPathPosition(HostServices& host, const geometry::PathHit& hit);
 // The hit as the host reported it, in the kernel's record.
 geometry::PathHit ToPathHit(const CWHitData& data) noexcept;
-// The anchor or piece of any art under the artwork point (the host's hit test of everything),
-// or an empty hit (present 0) when nothing or something else is there. Host errors count as no
-// hit; the host's hit reference is always released.
-geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point);
-
 // Anchors whose selection state is "anchor selected"; the art must be a path.
 int CountSelectedAnchors(HostServices& host, CWArt path);
 bool IsFirstAnchorSelected(HostServices& host, CWArt path);
@@ -62,9 +57,5 @@ void InsertSegments(HostServices& host, CWArt path, int index, const geometry::S
 // request). An empty array is rejected and the path left untouched; if the second request fails
 // the anchor count has already changed.
 void WriteSegments(HostServices& host, CWArt path, const geometry::SegmentArray& segments);
-
-// The selected path art (selection attribute set), in the host's order; the host's list is
-// released. Host errors are thrown.
-std::vector<CWArt> SelectedPaths(HostServices& host);
 
 }  // namespace Tools

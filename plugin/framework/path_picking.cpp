@@ -21,6 +21,22 @@ geometry::PathHit HitTestPath(HostServices& host, CWRealPoint point, int32_t req
     return hit;
 }
 
+geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point) {
+    CWHitRef ref = nullptr;
+    if (host.hitTest(nullptr, &point, CW_HIT_REQUEST_ALL, &ref) != CW_OK) {
+        if (ref != nullptr) host.hitRelease(ref);
+        return {};
+    }
+    geometry::PathHit hit;
+    CWHitData data{};
+    if (host.hitIsHit(ref) != 0 && host.hitGetData(ref, &data) == CW_OK &&
+        (data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT)) {
+        hit = ToPathHit(data);
+    }
+    host.hitRelease(ref);
+    return hit;
+}
+
 bool IsOpenPathEndHit(HostServices& host, const geometry::PathHit& hit) {
     if (hit.present == 0 || hit.kind != geometry::kHitAnchor) return false;
     try {
@@ -33,11 +49,11 @@ bool IsOpenPathEndHit(HostServices& host, const geometry::PathHit& hit) {
     }
 }
 
-std::vector<CWArt> SelectedPathArt(HostServices& host) {
-    const CWMatchSpec spec{CW_ART_PATH, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
+std::vector<CWArt> SelectedPaths(HostServices& host) {
+    const CWMatchSpec selectedPaths{CW_ART_PATH, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
     CWArt* matches = nullptr;
     int32_t count = 0;
-    const CWResult result = host.matchGetArt(&spec, 1, &matches, &count);
+    const CWResult result = host.matchGetArt(&selectedPaths, 1, &matches, &count);
     std::vector<CWArt> paths;
     if (result == CW_OK && matches != nullptr) paths.assign(matches, matches + count);
     if (matches != nullptr) host.memDisposeHandle(matches);

@@ -20,7 +20,13 @@ geometry::PathHit HitTestPath(HostServices& host, CWRealPoint point, int32_t req
 // two anchors: the only hits that name a path's end. Host errors count as no.
 bool IsOpenPathEndHit(HostServices& host, const geometry::PathHit& hit);
 
-// The path art whose selected attribute is set, in paint order; the host's list is released.
-std::vector<CWArt> SelectedPathArt(HostServices& host);
+// The anchor or piece of any art under the artwork point (the host's hit test of everything),
+// or an empty hit (present 0) when nothing or something else is there. Host errors count as no
+// hit; the host's hit reference is always released.
+geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point);
+
+// The selected path art (selection attribute set), in the host's order; the host's list is
+// released. Host errors are thrown.
+std::vector<CWArt> SelectedPaths(HostServices& host);
 
 }  // namespace Tools

@@ -1,5 +1,7 @@
 #include "framework/tangent_search.h"
 
+#include "framework/path_picking.h"
+
 #include "framework/path_access.h"
 #include "framework/tool_support.h"
 #include "geometry/input_aids.h"
@@ -31,25 +33,8 @@ geometry::Point2 MidpointOfHits(const geometry::PathHit& a, const geometry::Path
     return (geometry::ToPoint2(a.point) + geometry::ToPoint2(b.point)) * 0.5;
 }
 
-geometry::PathHit HitPathAt(CWRealPoint point) {
-    HostServices& host = Host();
-    CWHitRef hit = nullptr;
-    if (host.hitTest(nullptr, &point, CW_HIT_REQUEST_ALL, &hit) != CW_OK) {
-        if (hit != nullptr) host.hitRelease(hit);
-        return {};
-    }
-    CWHitData data{};
-    geometry::PathHit found;
-    if (host.hitIsHit(hit) != 0 && host.hitGetData(hit, &data) == CW_OK &&
-        (data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT)) {
-        found = ToPathHit(data);
-    }
-    host.hitRelease(hit);
-    return found;
-}
-
 geometry::PathHit HitSecondPathAt(CWRealPoint point, const geometry::PathHit& first) {
-    const geometry::PathHit hit = HitPathAt(point);
+    const geometry::PathHit hit = HitPathElement(Host(), point);
     if (hit.present != 0 && first.present != 0 && hit.art == first.art && hit.index == first.index) return {};
     return hit;
 }

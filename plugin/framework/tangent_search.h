@@ -16,11 +16,8 @@ namespace Tools {
 // Halfway between the points the host reported for the two hits.
 geometry::Point2 MidpointOfHits(const geometry::PathHit& a, const geometry::PathHit& b);
 
-// The anchor or outline of art under the point (host hit request 8), or an empty hit. Host
-// errors count as no hit; the host's hit reference is always released.
-geometry::PathHit HitPathAt(CWRealPoint point);
 
-// The second pick of a two-path tool: as HitPathAt, except that the first hit's own anchor or
+// The second pick of a two-path tool: as HitPathElement, except that the first hit's own anchor or
 // segment (same art, same index) is no second pick; another part of the same path is.
 geometry::PathHit HitSecondPathAt(CWRealPoint point, const geometry::PathHit& first);
 

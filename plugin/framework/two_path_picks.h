@@ -3,9 +3,11 @@
 #pragma once
 
 #include "framework/fsm_tool.h"
+#include "framework/path_picking.h"
 #include "framework/tangent_search.h"
 #include "framework/tool_support.h"
 #include "geometry/path_segments.h"
+#include "host/host_call.h"
 
 #include <cstdint>
 
@@ -33,7 +35,7 @@ public:
     using Base::Base;
 
 protected:
-    void firstHitTest(const ToolEvent& event) { firstHit_ = HitPathAt(event.message->cursor); }
+    void firstHitTest(const ToolEvent& event) { firstHit_ = HitPathElement(Host(), event.message->cursor); }
     void storeFirstPress(const ToolEvent& event) { firstPressView_ = ArtworkToView(event.message->cursor); }
     void storeSecondPress(const ToolEvent& event) {
         secondPress_ = event.message->cursor;

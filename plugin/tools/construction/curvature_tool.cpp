@@ -1,6 +1,7 @@
 #include "tools/construction/curvature_tool.h"
 
 #include "framework/path_access.h"
+#include "framework/path_picking.h"
 #include "framework/path_frame.h"
 #include "geometry/arcs.h"
 #include "geometry/curvature.h"

@@ -140,7 +140,7 @@ bool ToolExtend::hitHeld(const ToolEvent& /*event*/) { return hit_.present != 0;
 // Exactly one selected path, open, with exactly one selected anchor, at one of its ends.
 bool ToolExtend::selectedEnd(const ToolEvent& /*event*/) {
     HostServices& host = Host();
-    const std::vector<CWArt> selected = SelectedPathArt(host);
+    const std::vector<CWArt> selected = SelectedPaths(host);
     if (selected.size() != 1) return false;
     const CWArt path = selected.front();
     if (!IsPathArt(host, path) || IsClosedPath(host, path)) return false;

@@ -1,6 +1,7 @@
 #include "tools/editing/trim_tool.h"
 
 #include "framework/path_access.h"
+#include "framework/path_picking.h"
 #include "host/host_call.h"
 
 #include <algorithm>

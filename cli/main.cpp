@@ -5,6 +5,7 @@
 // not be written), 2 bad usage. Nothing is written when a run fails, outputs are replaced
 // atomically and the input file is never touched.
 #include "io/file_io.h"
+#include "join_command.h"
 #include "script/script.h"
 #include "script/trace.h"
 #include "svg/svg_reader.h"
@@ -222,6 +223,8 @@ int main(int argc, char** argv) {
     infoCommand->add_flag("--json", info.json, "Print JSON");
     AddCommonOptions(*infoCommand, info.common);
 
+    const cli::JoinSubcommand join = cli::AddJoinSubcommand(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -229,5 +232,6 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitSuccess : kExitUsage;
     }
     if (runCommand->parsed()) return Run(run);
+    if (join.command->parsed()) return join.run();
     return Info(info);
 }

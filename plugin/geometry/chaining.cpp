@@ -135,21 +135,25 @@ private:
         Point2 low, high;  // bounding box of the node's entries
         std::uint32_t begin = 0, end = 0;
         std::uint32_t children = 0;  // index of the first child, the second follows; 0: a leaf
-        std::uint32_t parent = kNoNode;
-        std::uint32_t live = 0;
     };
     static constexpr std::uint32_t kNoNode = std::numeric_limits<std::uint32_t>::max();
     // Few enough entries that scanning them beats descending further.
     static constexpr std::uint32_t kLeafSize = 8;
+    // Relative slack of the squared pruning distances (see Nearest).
+    static constexpr double kPruneSlack = 1e-12;
 
     void Build(std::uint32_t node, std::uint32_t begin, std::uint32_t end);
-    static double LowerBound(const Node& node, Point2 p);
+    // The squared distance from p to the node's box: no entry of the node is nearer.
+    static double LowerBoundSquared(const Node& node, Point2 p);
 
     std::vector<Entry> entries_;
     std::vector<std::uint8_t> live_;           // per entry
     std::vector<std::uint32_t> leafOf_;        // per entry: its leaf
     std::vector<std::uint32_t> entryOfPiece_;  // two per piece
     std::vector<Node> nodes_;
+    // Per node, apart from the boxes so that removals touch little memory.
+    std::vector<std::uint32_t> parent_;
+    std::vector<std::uint32_t> liveCount_;
 };
 
 EndPointIndex::EndPointIndex(const std::vector<ChainEnds>& pieces) {
@@ -166,6 +170,8 @@ EndPointIndex::EndPointIndex(const std::vector<ChainEnds>& pieces) {
     nodes_.reserve(entries_.size() / (kLeafSize / 2) + 1);
     if (entries_.empty()) return;
     nodes_.emplace_back();
+    parent_.push_back(kNoNode);
+    liveCount_.push_back(0);
     Build(0, 0, static_cast<std::uint32_t>(entries_.size()));
 
     entryOfPiece_.assign(entries_.size(), kNoNode);
@@ -189,25 +195,28 @@ void EndPointIndex::Build(std::uint32_t node, std::uint32_t begin, std::uint32_t
         n.high = high;
         n.begin = begin;
         n.end = end;
-        n.live = end - begin;
+        liveCount_[node] = end - begin;
     }
     if (end - begin <= kLeafSize) {
         for (std::uint32_t i = begin; i < end; ++i) leafOf_[i] = node;
         return;
     }
     // Split the wider side at the median.
-    const bool byX = high.x - low.x >= high.y - low.y;
     const std::uint32_t middle = begin + (end - begin) / 2;
-    std::nth_element(entries_.begin() + begin, entries_.begin() + middle, entries_.begin() + end,
-                     [byX](const Entry& a, const Entry& b) {
-                         return byX ? a.point.x < b.point.x : a.point.y < b.point.y;
-                     });
+    const auto first = entries_.begin() + begin;
+    if (high.x - low.x >= high.y - low.y) {
+        std::nth_element(first, entries_.begin() + middle, entries_.begin() + end,
+                         [](const Entry& a, const Entry& b) { return a.point.x < b.point.x; });
+    } else {
+        std::nth_element(first, entries_.begin() + middle, entries_.begin() + end,
+                         [](const Entry& a, const Entry& b) { return a.point.y < b.point.y; });
+    }
     const auto children = static_cast<std::uint32_t>(nodes_.size());
     nodes_.emplace_back();
     nodes_.emplace_back();
+    parent_.insert(parent_.end(), {node, node});
+    liveCount_.insert(liveCount_.end(), {0, 0});
     nodes_[node].children = children;
-    nodes_[children].parent = node;
-    nodes_[children + 1].parent = node;
     Build(children, begin, middle);
     Build(children + 1, middle, end);
 }
@@ -217,48 +226,60 @@ void EndPointIndex::Remove(std::size_t piece) {
         const std::uint32_t entry = entryOfPiece_[2 * piece + static_cast<std::size_t>(k)];
         if (live_[entry] == 0) continue;
         live_[entry] = 0;
-        for (std::uint32_t n = leafOf_[entry]; n != kNoNode; n = nodes_[n].parent) --nodes_[n].live;
+        for (std::uint32_t n = leafOf_[entry]; n != kNoNode; n = parent_[n]) --liveCount_[n];
     }
 }
 
-// No entry of the node is nearer to p than this. Computed with the same operations as Distance
-// on differences that are never larger than the entries' own, so rounding keeps it a true lower
-// bound and a node is pruned only when none of its entries could even tie.
-double EndPointIndex::LowerBound(const Node& node, Point2 p) {
+double EndPointIndex::LowerBoundSquared(const Node& node, Point2 p) {
     const double dx = p.x < node.low.x ? node.low.x - p.x : (p.x > node.high.x ? p.x - node.high.x : 0.0);
     const double dy = p.y < node.low.y ? node.low.y - p.y : (p.y > node.high.y ? p.y - node.high.y : 0.0);
-    return Length({dx, dy});
+    return dx * dx + dy * dy;
 }
 
 EndPointIndex::Found EndPointIndex::Nearest(Point2 p, double bound) const {
     Found best;
-    if (nodes_.empty()) return best;
+    if (nodes_.empty() || !(bound > 0)) return best;  // no distance is below such a bound
+    // Nodes are pruned on squared distances, which need no square root. A node is skipped only
+    // when even its nearest possible entry is clearly beyond the bound or the best so far: the
+    // slack is far above the rounding of a square and a root, so no entry that could be within
+    // the bound, or tie with the best and win by its lower index, is ever skipped. The entries
+    // themselves are compared on their exact distances.
+    const double boundSquared = bound * bound * (1 + kPruneSlack);
+    double bestSquared = boundSquared;
+    const auto worthVisiting = [&](std::uint32_t node, double lowestSquared) {
+        return liveCount_[node] != 0 && lowestSquared <= bestSquared;
+    };
+    struct Pending {
+        std::uint32_t node;
+        double lowestSquared;
+    };
     // Depth of a balanced tree over 2^32 entries, with room for the far children waiting.
-    std::uint32_t stack[128];
+    Pending stack[128];
     int top = 0;
-    stack[top++] = 0;
+    stack[top++] = {0, LowerBoundSquared(nodes_[0], p)};
     while (top > 0) {
-        const Node& node = nodes_[stack[--top]];
-        if (node.live == 0) continue;
-        const double lowest = LowerBound(node, p);
-        if (!(lowest < bound) || (best.found && lowest > best.distance)) continue;
+        const Pending pending = stack[--top];
+        if (!worthVisiting(pending.node, pending.lowestSquared)) continue;
+        const Node& node = nodes_[pending.node];
         if (node.children == 0) {
             for (std::uint32_t i = node.begin; i < node.end; ++i) {
                 if (live_[i] == 0) continue;
                 const double d = Distance(entries_[i].point, p);
                 if (!(d < bound)) continue;
                 const std::size_t piece = entries_[i].piece;
-                if (!best.found || d < best.distance || (d == best.distance && piece < best.piece))
+                if (!best.found || d < best.distance || (d == best.distance && piece < best.piece)) {
                     best = {true, piece, d};
+                    bestSquared = d * d * (1 + kPruneSlack);
+                }
             }
             continue;
         }
         // The nearer child goes on top so that it is searched first and tightens the bound.
-        const std::uint32_t a = node.children;
-        const std::uint32_t b = node.children + 1;
-        const bool aFirst = LowerBound(nodes_[a], p) <= LowerBound(nodes_[b], p);
-        stack[top++] = aFirst ? b : a;
-        stack[top++] = aFirst ? a : b;
+        Pending a{node.children, LowerBoundSquared(nodes_[node.children], p)};
+        Pending b{node.children + 1, LowerBoundSquared(nodes_[node.children + 1], p)};
+        if (b.lowestSquared < a.lowestSquared) std::swap(a, b);
+        if (worthVisiting(b.node, b.lowestSquared)) stack[top++] = b;
+        if (worthVisiting(a.node, a.lowestSquared)) stack[top++] = a;
     }
     return best;
 }

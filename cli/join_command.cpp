@@ -91,7 +91,10 @@ bool Connecting(const JoinOptions& options, const std::map<std::string, wb::Pref
     if (options.noConnect) return false;
     const auto active = stored.find("JoinConnectActive");
     if (active == stored.end()) return false;
-    return std::visit([](auto v) { return v != 0; }, active->second);
+    if (const bool* on = std::get_if<bool>(&active->second)) return *on;
+    if (const int32_t* number = std::get_if<int32_t>(&active->second)) return *number != 0;
+    if (const double* number = std::get_if<double>(&active->second)) return *number != 0;
+    return false;
 }
 
 // Paths that take part: selected, open, two anchors or more.

@@ -3,6 +3,7 @@
 // Before timing, each set is checked: both plans agree (where the reference is run) and the
 // chains found match the generator's truth file.
 #include "geometry/chaining.h"
+#include "geometry/path_join.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,44 @@ void BM_PlanChains(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PlanChains)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Everything the command computes itself for a run: the plan, then every chain's anchors built
+// from its pieces' two-anchor records (reversed where needed, welded, closed). What is left are
+// the host's calls that read and write the records.
+void BM_JoinChains(benchmark::State& state) {
+    const auto& pieces = Pieces(state.range(0));
+    std::vector<geometry::SegmentArray> records;
+    for (const geometry::ChainEnds& p : pieces) {
+        geometry::SegmentArray piece(2);
+        piece[0].anchor = geometry::ToFloatPoint(p.start);
+        piece[1].anchor = geometry::ToFloatPoint(p.end);
+        for (geometry::PathSegment& s : piece) s.in = s.out = s.anchor;
+        records.push_back(piece);
+    }
+    const geometry::GapRules rules{kDefaultRadius, false, 10, true};
+    for (auto _ : state) {
+        const geometry::JoinPlan plan = geometry::PlanChains(pieces, geometry::SearchRadius(rules));
+        std::size_t anchors = 0;
+        for (const geometry::Chain& chain : plan.chains) {
+            geometry::ChainSegments segments(records[chain.first].begin(), records[chain.first].end());
+            for (std::size_t i = chain.linkBegin; i < chain.linkEnd; ++i) {
+                geometry::SegmentArray piece = records[plan.links[i].piece];
+                if (plan.links[i].reversed) geometry::ReverseSegments(piece);
+                if (plan.links[i].atStart) {
+                    geometry::PrependPiece(segments, piece, rules);
+                } else {
+                    geometry::AppendPiece(segments, piece, rules);
+                }
+            }
+            if (chain.closes) geometry::CloseChain(segments, rules);
+            const geometry::SegmentArray written(segments.begin(), segments.end());
+            anchors += written.size();
+        }
+        benchmark::DoNotOptimize(anchors);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_JoinChains)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_PlanChainsByScan(benchmark::State& state) {
     const auto& pieces = Pieces(state.range(0));

@@ -143,19 +143,24 @@ wb::DialogDriver AnswerFor(const JoinOptions& options) {
     };
 }
 
-// "joining 45%" on the terminal while a long run goes on. The module reads each path's anchors
-// three times in all (both ends when it collects, every anchor when it joins), so the reads
-// measure how far it has come.
+// "joining 45%" on the terminal while a long run goes on, measured by the host calls the command
+// makes per path: it reads both ends when it collects the paths and all anchors when it joins
+// them (three reads), compares paint order about twice while sorting, and deletes each source
+// when it is done.
+constexpr const char* kCountedOperations[] = {"pathGetSegments", "artGetOrder", "artDispose"};
+constexpr size_t kCountedCallsPerPath = 6;
+
 class Progress {
 public:
-    Progress(wb::Workbench& workbench, size_t paths) : workbench_(workbench), expected_(3 * paths) {
+    Progress(wb::Workbench& workbench, size_t paths)
+        : workbench_(workbench), expected_(kCountedCallsPerPath * paths) {
         if (!::isatty(STDERR_FILENO) || paths == 0) return;
-        workbench_.setOperationHook("pathGetSegments", [this] { step(); });
+        for (const char* operation : kCountedOperations) workbench_.setOperationHook(operation, [this] { step(); });
         hooked_ = true;
     }
     ~Progress() {
         if (!hooked_) return;
-        workbench_.setOperationHook("pathGetSegments", {});
+        for (const char* operation : kCountedOperations) workbench_.setOperationHook(operation, {});
         if (shown_) std::cerr << "\r\033[K" << std::flush;
     }
     Progress(const Progress&) = delete;
@@ -163,18 +168,18 @@ public:
 
 private:
     void step() {
-        ++reads_;
+        ++calls_;
         const auto now = std::chrono::steady_clock::now();
         if (now - start_ < kProgressDelay || now - shownAt_ < kProgressInterval) return;
         shownAt_ = now;
         shown_ = true;
-        const size_t percent = std::min<size_t>(99, reads_ * 100 / expected_);
+        const size_t percent = std::min<size_t>(99, calls_ * 100 / expected_);
         std::cerr << "\rjoining " << percent << "%" << std::flush;
     }
 
     wb::Workbench& workbench_;
     size_t expected_;
-    size_t reads_ = 0;
+    size_t calls_ = 0;
     bool hooked_ = false;
     bool shown_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -421,6 +421,7 @@ protected:
 TEST_F(JoinPlaybackTest, WithoutTheDialogItRunsAtOnceWithTheRecordedValues) {
     recordABridgingRun();
     const size_t dialogs = bench().dialogsShown().size();
+    bench().setRecording(true);  // playback records nothing itself
     ASSERT_EQ(bench().playAction(1, false), CW_OK);
     EXPECT_EQ(bench().dialogsShown().size(), dialogs);
     EXPECT_EQ(paths().size(), 1u);

@@ -138,7 +138,7 @@ private:
     };
     static constexpr std::uint32_t kNoNode = std::numeric_limits<std::uint32_t>::max();
     // Few enough entries that scanning them beats descending further.
-    static constexpr std::uint32_t kLeafSize = 8;
+    static constexpr std::uint32_t kLeafSize = 16;
     // Relative slack of the squared pruning distances (see Nearest).
     static constexpr double kPruneSlack = 1e-12;
 

@@ -234,7 +234,9 @@ int RunJoin(const JoinOptions& options) {
             result = workbench.runMenu(kJoinItem);
         }
         if (result != CW_OK) {
-            Complain("Join Paths failed with host code " + std::to_string(result) + "; nothing was written");
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+            Complain("Join Paths failed with host code " + std::string(code) + "; nothing was written");
             return kExitFailed;
         }
         // The joined paths are the new art among the selection.

@@ -302,6 +302,12 @@ typedef struct CWPreferenceSuite {
     CWResult (*prefGetInteger)(const char* prefix, const char* key, int32_t* value);
     CWResult (*prefGetReal)(const char* prefix, const char* key, double* value);
     CWResult (*prefPutReal)(const char* prefix, const char* key, double value);
+    /* The text stored under key, copied into buffer (bufferSize bytes, always terminated, cut to
+     * fit); *length receives the text's whole length in bytes without the terminator, so a
+     * longer text can be read again with a larger buffer. A key that holds no text fails with
+     * CW_ERR_BAD_PARAMETER. May be called outside a host call. */
+    CWResult (*prefGetString)(const char* prefix, const char* key, char* buffer, int32_t bufferSize,
+                              int32_t* length);
 } CWPreferenceSuite;
 
 /* ---- "AI Action Manager Suite" 3 ------------------------------------------------------------- */

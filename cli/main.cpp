@@ -5,6 +5,7 @@
 // not be written), 2 bad usage. Nothing is written when a run fails, outputs are replaced
 // atomically and the input file is never touched.
 #include "io/file_io.h"
+#include "join_command.h"
 #include "serve_command.h"
 #include "script/script.h"
 #include "script/trace.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
     infoCommand->add_flag("--json", info.json, "Print JSON");
     AddCommonOptions(*infoCommand, info.common);
 
+    const cli::JoinSubcommand join = cli::AddJoinSubcommand(app);
     cli::ServeOptions serve;
     CLI::App* serveCommand = cli::AddServeCommand(app, serve);
 
@@ -233,6 +235,7 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitSuccess : kExitUsage;
     }
     if (runCommand->parsed()) return Run(run);
+    if (join.command->parsed()) return join.run();
     if (serveCommand->parsed()) return cli::Serve(serve, ModuleBesideProgram().parent_path());
     return Info(info);
 }

@@ -59,7 +59,7 @@ public:
         if (host.admNotifierGetItem(notifier, &sender) == CW_OK &&
             host.itemGetId(sender, &id) == CW_OK && id == kWebAddressItem &&
             host.admNotifierIsType(notifier, CW_NOTIFY_USER_CHANGED) != 0) {
-            OpenWebPage(host, pluginRef(), kProductPageUrl);
+            OpenWebPage(host, pluginRef(), ProductPageAddress(host));
         }
         return ModalDialog::onNotify(notifier);
     }

@@ -6,7 +6,8 @@
 namespace MenuCommands {
 
 void HelpMenuCommand::go(CWMenuMessage* message) {
-    OpenWebPage(Host(), message->d.plugin, kHelpPageUrl);
+    HostServices& host = Host();
+    OpenWebPage(host, message->d.plugin, HelpPageAddress(host));
 }
 
 }  // namespace MenuCommands

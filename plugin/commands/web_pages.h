@@ -3,15 +3,23 @@
 
 #include "cw_base.h"
 
+#include <string>
+
 class HostServices;
 
 namespace MenuCommands {
 
-inline constexpr const char* kHelpPageUrl = "https://curvewright.example.org/help/";
-inline constexpr const char* kProductPageUrl = "https://curvewright.example.org/";
+// The addresses are settings ("HelpPageAddress", "ProductPageAddress") with the built-in pages
+// as defaults. The operating system's "open" verb would start a program named by a path, so only
+// a web address (http or https) is taken from a setting; anything else gives the built-in page.
+std::string HelpPageAddress(HostServices& host);
+std::string ProductPageAddress(HostServices& host);
+
+// Whether `address` is an http or https address of printable characters without blanks.
+bool IsWebAddress(const std::string& address);
 
 // Opens url in the user's browser through the module instance of the plug-in. Nothing is
 // reported when it cannot be opened.
-void OpenWebPage(HostServices& host, CWPluginRef plugin, const char* url) noexcept;
+void OpenWebPage(HostServices& host, CWPluginRef plugin, const std::string& url) noexcept;
 
 }  // namespace MenuCommands

@@ -290,6 +290,9 @@ CWResult HostServices::prefGetReal(const char* prefix, const char* key, double* 
 CWResult HostServices::prefPutReal(const char* prefix, const char* key, double value) {
     return registry_.get<CWPreferenceSuite>(SuiteId::Preference).prefPutReal(prefix, key, value);
 }
+CWResult HostServices::prefGetString(const char* prefix, const char* key, char* buffer, int32_t bufferSize, int32_t* length) {
+    return registry_.get<CWPreferenceSuite>(SuiteId::Preference).prefGetString(prefix, key, buffer, bufferSize, length);
+}
 
 // CWActionManagerSuite
 CWResult HostServices::actionAdd(const char* name, const char* localizedName, int32_t version, int32_t flags, int32_t reserved, CWPluginRef plugin, void* userData, CWActionParamType paramType) {

@@ -141,6 +141,7 @@ public:
     virtual CWResult prefGetInteger(const char* prefix, const char* key, int32_t* value);
     virtual CWResult prefGetReal(const char* prefix, const char* key, double* value);
     virtual CWResult prefPutReal(const char* prefix, const char* key, double value);
+    virtual CWResult prefGetString(const char* prefix, const char* key, char* buffer, int32_t bufferSize, int32_t* length);
 
     // CWActionManagerSuite
     virtual CWResult actionAdd(const char* name, const char* localizedName, int32_t version, int32_t flags, int32_t reserved, CWPluginRef plugin, void* userData, CWActionParamType paramType);

@@ -6,6 +6,13 @@
 
 // A missing kept basic suite or preference suite counts as a store that answers nothing.
 
+namespace {
+
+// Room for a text preference at the first attempt (a web address, say).
+constexpr size_t kTextPreferenceGuess = 256;
+
+}  // namespace
+
 double getRealPref(const char* key, double defaultValue) noexcept {
     try {
         TemporaryHost temporary;
@@ -37,6 +44,27 @@ bool getBoolPref(const char* key, bool defaultValue) noexcept {
         return value != 0;
     } catch (const ai::Error&) {
         return defaultValue;
+    }
+}
+
+std::string getTextPref(HostServices& host, const TextPreference& preference) {
+    try {
+        std::string text(kTextPreferenceGuess, '\0');
+        for (;;) {
+            int32_t length = 0;
+            if (host.prefGetString(kPreferencePrefix, preference.key, text.data(),
+                                   static_cast<int32_t>(text.size()), &length) != CW_OK ||
+                length < 0) {
+                return preference.defaultValue;
+            }
+            if (static_cast<size_t>(length) < text.size()) {
+                text.resize(static_cast<size_t>(length));
+                return text;
+            }
+            text.assign(static_cast<size_t>(length) + 1, '\0');  // cut: read the whole text again
+        }
+    } catch (const ai::Error&) {
+        return preference.defaultValue;
     }
 }
 

@@ -3,6 +3,10 @@
 // alike, inside a host call or not.
 #pragma once
 
+#include <string>
+
+class HostServices;
+
 inline constexpr const char* kPreferencePrefix = "Curvewright";
 
 struct RealPreference {
@@ -12,6 +16,10 @@ struct RealPreference {
 struct BoolPreference {
     const char* key;
     bool defaultValue;
+};
+struct TextPreference {
+    const char* key;
+    const char* defaultValue;
 };
 
 // Every key with its default: a key is always read with the same default.
@@ -28,6 +36,8 @@ inline constexpr BoolPreference kJoinConnectActive{"JoinConnectActive", false};
 inline constexpr RealPreference kJoinConnectThreshold{"JoinConnectThreshold", 10.0};
 inline constexpr BoolPreference kJoinConnectSmooth{"JoinConnectSmooth", true};
 inline constexpr BoolPreference kJoinPreview{"JoinPreview", true};
+inline constexpr TextPreference kHelpPageAddress{"HelpPageAddress", "https://curvewright.example.org/help/"};
+inline constexpr TextPreference kProductPageAddress{"ProductPageAddress", "https://curvewright.example.org/"};
 
 }  // namespace prefs
 
@@ -39,6 +49,9 @@ void putRealPref(const char* key, double value) noexcept;
 bool getBoolPref(const char* key, bool defaultValue) noexcept;
 void putBoolPref(const char* key, bool value) noexcept;
 
+// The stored text, read through `host` (inside a host call); defaultValue when there is none or
+// the host reports any error. Only running out of memory is thrown (std::bad_alloc).
+std::string getTextPref(HostServices& host, const TextPreference& preference);
 inline double getRealPref(const RealPreference& preference) noexcept {
     return getRealPref(preference.key, preference.defaultValue);
 }

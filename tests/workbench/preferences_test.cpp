@@ -89,8 +89,8 @@ TEST(PreferenceStore, ADamagedStoreReadsAsEmptyIsReportedOnceAndIsKept)
     const DamagedCase cases[] = {
         {"not JSON", "{\"plugins\": {\"Curvewright\": ", "parse error"},
         {"not an object", "[1, 2]", "top level is not an object"},
-        {"a value of another type", "{\"plugins\": {\"Curvewright\": {\"FilletRadius\": \"12\"}}}",
-         "plugins.Curvewright.FilletRadius is not a boolean, integer or real"},
+        {"a value of another type", "{\"plugins\": {\"Curvewright\": {\"FilletRadius\": [12]}}}",
+         "plugins.Curvewright.FilletRadius is not a boolean, integer, real or text"},
         {"another program's file", "{\"format\": \"something else\"}", "not a preference store"},
     };
     for (const DamagedCase& c : cases) {

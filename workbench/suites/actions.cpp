@@ -34,6 +34,12 @@ CWResult actionAdd(const char* name, const char* localizedName, int32_t version,
                 return CW_ERR_BAD_PARAMETER;
             info.keys = type->second;
         }
+        // A block from the host heap given as private data is the host's from now on: it lives as
+        // long as the workbench and no longer counts as held by the module.
+        if (auto block = host.blocks.find(userData); block != host.blocks.end()) {
+            host.actionData.push_back(std::move(block->second));
+            host.blocks.erase(block);
+        }
         host.actions.push_back(std::move(info));
         return CW_OK;
     });

@@ -24,7 +24,7 @@
 
 namespace wb {
 
-using PrefValue = std::variant<bool, int32_t, double>;
+using PrefValue = std::variant<bool, int32_t, double, std::string>;
 
 // Any failure of the workbench itself (module not found, unknown tool title, bad dialog answer).
 class Error : public std::runtime_error {

@@ -275,6 +275,7 @@ struct HostState {
     // action recorder
     bool recording = false;
     std::vector<RecordedEvent> recorded;
+    std::vector<std::unique_ptr<std::byte[]>> actionData;  // private blocks handed over by actionAdd
 
     // read-back
     int32_t cursor = 0;

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -40,6 +42,8 @@ std::optional<PrefValue> valueOf(const json& value)
     }
     if (value.is_number_float())
         return PrefValue(value.get<double>());
+    if (value.is_string())
+        return PrefValue(value.get<std::string>());
     return std::nullopt;
 }
 
@@ -57,7 +61,7 @@ std::map<std::string, PrefValue> readSection(const json& section, const std::str
     for (const auto& [key, value] : section.items()) {
         std::optional<PrefValue> v = valueOf(value);
         if (!v)
-            throw std::runtime_error(where + "." + key + " is not a boolean, integer or real");
+            throw std::runtime_error(where + "." + key + " is not a boolean, integer, real or text");
         values.emplace(key, *v);
     }
     return values;
@@ -221,7 +225,15 @@ CWResult prefGet(const char* operation, const char* prefix, const char* key, T* 
         std::optional<PrefValue> stored = host.preferences.get(prefixOf(prefix), key);
         if (!stored)
             return CW_ERR_NOT_FOUND;
-        *value = std::visit(convert, *stored);
+        // A text is no number.
+        if (std::holds_alternative<std::string>(*stored))
+            return CW_ERR_BAD_PARAMETER;
+        *value = std::visit([&](const auto& v) -> T {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                return T{};
+            else
+                return convert(v);
+        }, *stored);
         return CW_OK;
     });
 }
@@ -269,9 +281,29 @@ CWResult prefPutReal(const char* prefix, const char* key, double value)
     return prefPut("prefPutReal", prefix, key, PrefValue(value));
 }
 
+CWResult prefGetString(const char* prefix, const char* key, char* buffer, int32_t bufferSize,
+                       int32_t* length)
+{
+    return hostCall("prefGetString", nullptr, kAnywhere, [&](HostState& host) {
+        if (key == nullptr || buffer == nullptr || bufferSize < 1 || length == nullptr)
+            return CW_ERR_BAD_PARAMETER;
+        std::optional<PrefValue> stored = host.preferences.get(prefixOf(prefix), key);
+        if (!stored)
+            return CW_ERR_NOT_FOUND;
+        const std::string* text = std::get_if<std::string>(&*stored);
+        if (text == nullptr || text->size() > static_cast<size_t>(INT32_MAX))
+            return CW_ERR_BAD_PARAMETER;
+        const size_t copied = std::min(text->size(), static_cast<size_t>(bufferSize) - 1);
+        std::copy_n(text->data(), copied, buffer);
+        buffer[copied] = '\0';
+        *length = static_cast<int32_t>(text->size());
+        return CW_OK;
+    });
+}
+
 }  // namespace
 
 const CWPreferenceSuite kPreferenceSuite{prefGetBoolean, prefPutBoolean, prefGetInteger,
-                                         prefGetReal, prefPutReal};
+                                         prefGetReal, prefPutReal, prefGetString};
 
 }  // namespace wb

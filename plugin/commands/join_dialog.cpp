@@ -1,0 +1,152 @@
+#include "commands/join_dialog.h"
+
+#include "framework/modal_dialog.h"
+#include "host/units.h"
+
+namespace MenuCommands {
+
+namespace {
+
+constexpr int32_t kJoinDialogResource = 16001;
+constexpr const char* kJoinDialogName = "JoinPathsDialog";
+
+// Item numbers of the dialog resource.
+constexpr int32_t kWeldThresholdItem = 4;
+constexpr int32_t kConnectActiveItem = 7;
+constexpr int32_t kConnectThresholdItem = 9;
+constexpr int32_t kLineSegmentItem = 10;
+constexpr int32_t kSmoothJoinItem = 11;
+constexpr int32_t kPreviewItem = 14;
+
+// Length fields: the host's numeric style, shown in the document's units with three decimals.
+constexpr int32_t kNumericStyle = 2;
+constexpr int32_t kLengthPrecision = 3;
+
+// What the dialog works on while it is open; the callbacks find it through the dialog's user data.
+struct JoinDialogContext {
+    int32_t result = 0;
+    CWDialog dialog = nullptr;
+    CWItem weldThreshold = nullptr;
+    CWItem connectThreshold = nullptr;
+    CWItem connectActive = nullptr;
+    CWItem smoothJoin = nullptr;
+    CWItem lineSegment = nullptr;
+    CWItem preview = nullptr;
+    JoinOptions options;
+    JoinEngine* engine = nullptr;
+};
+
+JoinDialogContext& ContextOf(HostServices& host, CWDialog dialog) {
+    void* userData = nullptr;
+    ai::Check(host.dialogGetUserData(dialog, &userData));
+    if (userData == nullptr) throw ai::Error(errBadParameter);
+    return *static_cast<JoinDialogContext*>(userData);
+}
+
+CWItem ItemOf(HostServices& host, CWDialog dialog, int32_t number) {
+    CWItem item = nullptr;
+    ai::Check(host.dialogGetItem(dialog, number, &item));
+    return item;
+}
+
+void SetUpLength(HostServices& host, CWItem item, double points) {
+    ai::Check(host.itemSetStyleCode(item, kNumericStyle));
+    ai::Check(host.itemSetUnits(item, displayUnitCode(host)));
+    ai::Check(host.itemSetFloat(item, static_cast<float>(points)));
+    ai::Check(host.itemSetPrecision(item, kLengthPrecision));
+}
+
+double LengthOf(HostServices& host, CWItem item) {
+    float value = 0;
+    ai::Check(host.itemGetFloat(item, &value));
+    return value;
+}
+
+bool CheckedOf(HostServices& host, CWItem item) {
+    int32_t value = 0;
+    ai::Check(host.itemGetBoolean(item, &value));
+    return value != 0;
+}
+
+// The connect threshold and the bridge shape only mean something while connecting; their
+// labels stay enabled.
+void ApplyConnectActive(HostServices& host, JoinDialogContext& context) {
+    context.options.connectActive = CheckedOf(host, context.connectActive);
+    const int32_t enabled = context.options.connectActive ? 1 : 0;
+    ai::Check(host.itemEnable(context.connectThreshold, enabled));
+    ai::Check(host.itemEnable(context.smoothJoin, enabled));
+    ai::Check(host.itemEnable(context.lineSegment, enabled));
+    context.engine->RefreshPreview(host, context.options);
+}
+
+// A user change of one of the dialog's own items; false for everything else.
+bool HandleUserChange(HostServices& host, JoinDialogContext& context, CWADMNotifier notifier) {
+    if (host.admNotifierIsType(notifier, CW_NOTIFY_USER_CHANGED) == 0) return false;
+    CWItem sender = nullptr;
+    ai::Check(host.admNotifierGetItem(notifier, &sender));
+    int32_t id = 0;
+    ai::Check(host.itemGetId(sender, &id));
+    JoinOptions& options = context.options;
+    switch (id) {
+        case kWeldThresholdItem: options.weldThreshold = LengthOf(host, context.weldThreshold); break;
+        case kConnectActiveItem: ApplyConnectActive(host, context); return true;
+        case kConnectThresholdItem:
+            options.connectThreshold = LengthOf(host, context.connectThreshold);
+            break;
+        case kLineSegmentItem:
+        case kSmoothJoinItem: options.connectSmooth = CheckedOf(host, context.smoothJoin); break;
+        case kPreviewItem: options.preview = CheckedOf(host, context.preview); break;
+        default: return false;
+    }
+    context.engine->RefreshPreview(host, options);
+    return true;
+}
+
+void JoinDialogNotify(CWDialog dialog, CWADMNotifier notifier) {
+    // A failure here has nowhere to go but the host's dialog loop, so it is dropped.
+    AII::GuardedDialogCallback([dialog, notifier]() -> CWResult {
+        HostServices& host = Host();
+        JoinDialogContext& context = ContextOf(host, dialog);
+        if (!HandleUserChange(host, context, notifier)) host.dialogDefaultNotify(dialog, notifier);
+        return CW_OK;
+    });
+}
+
+CWResult JoinDialogInit(CWDialog dialog) {
+    return AII::GuardedDialogCallback([dialog]() -> CWResult {
+        HostServices& host = Host();
+        JoinDialogContext& context = ContextOf(host, dialog);
+        context.dialog = dialog;
+        ai::Check(host.dialogSetNotifyProc(dialog, &JoinDialogNotify));
+        context.weldThreshold = ItemOf(host, dialog, kWeldThresholdItem);
+        context.connectThreshold = ItemOf(host, dialog, kConnectThresholdItem);
+        context.connectActive = ItemOf(host, dialog, kConnectActiveItem);
+        context.smoothJoin = ItemOf(host, dialog, kSmoothJoinItem);
+        context.lineSegment = ItemOf(host, dialog, kLineSegmentItem);
+        context.preview = ItemOf(host, dialog, kPreviewItem);
+        const JoinOptions& options = context.options;
+        SetUpLength(host, context.weldThreshold, options.weldThreshold);
+        SetUpLength(host, context.connectThreshold, options.connectThreshold);
+        ai::Check(host.itemSetBoolean(context.connectActive, options.connectActive ? 1 : 0));
+        ai::Check(host.itemSetBoolean(context.smoothJoin, options.connectSmooth ? 1 : 0));
+        ai::Check(host.itemSetBoolean(context.lineSegment, options.connectSmooth ? 0 : 1));
+        ai::Check(host.itemSetBoolean(context.preview, options.preview ? 1 : 0));
+        // Enables the connect items and draws the first preview.
+        ApplyConnectActive(host, context);
+        return CW_OK;
+    });
+}
+
+}  // namespace
+
+int32_t RunJoinDialog(HostServices& host, JoinEngine& engine, CWPluginRef plugin, JoinOptions& options) {
+    JoinDialogContext context;
+    context.options = options;
+    context.engine = &engine;
+    ai::Check(host.dialogModal(plugin, kJoinDialogName, kJoinDialogResource, 0, &JoinDialogInit,
+                               &context, 0, &context.result));
+    options = context.options;
+    return context.result;
+}
+
+}  // namespace MenuCommands

@@ -1,0 +1,133 @@
+// `curvewright join` end to end: the real program and module on files in a scratch folder.
+#include "support/text_file.h"
+#include "svg/svg_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace wb {
+namespace {
+
+namespace fs = std::filesystem;
+
+using cwtest::ReadText;
+using cwtest::WriteText;
+
+// Three pieces of one line with gaps of 0.1 and 5 points, and a closed square that never takes
+// part (y down in the file).
+constexpr const char* kPieces = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 300 100">
+  <path id="a" d="M 0 50 L 100 50"/>
+  <path id="b" d="M 200 50 L 100.1 50"/>
+  <path id="c" d="M 205 50 L 300 50"/>
+  <path id="square" d="M 10 10 L 20 10 L 20 20 Z"/>
+</svg>
+)";
+
+struct Outcome {
+    int exit = -1;
+    std::string err;
+};
+
+class CurvewrightJoin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("cw-join-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        ::setenv("CURVEWRIGHT_PREFERENCES", Path("preferences.json").c_str(), 1);
+        WriteText(Path("pieces.svg"), kPieces);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path Path(const std::string& name) const { return folder_ / name; }
+
+    Outcome Run(const std::string& arguments) const {
+        const std::string command = "cd '" + folder_.string() + "' && '" + CW_CURVEWRIGHT + "' join " +
+                                    arguments + " 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        Outcome outcome;
+        outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.err = ReadText(Path("stderr.txt"));
+        return outcome;
+    }
+
+    // The open paths of the result, by their anchor counts.
+    std::vector<size_t> OpenPathSizes(const std::string& file) const {
+        const Document document = ReadSvgFile(Path(file));
+        std::vector<size_t> sizes;
+        for (const auto& [id, art] : document.art) {
+            if (art.type == CW_ART_PATH && !art.closed) sizes.push_back(art.segments.size());
+        }
+        std::sort(sizes.begin(), sizes.end());
+        return sizes;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(CurvewrightJoin, WeldsByDefaultAndReportsPathsInAndOut) {
+    const Outcome run = Run("pieces.svg -o out.svg");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(OpenPathSizes("out.svg"), (std::vector<size_t>{2, 3}));
+    EXPECT_NE(run.err.find("3 open paths in, 2 paths out"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(Path("pieces.svg")), kPieces);
+}
+
+TEST_F(CurvewrightJoin, ConnectBridgesWiderGaps) {
+    for (const char* shape : {"--straight", "--smooth"}) {
+        const Outcome run = Run(std::string("pieces.svg -o out.svg --connect 6 ") + shape);
+        ASSERT_EQ(run.exit, 0) << run.err;
+        EXPECT_EQ(OpenPathSizes("out.svg"), (std::vector<size_t>{5})) << shape;
+    }
+}
+
+TEST_F(CurvewrightJoin, SelectNamesThePathsThatTakePart) {
+    const Outcome run = Run("pieces.svg -o out.svg --select a c --connect 10");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(OpenPathSizes("out.svg"), (std::vector<size_t>{2, 2, 2}));  // a and c are far apart
+    EXPECT_NE(Run("pieces.svg -o out2.svg --select nosuch").err.find("no path, group or shape with id \"nosuch\""),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(Path("out2.svg")));
+}
+
+TEST_F(CurvewrightJoin, LeavesTheStoredSettingsAsTheyWere) {
+    WriteText(Path("preferences.json"), R"({"plugins": {"Curvewright": {"JoinConnectActive": true, "JoinConnectThreshold": 6}}})");
+    const std::string before = ReadText(Path("preferences.json"));
+    const Outcome run = Run("pieces.svg -o out.svg --weld 0.5");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(OpenPathSizes("out.svg"), (std::vector<size_t>{5}));  // the stored connecting
+    EXPECT_EQ(ReadText(Path("preferences.json")), before);
+}
+
+TEST_F(CurvewrightJoin, RefusesWhatCannotWork) {
+    struct Case {
+        const char* arguments;
+        int exit;
+        const char* message;
+    };
+    WriteText(Path("closed.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M 1 1 L 5 1 L 5 5 Z"/></svg>)");
+    const Case cases[] = {
+        {"pieces.svg -o pieces.svg", 2, "inputs are never overwritten"},
+        {"pieces.svg -o out.svg --weld -1", 2, "--weld needs a distance"},
+        {"pieces.svg -o out.svg --smooth --no-connect", 2, "--smooth shapes the bridges"},
+        {"pieces.svg -o out.svg --connect 5 --no-connect", 2, "excludes"},
+        {"closed.svg -o out.svg", 1, "no open path of two or more anchors"},
+        {"missing.svg -o out.svg", 2, "missing.svg"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.arguments);
+        EXPECT_EQ(run.exit, c.exit) << c.arguments << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << "\n" << run.err;
+        EXPECT_FALSE(fs::exists(Path("out.svg"))) << c.arguments;
+    }
+    EXPECT_EQ(ReadText(Path("pieces.svg")), kPieces);
+}
+
+}  // namespace
+}  // namespace wb

@@ -69,16 +69,65 @@ struct RunOptions {
     std::string trace;
 };
 
-// Both name one file, whether it exists yet or not.
+// The name that stands for standard input (--in) or standard output (--out).
+constexpr std::string_view kStandardStream = "-";
+
+bool IsStandardStream(const std::string& name) { return name == kStandardStream; }
+
+// Both name one file, whether it exists yet or not. Devices such as /dev/null may take both.
 bool SameFile(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return false;
+    if (a.empty() || b.empty() || IsStandardStream(a) || IsStandardStream(b)) return false;
     std::error_code error;
+    if (fs::is_character_file(a, error)) return false;
     if (fs::equivalent(a, b, error) && !error) return true;
     const fs::path x = fs::weakly_canonical(fs::absolute(a), error);
     if (error) return false;
     const fs::path y = fs::weakly_canonical(fs::absolute(b), error);
     return !error && x == y;
 }
+
+wb::Document ReadInput(const std::string& in) {
+    if (in.empty()) return wb::ReadSvgText(wb::BlankSvgText(kBlankPageSize, kBlankPageSize), "(new page)");
+    if (!IsStandardStream(in)) return wb::ReadSvgFile(in);
+    constexpr const char* kName = "(standard input)";
+    try {
+        return wb::ReadSvgText(wb::ReadStandardInputLimited(wb::kMaxSvgFileBytes), kName);
+    } catch (const wb::FileError& error) {
+        throw wb::SvgError(error.what());
+    }
+}
+
+bool WriteStandardOutput(std::string_view text) {
+    std::cout << text << std::flush;
+    if (std::cout) return true;
+    Complain("cannot write to standard output");
+    return false;
+}
+
+// The trace of a run: one JSON object per message, then one per error (with the script line
+// when a step caused it), so a trace is never mistaken for that of a run that went well.
+class TraceText {
+public:
+    explicit TraceText(bool wanted) : wanted_(wanted) {}
+    void AddMessage(int line, const wb::TraceRecord& record) {
+        if (!wanted_) return;
+        nlohmann::ordered_json entry = {{"line", line}};
+        entry.update(nlohmann::ordered_json::parse(wb::traceRecordJson(record)));
+        text_ += entry.dump() + "\n";
+    }
+    void AddError(std::optional<int> line, const std::string& message) {
+        if (!wanted_) return;
+        nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+        if (line) entry["line"] = *line;
+        entry["error"] = message;
+        text_ += entry.dump() + "\n";
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    bool wanted_;
+    std::string text_;
+};
 
 int Run(const RunOptions& options) {
     if (SameFile(options.in, options.out) || SameFile(options.script, options.out)) {
@@ -90,47 +139,55 @@ int Run(const RunOptions& options) {
         Complain("--trace names a file the run reads or writes otherwise: " + options.trace);
         return kExitUsage;
     }
+    TraceText trace(!options.trace.empty());
+    int exit = kExitSuccess;
+    const auto fail = [&](std::optional<int> line, const std::string& message) {
+        Complain(message);
+        trace.AddError(line, message);
+        exit = kExitFailed;
+    };
     try {
         const wb::Script script = wb::ReadScriptFile(options.script);
-        wb::Document document = options.in.empty()
-                                    ? wb::ReadSvgText(wb::BlankSvgText(kBlankPageSize, kBlankPageSize), "(new page)")
-                                    : wb::ReadSvgFile(options.in);
+        wb::Document document = ReadInput(options.in);
+        if (document.source)
+            for (const std::string& warning : document.source->warnings) Complain("warning: " + warning);
         wb::Workbench workbench(WorkbenchOptions(options.common));
         LoadModule(workbench, options.common);
         workbench.setDocument(std::move(document));
 
-        std::string trace;
         wb::ScriptObserver observer;
-        if (!options.trace.empty()) {
-            observer.trace = [&](int line, const wb::TraceRecord& record) {
-                nlohmann::ordered_json entry = {{"line", line}};
-                entry.update(nlohmann::ordered_json::parse(wb::traceRecordJson(record)));
-                trace += entry.dump() + "\n";
-            };
-        }
+        if (!options.trace.empty())
+            observer.trace = [&](int line, const wb::TraceRecord& record) { trace.AddMessage(line, record); };
         const std::vector<wb::StepProblem> problems = wb::RunScript(workbench, script, observer);
-        for (const wb::StepProblem& problem : problems) Complain(problem.message);
-        // The trace tells what happened, so it is kept even when the run failed.
-        if (!options.trace.empty()) wb::WriteFileAtomically(options.trace, trace);
+        for (const wb::StepProblem& problem : problems) fail(problem.line, problem.message);
         if (!problems.empty()) {
-            Complain("the run failed; " + std::string(options.out.empty() ? "nothing was written" : options.out + " was not written"));
-            return kExitFailed;
-        }
-        const std::string svg = wb::WriteSvgText(workbench.document());
-        if (options.out.empty()) {
-            std::cout << svg << std::flush;
-            if (!std::cout) {
-                Complain("cannot write to standard output");
-                return kExitFailed;
-            }
+            Complain("the run failed; " + std::string(options.out.empty() || IsStandardStream(options.out)
+                                                          ? "nothing was written"
+                                                          : options.out + " was not written"));
         } else {
-            wb::WriteFileAtomically(options.out, svg);
+            const std::string svg = wb::WriteSvgText(workbench.document());
+            if (options.out.empty() || IsStandardStream(options.out)) {
+                if (!WriteStandardOutput(svg)) {
+                    trace.AddError(std::nullopt, "cannot write to standard output");
+                    exit = kExitFailed;
+                }
+            } else {
+                wb::SaveFile(options.out, svg);
+            }
         }
-        return kExitSuccess;
     } catch (const std::exception& error) {
-        Complain(error.what());
-        return kExitFailed;
+        fail(std::nullopt, error.what());
     }
+    // The trace tells what happened, so it is written whether the run went well or not.
+    if (!options.trace.empty()) {
+        try {
+            wb::SaveFile(options.trace, trace.text());
+        } catch (const wb::FileError& error) {
+            Complain(error.what());
+            exit = kExitFailed;
+        }
+    }
+    return exit;
 }
 
 // ---- info -------------------------------------------------------------------------------------

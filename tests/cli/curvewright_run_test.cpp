@@ -1,79 +1,20 @@
 // `curvewright` end to end: the real program, the real module, files in a scratch folder.
-#include "support/text_file.h"
+#include "cli/cli_fixture.h"
 #include "svg/svg_reader.h"
 
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <set>
 #include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace wb {
 namespace {
 
-namespace fs = std::filesystem;
-
+using cwtest::CurvewrightRun;
+using cwtest::Lines;
 using cwtest::ReadText;
 using cwtest::WriteText;
-
-struct Outcome {
-    int exit = -1;
-    std::string out;
-    std::string err;
-};
-
-class CurvewrightRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("cw-cli-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        // Tests never touch the user's preferences.
-        ::setenv("CURVEWRIGHT_PREFERENCES", (folder_ / "preferences.json").c_str(), 1);
-        fs::copy_file(fs::path(CW_CLI_FIXTURES) / "lines.svg", folder_ / "lines.svg");
-        fs::copy_file(fs::path(CW_CLI_FIXTURES) / "arcs.cws", folder_ / "arcs.cws");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path Path(const std::string& name) const { return folder_ / name; }
-
-    // Runs the program in the scratch folder with the arguments as given (no shell words in them).
-    Outcome Run(const std::string& arguments) const {
-        const std::string command = "cd '" + folder_.string() + "' && '" + CW_CURVEWRIGHT + "' " + arguments +
-                                    " >stdout.txt 2>stderr.txt";
-        const int status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadText(Path("stdout.txt"));
-        outcome.err = ReadText(Path("stderr.txt"));
-        fs::remove(Path("stdout.txt"));
-        fs::remove(Path("stderr.txt"));
-        return outcome;
-    }
-
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path folder_;
-};
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
-size_t Lines(const std::string& text) { return Count(text, "\n"); }
+using cwtest::Outcome;
+namespace fs = std::filesystem;
 
 TEST_F(CurvewrightRun, AScriptRunsThroughTheModuleAndTheTraceShowsEveryMessage) {
     const std::string input = ReadText(Path("lines.svg"));
@@ -131,7 +72,8 @@ TEST_F(CurvewrightRun, AScriptThatDoesNotParseStopsBeforeAnythingRuns) {
     EXPECT_EQ(run.exit, 1);
     EXPECT_EQ(run.err, "curvewright: bad.cws:3:1: unknown step 'clik'\n");
     EXPECT_EQ(ReadText(Path("result.svg")), "old result");
-    EXPECT_FALSE(fs::exists(Path("trace.jsonl")));
+    // The trace holds only the error: no message was sent.
+    EXPECT_EQ(ReadText(Path("trace.jsonl")), "{\"error\":\"bad.cws:3:1: unknown step 'clik'\"}\n");
 }
 
 TEST_F(CurvewrightRun, AFailingStepIsReportedWithItsLineAndNothingIsWritten) {

@@ -66,6 +66,8 @@ struct SvgSource {
     std::map<std::string, double> dictionary;
     int16_t rulerUnits = 0;
     int32_t dictionaryElement = -1;    // our <metadata> child, -1 when the file has none
+    // What the reader made good as other SVG readers do ("file:line:column: what"), for the user.
+    std::vector<std::string> warnings;
 
     // "file:line:column" of a byte offset in text.
     std::string Place(size_t offset) const;

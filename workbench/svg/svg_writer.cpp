@@ -590,7 +590,7 @@ std::string WriteSvgText(const Document& document) {
 void SaveSvgFile(const Document& document, const std::filesystem::path& file) {
     const std::string text = WriteSvgText(document);
     try {
-        WriteFileAtomically(file, text);
+        SaveFile(file, text);
     } catch (const FileError& error) {
         throw SvgError(error.what());
     }

@@ -113,8 +113,26 @@ TEST_F(CurvewrightRun, BadInputFilesGiveOneLineNamingFileAndPlace) {
     const std::vector<Case> cases = {
         {"broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path d=\"M 0 0\">\n</svg>\n", "broken.svg:3:"},
         {"html.svg", "<html/>", "html.svg:1:1: not an SVG document"},
-        {"number.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<path id=\"q\" d=\"M 0 0 L 1 ?\"/></svg>",
-         "number.svg:2:27: <path id=\"q\">: attribute d, character 11: expected a number"},
+        {"number.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<circle id=\"q\" r=\"?\"/></svg>",
+         "number.svg:2:19: <circle id=\"q\">: attribute r, character 1: expected a number"},
+        // Ill-formed in ways the XML parser lets through.
+        {"two-roots.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n<svg/>\n",
+         "two-roots.svg:2:1: not well-formed XML: a second root element"},
+        {"text-after.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\nstray text\n",
+         "text-after.svg:2:1: not well-formed XML: text outside the root element"},
+        {"text-before.svg", "\xEF\xBB\xBFstray<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "text-before.svg:1:4: not well-formed XML: text outside the root element"},
+        {"late-declaration.svg", "\n<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "late-declaration.svg:2:1: not well-formed XML: the XML declaration must come first"},
+        {"latin1.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>caf\xE9</title></svg>",
+         "latin1.svg:1:51: not well-formed XML: a byte that is not UTF-8"},
+        {"overlong.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>\xC0\xAF</title></svg>",
+         "overlong.svg:1:48: not well-formed XML: a byte that is not UTF-8"},
+        {"declared-latin1.svg",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "declared-latin1.svg:1:1: the file declares the encoding ISO-8859-1; only UTF-8 SVG files can be read"},
+        {"utf32.svg", std::string("\xFF\xFE\0\0<\0\0\0", 8), "utf32.svg: the file is in UTF-32"},
+        {"utf16.svg", std::string("\xFF\xFE<\0s\0", 6), "utf16.svg: the file is in UTF-16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +155,18 @@ TEST_F(CurvewrightRun, BadInputFilesGiveOneLineNamingFileAndPlace) {
     EXPECT_EQ(noModule.exit, 1);
     EXPECT_EQ(Lines(noModule.err), 1u) << noModule.err;
     EXPECT_NE(noModule.err.find("missing.so"), std::string::npos) << noModule.err;
+}
+
+TEST_F(CurvewrightRun, PathDataWithAnErrorPartWayIsDrawnUpToItWithAWarning) {
+    WriteText(Path("partial.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">\n"
+                                   "<path id=\"left\" d=\"M 10 10 L 90 90 L 5 x\"/><path id=\"right\" d=\"M 0 0 L 1 1\"/></svg>\n");
+    WriteText(Path("select.cws"), "select left right\n");
+    const Outcome run = Run("run select.cws --in partial.svg");
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "curvewright: warning: partial.svg:2:40: <path id=\"left\">: attribute d, character 21: expected a number; "
+              "the path is drawn up to there, as SVG renderers do\n");
+    EXPECT_EQ(run.out, ReadText(Path("partial.svg")));
 }
 
 TEST_F(CurvewrightRun, AnExistingOutputIsReplacedWholeAndTheInputNeverWritten) {

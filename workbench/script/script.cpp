@@ -13,6 +13,11 @@ namespace wb {
 
 namespace {
 
+// The zooms a script may ask for, in view pixels per point: beyond them the view's pixel grid
+// is far coarser or finer than any drawing work needs.
+constexpr double kMinZoom = 0.001;
+constexpr double kMaxZoom = 10000;
+
 struct Token {
     std::string_view text;
     size_t column = 0;  // from 1
@@ -97,6 +102,9 @@ public:
             Count(2, 2, "zoom needs one number");
             step.number = Number(1);
             if (!(step.number > 0)) Fail(1, "the zoom must be positive");
+            if (step.number < kMinZoom || step.number > kMaxZoom)
+                Fail(1, "the zoom must lie between " + FormatDouble(kMinZoom) + " and " + FormatDouble(kMaxZoom) +
+                            " view pixels per point, not " + std::string(tokens_[1].text));
         } else if (word == "units") {
             step.kind = Kind::Units;
             Count(2, 2, "units needs one of pt, in, mm, cm, px, pc");
@@ -157,7 +165,10 @@ private:
 
     double Number(size_t token) const {
         const auto value = ParseNumber(tokens_[token].text);
-        if (!value) Fail(token, "expected a number, found '" + std::string(tokens_[token].text) + "'");
+        const std::string text(tokens_[token].text);
+        if (!value && IsNumberBeyondRange(text, 0))
+            Fail(token, "the number " + text + " is beyond the range of double precision");
+        if (!value) Fail(token, "expected a number, found '" + text + "'");
         return *value;
     }
 

@@ -21,6 +21,12 @@ bool SkipCommaSpaces(std::string_view text, size_t& pos);
 // stays.
 std::optional<double> ScanNumber(std::string_view text, size_t& pos);
 
+// Why ScanNumber found no number at pos: "expected a number" (", found the end"), or a number
+// beyond the double range ("1e400").
+std::string WhyNotANumber(std::string_view text, size_t pos);
+// A number by the grammar at pos whose value lies beyond the double range.
+bool IsNumberBeyondRange(std::string_view text, size_t pos);
+
 // The whole text (white space around it allowed) is one number.
 std::optional<double> ParseNumber(std::string_view text);
 

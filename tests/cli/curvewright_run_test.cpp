@@ -169,6 +169,31 @@ TEST_F(CurvewrightRun, PathDataWithAnErrorPartWayIsDrawnUpToItWithAWarning) {
     EXPECT_EQ(run.out, ReadText(Path("partial.svg")));
 }
 
+// The host tells why a tool drew nothing on a locked or hidden layer, and the run fails.
+TEST_F(CurvewrightRun, DrawingOnALockedOrHiddenLayerIsReportedAndFailsTheRun) {
+    struct Case {
+        const char* state;  // the layer's attribute
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sodipodi:insensitive=\"true\"", "the current layer 'Ink' is locked"},
+        {"style=\"display:none\"", "the current layer 'Ink' is hidden"},
+    };
+    WriteText(Path("arc.cws"), "tool CWR Arc by three points\nmove 10 10\nclick 10 10\nmove 90 10\nclick 90 10\nmove 50 40\nclick 50 40\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        WriteText(Path("layer.svg"), std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                 "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+                                                 "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\" "
+                                                 "viewBox=\"0 0 100 100\">\n<g id=\"ink\" inkscape:groupmode=\"layer\" "
+                                                 "inkscape:label=\"Ink\" ") + c.state + "/>\n</svg>\n");
+        const Outcome run = Run("run arc.cws --in layer.svg --out result.svg");
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_NE(run.err.find(std::string("arc.cws:3: 'click 10 10': ") + c.message + "\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path("result.svg")));
+    }
+}
+
 TEST_F(CurvewrightRun, AnExistingOutputIsReplacedWholeAndTheInputNeverWritten) {
     WriteText(Path("result.svg"), "old result");
     const Outcome run = Run("run arcs.cws --in lines.svg --out result.svg");

@@ -332,6 +332,12 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
             ended = true;
             break;
         }
+        // The host tells the user why nothing happened (a locked or hidden layer), and the
+        // step failed whatever the module answered; a pointer that only hovers fails nothing.
+        std::vector<std::string> refusals = workbench.takeRefusals();
+        refusals.erase(std::unique(refusals.begin(), refusals.end()), refusals.end());
+        if (step.kind != Kind::Move && step.kind != Kind::Keys)
+            for (const std::string& refusal : refusals) report(step, refusal);
         if (result != CW_OK) report(step, "the module answered " + resultText(result));
     }
     // Answers still queued were meant for dialogs that never opened.

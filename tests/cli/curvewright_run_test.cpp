@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <sstream>
 
 namespace wb {
@@ -191,6 +192,42 @@ TEST_F(CurvewrightRun, DrawingOnALockedOrHiddenLayerIsReportedAndFailsTheRun) {
         EXPECT_EQ(run.exit, 1);
         EXPECT_NE(run.err.find(std::string("arc.cws:3: 'click 10 10': ") + c.message + "\n"), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(Path("result.svg")));
+    }
+}
+
+// A click away from the pointer moves it there first, as a real pointer passes through every
+// position: the third click of an arc is the point it passes through, moves or not.
+TEST_F(CurvewrightRun, AClickAwayFromThePointerMovesItThereFirst) {
+    const std::vector<std::string> scripts = {
+        "tool CWR Arc by three points\nclick 10 10\nclick 90 10\nmove 60 30\nclick 50 40\n",
+        "tool CWR Arc by three points\nclick 10 10\nclick 90 10\nclick 50 40\n",
+        "tool CWR Arc by three points\ndown 10 10\nup 10 10\ndown 90 10\nup 50 40\n",
+    };
+    // The circle through (10, 10), (90, 10) and (50, 40).
+    constexpr double kCentreY = -5.0 / 3.0, kRadius = 40 - kCentreY, kTolerance = 1e-3;
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        WriteText(Path("arc.cws"), script);
+        const Outcome run = Run("run arc.cws --trace trace.jsonl");
+        ASSERT_EQ(run.exit, 0) << run.err;
+        const Document doc = ReadSvgText(run.out, "stdout");
+        ASSERT_EQ(doc.art.size(), 1u);
+        const Art& arc = doc.art.begin()->second;
+        for (const CWPathSegment& s : arc.segments)
+            EXPECT_NEAR(std::hypot(s.anchor.x - 50, s.anchor.y - kCentreY), kRadius, kTolerance);
+        EXPECT_NEAR(arc.segments.front().anchor.x, 10, kTolerance);
+        EXPECT_NEAR(arc.segments.back().anchor.x, 90, kTolerance);
+        // Every press and release has the pointer there already.
+        std::istringstream trace(ReadText(Path("trace.jsonl")));
+        std::string text, previous;
+        while (std::getline(trace, text)) {
+            const nlohmann::json record = nlohmann::json::parse(text);
+            const std::string selector = record["selector"];
+            if (selector == "AI Mouse Down") {
+                EXPECT_TRUE(previous == "AI Track Cursor" || previous == "AI Mouse Up") << previous;
+            }
+            previous = selector;
+        }
     }
 }
 

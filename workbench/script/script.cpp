@@ -227,6 +227,34 @@ private:
 // What a step did, for messages.
 std::string Quoted(const ScriptStep& step) { return "'" + step.source + "'"; }
 
+// The first result that is not CW_OK.
+CWResult Either(CWResult first, CWResult second) { return first != CW_OK ? first : second; }
+
+// The pointer as the steps leave it. A real pointer passes through every position on its way,
+// so a press, a click or a release away from it first moves it there (drags it, while the button
+// is down), as a host would report.
+class Pointer {
+public:
+    CWResult reach(Workbench& workbench, const ScriptStep& step) const {
+        if (at_ && at_->x == step.x && at_->y == step.y) return CW_OK;
+        return pressed_ ? workbench.mouseDrag(step.x, step.y, step.modifiers)
+                        : workbench.trackCursor(step.x, step.y, step.modifiers);
+    }
+
+    void after(const ScriptStep& step) {
+        using Kind = ScriptStep::Kind;
+        const bool pointerStep = step.kind == Kind::Move || step.kind == Kind::Down || step.kind == Kind::Drag ||
+                                 step.kind == Kind::Up || step.kind == Kind::Click;
+        if (pointerStep) at_ = CWRealPoint{step.x, step.y};
+        // Every other step ends a gesture in the workbench.
+        pressed_ = step.kind == Kind::Down || (pressed_ && step.kind == Kind::Drag);
+    }
+
+private:
+    std::optional<CWRealPoint> at_;
+    bool pressed_ = false;
+};
+
 }  // namespace
 
 Script ParseScript(std::string_view text, std::string fileName) {
@@ -276,6 +304,7 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
     std::vector<const ScriptStep*> dialogSteps;
     using Kind = ScriptStep::Kind;
     bool ended = false;
+    Pointer pointer;
     for (const ScriptStep& step : script.steps) {
         currentLine = step.line;
         CWResult result = CW_OK;
@@ -303,10 +332,19 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
                     break;
                 }
                 case Kind::Move: result = workbench.trackCursor(step.x, step.y, step.modifiers); break;
-                case Kind::Down: result = workbench.mouseDown(step.x, step.y, step.modifiers); break;
+                case Kind::Down:
+                    result = pointer.reach(workbench, step);
+                    result = Either(result, workbench.mouseDown(step.x, step.y, step.modifiers));
+                    break;
                 case Kind::Drag: result = workbench.mouseDrag(step.x, step.y, step.modifiers); break;
-                case Kind::Up: result = workbench.mouseUp(step.x, step.y, step.modifiers); break;
-                case Kind::Click: result = workbench.click(step.x, step.y, step.modifiers); break;
+                case Kind::Up:
+                    result = pointer.reach(workbench, step);
+                    result = Either(result, workbench.mouseUp(step.x, step.y, step.modifiers));
+                    break;
+                case Kind::Click:
+                    result = pointer.reach(workbench, step);
+                    result = Either(result, workbench.click(step.x, step.y, step.modifiers));
+                    break;
                 case Kind::Keys: result = workbench.setModifiers(step.modifiers); break;
                 case Kind::Menu: result = workbench.runMenu(step.name); break;
                 case Kind::Dialog:
@@ -332,6 +370,7 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
             ended = true;
             break;
         }
+        pointer.after(step);
         // The host tells the user why nothing happened (a locked or hidden layer), and the
         // step failed whatever the module answered; a pointer that only hovers fails nothing.
         std::vector<std::string> refusals = workbench.takeRefusals();

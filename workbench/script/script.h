@@ -4,7 +4,8 @@
 //   options                         "AI Edit Options" for the current tool
 //   select ID... | all | none       select exactly these art objects (by id), every path, nothing
 //   select-anchors ID I...          select only these anchors (from 0) of the path ID
-//   move|down|drag|up|click X Y [MODS]
+//   move|down|drag|up|click X Y [MODS]   a down, up or click away from the pointer first moves
+//                                   (or, with the button down, drags) it there
 //   keys MODS                       the modifier keys change while the pointer rests
 //   menu NAME                       "AI Go" for the menu item registered under NAME
 //   dialog NAME STEP...             answer the next dialog NAME: set ITEM NUMBER, check ITEM 0|1,

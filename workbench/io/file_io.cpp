@@ -108,7 +108,7 @@ void RemoveTemporaryOnSignal(int signal, siginfo_t* info, void* context) {
 // process ignores stay ignored.
 class TemporaryFileGuard {
 public:
-    explicit TemporaryFileGuard(const std::string& path) {
+    TemporaryFileGuard() {
         struct sigaction action {};
         action.sa_sigaction = RemoveTemporaryOnSignal;
         action.sa_flags = SA_SIGINFO;
@@ -118,9 +118,22 @@ public:
             ::sigaction(kCleanupSignals[i], nullptr, &g_previous[i]);
             installed_[i] = g_previous[i].sa_handler != SIG_IGN || (g_previous[i].sa_flags & SA_SIGINFO) != 0;
         }
-        g_temporary.store(path.c_str());
         for (size_t i = 0; i < kCleanupSignals.size(); ++i)
             if (installed_[i]) ::sigaction(kCleanupSignals[i], &action, nullptr);
+    }
+    // Creates the file with the signals held back, so that none can end the process between the
+    // file's creation and its being known to the handler. -1 (errno set) when open fails.
+    int Create(const std::string& path, int flags, mode_t mode) {
+        sigset_t held, before;
+        sigemptyset(&held);
+        for (const int signal : kCleanupSignals) sigaddset(&held, signal);
+        ::sigprocmask(SIG_BLOCK, &held, &before);
+        const int fd = ::open(path.c_str(), flags, mode);
+        const int error = errno;
+        if (fd >= 0) g_temporary.store(path.c_str());
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        errno = error;
+        return fd;
     }
     // Once the temporary file is renamed or removed it is no longer ours to remove.
     void Release() { g_temporary.store(nullptr); }
@@ -150,19 +163,19 @@ void SaveRegular(const fs::path& shown, const fs::path& target, const struct sta
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::random_device entropy;
-    std::string temporary;
+    TemporaryFileGuard guard;
+    std::string temporary;  // the guard refers to it: unchanged once the file exists
     Descriptor out;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && out.fd < 0; ++attempt) {
         temporary = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                                std::to_string(entropy())))
                         .string();
-        out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        out.fd = guard.Create(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (out.fd < 0 && errno == ENOENT)
             throw FileError(Describe(shown, "the folder " + folder.string() + " does not exist"), FileProblem::Missing);
         if (out.fd < 0 && errno != EEXIST) FailWith(shown, "cannot create a file in " + folder.string(), errno);
     }
     if (out.fd < 0) throw FileError(Describe(shown, "cannot find a free temporary name"));
-    TemporaryFileGuard guard(temporary);
 
     const auto fail = [&](const std::string& what) {
         const int error = errno;

@@ -514,7 +514,8 @@ private:
         std::string declarations;
         for (const std::string& prefix : usedPrefixes_)
             if (src_.NamespaceOf(0, prefix).empty())
-                declarations += " xmlns:" + prefix + "=\"" + std::string(kCurvewrightNamespace) + "\"";
+                declarations += " xmlns:" + prefix + "=\"" +
+                                std::string(prefix == kLayerPrefix ? kInkscapeNamespace : kSodipodiNamespace) + "\"";
         if (!declarations.empty()) {
             const SvgElement& root = El(0);
             std::string tag = src_.text.substr(root.start, root.openEnd - root.start);

@@ -71,10 +71,13 @@ TEST_F(CurvewrightRun, AScriptThatDoesNotParseStopsBeforeAnythingRuns) {
     WriteText(Path("result.svg"), "old result");
     const Outcome run = Run("run bad.cws --in lines.svg --out result.svg --trace trace.jsonl");
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, "curvewright: bad.cws:3:1: unknown step 'clik'\n");
+    EXPECT_EQ(run.err.rfind("curvewright: bad.cws:3:1: unknown step 'clik' (the steps are tool, options, select,", 0), 0u)
+        << run.err;
+    EXPECT_EQ(Lines(run.err), 1u);
     EXPECT_EQ(ReadText(Path("result.svg")), "old result");
     // The trace holds only the error: no message was sent.
-    EXPECT_EQ(ReadText(Path("trace.jsonl")), "{\"error\":\"bad.cws:3:1: unknown step 'clik'\"}\n");
+    EXPECT_EQ(ReadText(Path("trace.jsonl")).rfind("{\"error\":\"bad.cws:3:1: unknown step 'clik' (", 0), 0u);
+    EXPECT_EQ(Lines(ReadText(Path("trace.jsonl"))), 1u);
 }
 
 TEST_F(CurvewrightRun, AFailingStepIsReportedWithItsLineAndNothingIsWritten) {
@@ -228,6 +231,49 @@ TEST_F(CurvewrightRun, AClickAwayFromThePointerMovesItThereFirst) {
             }
             previous = selector;
         }
+    }
+}
+
+// Names as a newcomer writes them: tool titles in any case, menu items by their label; what is
+// not known lists what is.
+TEST_F(CurvewrightRun, ToolsAndMenuItemsAreFoundAsTheUserNamesThem) {
+    WriteText(Path("names.cws"), "tool cwr arc BY THREE points\nmenu Join Paths\nmenu About Curvewright\nmenu HelpAboutCurvewright\n");
+    const Outcome run = Run("run names.cws");
+    EXPECT_EQ(run.exit, 0) << run.err;
+
+    struct Case {
+        std::string step;
+        std::vector<std::string> parts;
+    };
+    const std::vector<Case> cases = {
+        {"tool CWR Arc", {"u.cws:1: 'tool CWR Arc': no tool titled \"CWR Arc\" (the tools are ", "CWR Arc by three points, "}},
+        {"menu Paste", {"u.cws:1: 'menu Paste': no menu item named \"Paste\" (the items are ",
+                        "CurvewrightJoinPaths (\"Join Paths\")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        WriteText(Path("u.cws"), c.step + "\n");
+        const Outcome unknown = Run("run u.cws");
+        EXPECT_EQ(unknown.exit, 1);
+        for (const std::string& part : c.parts) EXPECT_NE(unknown.err.find(part), std::string::npos) << unknown.err;
+    }
+}
+
+// Clicks snap to nearby art unless snapping is off.
+TEST_F(CurvewrightRun, SnapOffLeavesClicksWhereTheyAre) {
+    // A point 2 points from the start of line "left" (10, 10), within the snap radius at zoom 1.
+    for (const bool snap : {true, false}) {
+        SCOPED_TRACE(snap ? "snap on" : "snap off");
+        WriteText(Path("snap.cws"), std::string(snap ? "" : "snap off\n") +
+                                        "tool CWR Arc by three points\nclick 12 10\nclick 200 10\nclick 100 60\n");
+        const Outcome run = Run("run snap.cws --in lines.svg");
+        ASSERT_EQ(run.exit, 0) << run.err;
+        const Document doc = ReadSvgText(run.out, "stdout");
+        const Art* arc = nullptr;
+        for (const auto& [id, art] : doc.art)
+            if (art.svgId != "left" && art.svgId != "right") arc = &art;
+        ASSERT_NE(arc, nullptr);
+        EXPECT_EQ(arc->segments.front().anchor.x, snap ? 10.0f : 12.0f);
     }
 }
 

@@ -15,6 +15,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -109,10 +111,21 @@ bool WriteStandardOutput(std::string_view text) {
 class TraceText {
 public:
     explicit TraceText(bool wanted) : wanted_(wanted) {}
-    void AddMessage(int line, const wb::TraceRecord& record) {
+    // The selection is given by the art's ids in the file; art made during the run has none yet
+    // (it gets one when the file is written) and is given by its number instead.
+    void AddMessage(int line, const wb::TraceRecord& record, const wb::Document& document) {
         if (!wanted_) return;
         nlohmann::ordered_json entry = {{"line", line}};
         entry.update(nlohmann::ordered_json::parse(wb::traceRecordJson(record)));
+        nlohmann::ordered_json selection = nlohmann::ordered_json::array();
+        for (const wb::ArtId id : record.selection) {
+            const auto art = document.art.find(id);
+            if (art != document.art.end() && !art->second.svgId.empty())
+                selection.push_back(art->second.svgId);
+            else
+                selection.push_back(id);
+        }
+        entry["selection"] = selection;
         text_ += entry.dump() + "\n";
     }
     void AddError(std::optional<int> line, const std::string& message) {
@@ -157,7 +170,9 @@ int Run(const RunOptions& options) {
 
         wb::ScriptObserver observer;
         if (!options.trace.empty())
-            observer.trace = [&](int line, const wb::TraceRecord& record) { trace.AddMessage(line, record); };
+            observer.trace = [&](int line, const wb::TraceRecord& record) {
+                trace.AddMessage(line, record, workbench.document());
+            };
         const std::vector<wb::StepProblem> problems = wb::RunScript(workbench, script, observer);
         for (const wb::StepProblem& problem : problems) fail(problem.line, problem.message);
         if (!problems.empty()) {
@@ -226,7 +241,7 @@ int Info(const InfoOptions& options) {
         }
         if (options.json) {
             std::cout << out.dump(2) << "\n";
-            return kExitSuccess;
+            return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
         }
         std::cout << "module: " << out["module"].get<std::string>() << "\n";
         std::cout << "preferences: " << out["preferences"].get<std::string>() << "\n";
@@ -247,11 +262,72 @@ int Info(const InfoOptions& options) {
             for (size_t i = 0; i < action.keys.size(); ++i) std::cout << (i == 0 ? "  parameters: " : ", ") << action.keys[i].label;
             std::cout << "\n";
         }
-        return kExitSuccess;
+        return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
     } catch (const std::exception& error) {
         Complain(error.what());
         return kExitFailed;
     }
+}
+
+// ---- help -------------------------------------------------------------------------------------
+
+struct HelpOptions {
+    CommonOptions common;
+    std::vector<std::string> topic;  // words of a step name or a tool title
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void PrintStep(const wb::StepReference& step, size_t width) {
+    std::string usage = std::string(step.name) + (step.arguments.empty() ? "" : " " + std::string(step.arguments));
+    usage.resize(std::max(usage.size(), width), ' ');
+    std::cout << "  " << usage << "  " << step.meaning << "\n";
+}
+
+int Help(const HelpOptions& options) {
+    std::string topic;
+    for (const std::string& word : options.topic) topic += (topic.empty() ? "" : " ") + word;
+    const auto& steps = wb::ScriptStepReference();
+    if (topic.empty()) {
+        size_t width = 0;
+        for (const wb::StepReference& step : steps) width = std::max(width, step.name.size() + 1 + step.arguments.size());
+        std::cout << "Steps of a gesture script (one per line, '#' starts a comment):\n";
+        for (const wb::StepReference& step : steps) PrintStep(step, width);
+        std::cout << "\nX Y are artwork points: SVG user units of the viewBox, x to the right and y up from its\n"
+                     "bottom-left corner. MODS are shift, option, command, capslock joined by '+', or a number (0x200).\n"
+                     "Clicks snap to anchors, outlines and the page within 4 view pixels unless 'snap off'.\n"
+                     "curvewright help STEP tells more of a step; curvewright help TOOL of a tool (curvewright info lists them).\n";
+        return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
+    }
+    for (const wb::StepReference& step : steps) {
+        if (step.name != topic) continue;
+        std::cout << step.name << (step.arguments.empty() ? "" : " " + std::string(step.arguments)) << "\n  " << step.meaning
+                  << "\n  example: " << step.example << "\n";
+        return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
+    }
+    try {
+        wb::Workbench workbench(WorkbenchOptions(options.common));
+        LoadModule(workbench, options.common);
+        for (const wb::ToolInfo& tool : workbench.tools()) {
+            if (!SameLetters(tool.title, topic)) continue;
+            const std::string set =
+                tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(workbench.tools(), tool.toolsetLeader);
+            std::cout << tool.title << "\n  " << tool.tooltip << "\n  tool set: " << set << "\n  in a script: tool "
+                      << tool.title << "\n";
+            return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
+        }
+    } catch (const std::exception& error) {
+        Complain(error.what());
+        return kExitFailed;
+    }
+    std::string names;
+    for (const wb::StepReference& step : steps) names += (names.empty() ? "" : ", ") + std::string(step.name);
+    Complain("no step or tool named \"" + topic + "\" (the steps are " + names + "; curvewright info lists the tools)");
+    return kExitUsage;
 }
 
 void AddCommonOptions(CLI::App& command, CommonOptions& common) {
@@ -279,6 +355,12 @@ int main(int argc, char** argv) {
     infoCommand->add_flag("--json", info.json, "Print JSON");
     AddCommonOptions(*infoCommand, info.common);
 
+    HelpOptions help;
+    CLI::App* helpCommand = app.add_subcommand("help", "The steps of gesture scripts, or one step or tool");
+    helpCommand->add_option("TOPIC", help.topic, "A step (click) or a tool title (CWR Fillet)");
+    AddCommonOptions(*helpCommand, help.common);
+    app.set_version_flag("--version", std::string("curvewright ") + CW_VERSION);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -286,5 +368,6 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitSuccess : kExitUsage;
     }
     if (runCommand->parsed()) return Run(run);
+    if (helpCommand->parsed()) return Help(help);
     return Info(info);
 }

@@ -64,8 +64,9 @@ TEST_F(CurvewrightRun, AnOutputNamingAFifoOrADeviceIsWrittenStraightThrough) {
     EXPECT_EQ(null.exit, 0) << null.err;
     EXPECT_EQ(TypeOf(device[0] == '/' ? fs::path(device) : Path(device)), fs::file_type::character);
 
-    // Standard output by its name in /dev, and by "-".
-    for (const char* out : {"/dev/stdout", "-"}) {
+    // Standard output by a name (through /proc rather than /dev/stdout, so that a fault here
+    // could never replace a file the whole machine uses), and by "-".
+    for (const char* out : {"/proc/self/fd/1", "-"}) {
         const Outcome standard = Run(std::string(kRun) + " --out " + out);
         EXPECT_EQ(standard.exit, 0) << out << ": " << standard.err;
         EXPECT_TRUE(IsSvg(standard.out)) << out;

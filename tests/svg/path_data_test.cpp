@@ -201,6 +201,8 @@ TEST(SvgNumbers, ShortestTextReadsBackToTheSameValue) {
     // Single precision: the text must only bring back the same float.
     const float f = 0.1f;
     EXPECT_EQ(FormatShortest(f, [&](double back) { return static_cast<float>(back) == f; }), "0.1");
+    // Nothing accepted: the double's own shortest text, as for any other number of the path.
+    EXPECT_EQ(FormatShortest(835.65354330708647, [](double) { return false; }), "835.6535433070865");
 }
 
 }  // namespace

@@ -118,7 +118,11 @@ std::optional<double> ParseNumber(std::string_view text) {
     return value;
 }
 
-std::string FormatShortest(double v, const std::function<bool(double)>& accepts) {
+namespace {
+
+// The shortest plain or significant-digit text `accepts` takes back; none when even 16
+// significant digits are not accepted.
+std::optional<std::string> ShortestAccepted(double v, const std::function<bool(double)>& accepts) {
     for (int places = 0; places <= kMaxPlainDecimals; ++places) {
         std::string text = ToChars(v, std::chars_format::fixed, places);
         if (accepts(ReadBack(text))) return text;
@@ -127,11 +131,21 @@ std::string FormatShortest(double v, const std::function<bool(double)>& accepts)
         std::string text = ToChars(v, std::chars_format::general, digits);
         if (accepts(ReadBack(text))) return text;
     }
-    return ToChars(v, std::chars_format::general, kMaxSignificantDigits);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string FormatShortest(double v, const std::function<bool(double)>& accepts) {
+    // Nothing accepted: the value itself in its shortest exact text, so that the numbers of one
+    // path follow one rule (never 17 digits beside 16 for the same double).
+    if (std::optional<std::string> text = ShortestAccepted(v, accepts)) return *text;
+    return FormatDouble(v);
 }
 
 std::string FormatDouble(double v) {
-    return FormatShortest(v, [v](double back) { return back == v; });
+    if (std::optional<std::string> text = ShortestAccepted(v, [v](double back) { return back == v; })) return *text;
+    return ToChars(v, std::chars_format::general, kMaxSignificantDigits);
 }
 
 }  // namespace wb

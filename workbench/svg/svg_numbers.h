@@ -31,8 +31,8 @@ bool IsNumberBeyondRange(std::string_view text, size_t pos);
 std::optional<double> ParseNumber(std::string_view text);
 
 // The shortest decimal text of v that `accepts` takes back, trying plain decimals with 0 to 9
-// places first and then 1 to 17 significant digits; 17 digits when nothing shorter is accepted.
-// `accepts` receives the value the text reads back as (exactly as ScanNumber reads it).
+// places first and then 1 to 16 significant digits; FormatDouble(v) when nothing shorter is
+// accepted. `accepts` receives the value the text reads back as (exactly as ScanNumber reads it).
 std::string FormatShortest(double v, const std::function<bool(double)>& accepts);
 
 // The shortest text that reads back to the same double.

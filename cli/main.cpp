@@ -4,6 +4,8 @@
 // Exit codes: 0 success, 1 the work failed (bad input, a step that went wrong, a file that could
 // not be written), 2 bad usage. Nothing is written when a run fails, outputs are replaced
 // atomically and the input file is never touched.
+#include "tool_guide.h"
+
 #include "io/file_io.h"
 #include "script/script.h"
 #include "script/trace.h"
@@ -205,6 +207,13 @@ int Run(const RunOptions& options) {
     return exit;
 }
 
+void PrintGuide(std::string_view title, std::string_view indent) {
+    const cli::ToolGuide* guide = cli::FindToolGuide(title);
+    if (guide == nullptr) return;
+    std::cout << indent << "clicks: " << guide->clicks << "\n";
+    std::cout << indent << "keys: " << (guide->modifiers.empty() ? "none change what it does" : guide->modifiers) << "\n";
+}
+
 // ---- info -------------------------------------------------------------------------------------
 
 struct InfoOptions {
@@ -228,7 +237,12 @@ int Info(const InfoOptions& options) {
         out["preferences"] = workbench.preferencesPath().string();
         for (const wb::ToolInfo& tool : tools) {
             const std::string set = tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(tools, tool.toolsetLeader);
-            out["tools"].push_back({{"number", tool.number}, {"title", tool.title}, {"tooltip", tool.tooltip}, {"toolSet", set}});
+            nlohmann::ordered_json entry = {{"number", tool.number}, {"title", tool.title}, {"tooltip", tool.tooltip}, {"toolSet", set}};
+            if (const cli::ToolGuide* guide = cli::FindToolGuide(tool.title)) {
+                entry["clicks"] = guide->clicks;
+                entry["modifiers"] = guide->modifiers;
+            }
+            out["tools"].push_back(entry);
         }
         for (const wb::MenuItemInfo& item : workbench.menuItems())
             out["menuItems"].push_back({{"name", item.name}, {"text", item.text}, {"group", item.group}});
@@ -249,6 +263,7 @@ int Info(const InfoOptions& options) {
         for (const wb::ToolInfo& tool : tools) {
             const std::string set = tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(tools, tool.toolsetLeader);
             std::cout << "  " << tool.title << "  [tool set: " << set << "]\n";
+            PrintGuide(tool.title, "      ");
         }
         std::cout << "menu items (" << workbench.menuItems().size() << "):\n";
         for (const wb::MenuItemInfo& item : workbench.menuItems())
@@ -318,6 +333,7 @@ int Help(const HelpOptions& options) {
                 tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(workbench.tools(), tool.toolsetLeader);
             std::cout << tool.title << "\n  " << tool.tooltip << "\n  tool set: " << set << "\n  in a script: tool "
                       << tool.title << "\n";
+            PrintGuide(tool.title, "  ");
             return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
         }
     } catch (const std::exception& error) {

@@ -325,6 +325,13 @@ TEST_F(CurvewrightRun, InfoListsWhatTheModuleRegistered) {
     ASSERT_EQ(json.exit, 0) << json.err;
     const nlohmann::json listing = nlohmann::json::parse(json.out);
     EXPECT_EQ(listing["tools"].size(), 14u);
+    // Every tool says what its clicks do and what the keys change.
+    for (const auto& tool : listing["tools"]) {
+        EXPECT_FALSE(tool.value("clicks", "").empty()) << tool["title"];
+        EXPECT_TRUE(tool.contains("modifiers")) << tool["title"];
+    }
+    EXPECT_NE(info.out.find("      clicks: click the start, the end, then a point the arc passes through\n"), std::string::npos)
+        << info.out;
     EXPECT_EQ(listing["menuItems"].size(), 3u);
     EXPECT_EQ(listing["notifiers"].size(), 3u);
 }

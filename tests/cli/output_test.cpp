@@ -107,6 +107,43 @@ TEST_F(CurvewrightRun, AnOutputThatIsNotAFileOrThatTheUserMayNotWriteIsRefused) 
     EXPECT_EQ(Files(), (std::set<std::string>{"arcs.cws", "folder", "lines.svg", "locked.svg"}));
 }
 
+// A `pref` step with the store pointing at something that is not a small regular file: the run
+// does not hang or read without end, says what the path is, and leaves it as it was.
+TEST_F(CurvewrightRun, APreferenceStoreThatIsNotARegularFileIsLeftAlone) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    fs::create_directory(Path("folder"));
+    fs::create_symlink("/dev/zero", Path("zero"));
+    WriteText(Path("secret.json"), "{}");
+    fs::permissions(Path("secret.json"), fs::perms::none);
+    std::string as;
+    if (RunningAsRoot()) {
+        fs::permissions(Path(""), fs::perms::all);
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+    WriteText(Path("pref.cws"), "pref FilletAsk false\n");
+    struct Case {
+        const char* store;
+        const char* why;
+        std::string as;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", "not a regular file", ""},
+        {"folder", "is a folder, not a file", ""},
+        {"zero", "not a regular file", ""},
+        {"secret.json", "cannot open: Permission denied", as},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        const auto type = fs::symlink_status(Path(c.store)).type();
+        const Outcome run = Run("run pref.cws --preferences " + std::string(c.store), c.as);
+        EXPECT_EQ(run.exit, 0) << run.err;
+        EXPECT_EQ(run.err, "curvewright: preference store " + std::string(c.store) + ": " + c.why +
+                               ": settings are kept in memory only\n");
+        EXPECT_EQ(fs::symlink_status(Path(c.store)).type(), type);
+    }
+    EXPECT_EQ(Files(), (std::set<std::string>{"arcs.cws", "fifo", "folder", "lines.svg", "pref.cws", "secret.json", "zero"}));
+}
+
 // The trace of a run that failed before any step ends with the error, and replaces an old one.
 TEST_F(CurvewrightRun, TheTraceIsWrittenWithTheErrorWhenTheInputsDoNotLoad) {
     WriteText(Path("bad.cws"), "select all\nclik 10 10\n");

@@ -63,7 +63,7 @@ inline constexpr std::array<ToolGuide, 14> kToolGuides = {{
     {"CWR Orient",
      "with nothing selected a drag draws the axis (kept in the document); with art selected a drag from A to B "
      "moves, turns and scales the art as the axis onto A to B",
-     "shift: 45 degree steps; option: a transformed copy; command: scaling along the axis only; caps lock "
+     "shift: 45 degree steps; option: a transformed copy; command: scaling that is not uniform; caps lock "
      "and a press: the axis deleted"},
     {"CWR Straighten",
      "click a segment: it becomes horizontal or vertical, whichever is nearer; drag a segment: the same at the "

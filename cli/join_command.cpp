@@ -245,7 +245,7 @@ int RunJoin(const JoinOptions& options) {
             if (selectedBefore.count(id) == 0) ++pathsOut;
         }
         const std::string svg = wb::WriteSvgText(workbench.document());
-        wb::WriteFileAtomically(options.out, svg);
+        wb::SaveFile(options.out, svg);
         std::cerr << "curvewright join: " << pathsIn << " open path" << (pathsIn == 1 ? "" : "s") << " in, "
                   << pathsOut << " path" << (pathsOut == 1 ? "" : "s") << " out\n";
         return kExitSuccess;

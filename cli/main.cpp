@@ -4,6 +4,8 @@
 // Exit codes: 0 success, 1 the work failed (bad input, a step that went wrong, a file that could
 // not be written), 2 bad usage. Nothing is written when a run fails, outputs are replaced
 // atomically and the input file is never touched.
+#include "tool_guide.h"
+
 #include "io/file_io.h"
 #include "join_command.h"
 #include "serve_command.h"
@@ -17,6 +19,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -71,16 +75,76 @@ struct RunOptions {
     std::string trace;
 };
 
-// Both name one file, whether it exists yet or not.
+// The name that stands for standard input (--in) or standard output (--out).
+constexpr std::string_view kStandardStream = "-";
+
+bool IsStandardStream(const std::string& name) { return name == kStandardStream; }
+
+// Both name one file, whether it exists yet or not. Devices such as /dev/null may take both.
 bool SameFile(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return false;
+    if (a.empty() || b.empty() || IsStandardStream(a) || IsStandardStream(b)) return false;
     std::error_code error;
+    if (fs::is_character_file(a, error)) return false;
     if (fs::equivalent(a, b, error) && !error) return true;
     const fs::path x = fs::weakly_canonical(fs::absolute(a), error);
     if (error) return false;
     const fs::path y = fs::weakly_canonical(fs::absolute(b), error);
     return !error && x == y;
 }
+
+wb::Document ReadInput(const std::string& in) {
+    if (in.empty()) return wb::ReadSvgText(wb::BlankSvgText(kBlankPageSize, kBlankPageSize), "(new page)");
+    if (!IsStandardStream(in)) return wb::ReadSvgFile(in);
+    constexpr const char* kName = "(standard input)";
+    try {
+        return wb::ReadSvgText(wb::ReadStandardInputLimited(wb::kMaxSvgFileBytes), kName);
+    } catch (const wb::FileError& error) {
+        throw wb::SvgError(error.what());
+    }
+}
+
+bool WriteStandardOutput(std::string_view text) {
+    std::cout << text << std::flush;
+    if (std::cout) return true;
+    Complain("cannot write to standard output");
+    return false;
+}
+
+// The trace of a run: one JSON object per message, then one per error (with the script line
+// when a step caused it), so a trace is never mistaken for that of a run that went well.
+class TraceText {
+public:
+    explicit TraceText(bool wanted) : wanted_(wanted) {}
+    // The selection is given by the art's ids in the file; art made during the run has none yet
+    // (it gets one when the file is written) and is given by its number instead.
+    void AddMessage(int line, const wb::TraceRecord& record, const wb::Document& document) {
+        if (!wanted_) return;
+        nlohmann::ordered_json entry = {{"line", line}};
+        entry.update(nlohmann::ordered_json::parse(wb::traceRecordJson(record)));
+        nlohmann::ordered_json selection = nlohmann::ordered_json::array();
+        for (const wb::ArtId id : record.selection) {
+            const auto art = document.art.find(id);
+            if (art != document.art.end() && !art->second.svgId.empty())
+                selection.push_back(art->second.svgId);
+            else
+                selection.push_back(id);
+        }
+        entry["selection"] = selection;
+        text_ += entry.dump() + "\n";
+    }
+    void AddError(std::optional<int> line, const std::string& message) {
+        if (!wanted_) return;
+        nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+        if (line) entry["line"] = *line;
+        entry["error"] = message;
+        text_ += entry.dump() + "\n";
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    bool wanted_;
+    std::string text_;
+};
 
 int Run(const RunOptions& options) {
     if (SameFile(options.in, options.out) || SameFile(options.script, options.out)) {
@@ -92,47 +156,64 @@ int Run(const RunOptions& options) {
         Complain("--trace names a file the run reads or writes otherwise: " + options.trace);
         return kExitUsage;
     }
+    TraceText trace(!options.trace.empty());
+    int exit = kExitSuccess;
+    const auto fail = [&](std::optional<int> line, const std::string& message) {
+        Complain(message);
+        trace.AddError(line, message);
+        exit = kExitFailed;
+    };
     try {
         const wb::Script script = wb::ReadScriptFile(options.script);
-        wb::Document document = options.in.empty()
-                                    ? wb::ReadSvgText(wb::BlankSvgText(kBlankPageSize, kBlankPageSize), "(new page)")
-                                    : wb::ReadSvgFile(options.in);
+        wb::Document document = ReadInput(options.in);
+        if (document.source)
+            for (const std::string& warning : document.source->warnings) Complain("warning: " + warning);
         wb::Workbench workbench(WorkbenchOptions(options.common));
         LoadModule(workbench, options.common);
         workbench.setDocument(std::move(document));
 
-        std::string trace;
         wb::ScriptObserver observer;
-        if (!options.trace.empty()) {
+        if (!options.trace.empty())
             observer.trace = [&](int line, const wb::TraceRecord& record) {
-                nlohmann::ordered_json entry = {{"line", line}};
-                entry.update(nlohmann::ordered_json::parse(wb::traceRecordJson(record)));
-                trace += entry.dump() + "\n";
+                trace.AddMessage(line, record, workbench.document());
             };
-        }
         const std::vector<wb::StepProblem> problems = wb::RunScript(workbench, script, observer);
-        for (const wb::StepProblem& problem : problems) Complain(problem.message);
-        // The trace tells what happened, so it is kept even when the run failed.
-        if (!options.trace.empty()) wb::WriteFileAtomically(options.trace, trace);
+        for (const wb::StepProblem& problem : problems) fail(problem.line, problem.message);
         if (!problems.empty()) {
-            Complain("the run failed; " + std::string(options.out.empty() ? "nothing was written" : options.out + " was not written"));
-            return kExitFailed;
-        }
-        const std::string svg = wb::WriteSvgText(workbench.document());
-        if (options.out.empty()) {
-            std::cout << svg << std::flush;
-            if (!std::cout) {
-                Complain("cannot write to standard output");
-                return kExitFailed;
-            }
+            Complain("the run failed; " + std::string(options.out.empty() || IsStandardStream(options.out)
+                                                          ? "nothing was written"
+                                                          : options.out + " was not written"));
         } else {
-            wb::WriteFileAtomically(options.out, svg);
+            const std::string svg = wb::WriteSvgText(workbench.document());
+            if (options.out.empty() || IsStandardStream(options.out)) {
+                if (!WriteStandardOutput(svg)) {
+                    trace.AddError(std::nullopt, "cannot write to standard output");
+                    exit = kExitFailed;
+                }
+            } else {
+                wb::SaveFile(options.out, svg);
+            }
         }
-        return kExitSuccess;
     } catch (const std::exception& error) {
-        Complain(error.what());
-        return kExitFailed;
+        fail(std::nullopt, error.what());
     }
+    // The trace tells what happened, so it is written whether the run went well or not.
+    if (!options.trace.empty()) {
+        try {
+            wb::SaveFile(options.trace, trace.text());
+        } catch (const wb::FileError& error) {
+            Complain(error.what());
+            exit = kExitFailed;
+        }
+    }
+    return exit;
+}
+
+void PrintGuide(std::string_view title, std::string_view indent) {
+    const cli::ToolGuide* guide = cli::FindToolGuide(title);
+    if (guide == nullptr) return;
+    std::cout << indent << "clicks: " << guide->clicks << "\n";
+    std::cout << indent << "keys: " << (guide->modifiers.empty() ? "none change what it does" : guide->modifiers) << "\n";
 }
 
 // ---- info -------------------------------------------------------------------------------------
@@ -158,7 +239,12 @@ int Info(const InfoOptions& options) {
         out["preferences"] = workbench.preferencesPath().string();
         for (const wb::ToolInfo& tool : tools) {
             const std::string set = tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(tools, tool.toolsetLeader);
-            out["tools"].push_back({{"number", tool.number}, {"title", tool.title}, {"tooltip", tool.tooltip}, {"toolSet", set}});
+            nlohmann::ordered_json entry = {{"number", tool.number}, {"title", tool.title}, {"tooltip", tool.tooltip}, {"toolSet", set}};
+            if (const cli::ToolGuide* guide = cli::FindToolGuide(tool.title)) {
+                entry["clicks"] = guide->clicks;
+                entry["modifiers"] = guide->modifiers;
+            }
+            out["tools"].push_back(entry);
         }
         for (const wb::MenuItemInfo& item : workbench.menuItems())
             out["menuItems"].push_back({{"name", item.name}, {"text", item.text}, {"group", item.group}});
@@ -171,7 +257,7 @@ int Info(const InfoOptions& options) {
         }
         if (options.json) {
             std::cout << out.dump(2) << "\n";
-            return kExitSuccess;
+            return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
         }
         std::cout << "module: " << out["module"].get<std::string>() << "\n";
         std::cout << "preferences: " << out["preferences"].get<std::string>() << "\n";
@@ -179,6 +265,7 @@ int Info(const InfoOptions& options) {
         for (const wb::ToolInfo& tool : tools) {
             const std::string set = tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(tools, tool.toolsetLeader);
             std::cout << "  " << tool.title << "  [tool set: " << set << "]\n";
+            PrintGuide(tool.title, "      ");
         }
         std::cout << "menu items (" << workbench.menuItems().size() << "):\n";
         for (const wb::MenuItemInfo& item : workbench.menuItems())
@@ -192,11 +279,73 @@ int Info(const InfoOptions& options) {
             for (size_t i = 0; i < action.keys.size(); ++i) std::cout << (i == 0 ? "  parameters: " : ", ") << action.keys[i].label;
             std::cout << "\n";
         }
-        return kExitSuccess;
+        return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
     } catch (const std::exception& error) {
         Complain(error.what());
         return kExitFailed;
     }
+}
+
+// ---- help -------------------------------------------------------------------------------------
+
+struct HelpOptions {
+    CommonOptions common;
+    std::vector<std::string> topic;  // words of a step name or a tool title
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void PrintStep(const wb::StepReference& step, size_t width) {
+    std::string usage = std::string(step.name) + (step.arguments.empty() ? "" : " " + std::string(step.arguments));
+    usage.resize(std::max(usage.size(), width), ' ');
+    std::cout << "  " << usage << "  " << step.meaning << "\n";
+}
+
+int Help(const HelpOptions& options) {
+    std::string topic;
+    for (const std::string& word : options.topic) topic += (topic.empty() ? "" : " ") + word;
+    const auto& steps = wb::ScriptStepReference();
+    if (topic.empty()) {
+        size_t width = 0;
+        for (const wb::StepReference& step : steps) width = std::max(width, step.name.size() + 1 + step.arguments.size());
+        std::cout << "Steps of a gesture script (one per line, '#' starts a comment):\n";
+        for (const wb::StepReference& step : steps) PrintStep(step, width);
+        std::cout << "\nX Y are artwork points: SVG user units of the viewBox, x to the right and y up from its\n"
+                     "bottom-left corner. MODS are shift, option, command, capslock joined by '+', or a number (0x200).\n"
+                     "Clicks snap to anchors, outlines and the page within 4 view pixels unless 'snap off'.\n"
+                     "curvewright help STEP tells more of a step; curvewright help TOOL of a tool (curvewright info lists them).\n";
+        return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
+    }
+    for (const wb::StepReference& step : steps) {
+        if (step.name != topic) continue;
+        std::cout << step.name << (step.arguments.empty() ? "" : " " + std::string(step.arguments)) << "\n  " << step.meaning
+                  << "\n  example: " << step.example << "\n";
+        return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
+    }
+    try {
+        wb::Workbench workbench(WorkbenchOptions(options.common));
+        LoadModule(workbench, options.common);
+        for (const wb::ToolInfo& tool : workbench.tools()) {
+            if (!SameLetters(tool.title, topic)) continue;
+            const std::string set =
+                tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(workbench.tools(), tool.toolsetLeader);
+            std::cout << tool.title << "\n  " << tool.tooltip << "\n  tool set: " << set << "\n  in a script: tool "
+                      << tool.title << "\n";
+            PrintGuide(tool.title, "  ");
+            return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
+        }
+    } catch (const std::exception& error) {
+        Complain(error.what());
+        return kExitFailed;
+    }
+    std::string names;
+    for (const wb::StepReference& step : steps) names += (names.empty() ? "" : ", ") + std::string(step.name);
+    Complain("no step or tool named \"" + topic + "\" (the steps are " + names + "; curvewright info lists the tools)");
+    return kExitUsage;
 }
 
 void AddCommonOptions(CLI::App& command, CommonOptions& common) {
@@ -224,6 +373,11 @@ int main(int argc, char** argv) {
     infoCommand->add_flag("--json", info.json, "Print JSON");
     AddCommonOptions(*infoCommand, info.common);
 
+    HelpOptions help;
+    CLI::App* helpCommand = app.add_subcommand("help", "The steps of gesture scripts, or one step or tool");
+    helpCommand->add_option("TOPIC", help.topic, "A step (click) or a tool title (CWR Fillet)");
+    AddCommonOptions(*helpCommand, help.common);
+    app.set_version_flag("--version", std::string("curvewright ") + CW_VERSION);
     const cli::JoinSubcommand join = cli::AddJoinSubcommand(app);
     cli::ServeOptions serve;
     CLI::App* serveCommand = cli::AddServeCommand(app, serve);
@@ -235,6 +389,7 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitSuccess : kExitUsage;
     }
     if (runCommand->parsed()) return Run(run);
+    if (helpCommand->parsed()) return Help(help);
     if (join.command->parsed()) return join.run();
     if (serveCommand->parsed()) return cli::Serve(serve, ModuleBesideProgram().parent_path());
     return Info(info);

@@ -342,6 +342,7 @@ void Workbench::setTraceSink(std::function<void(const TraceRecord&)> sink)
 }
 int Workbench::redrawCount() const { return impl_->redraws; }
 const std::vector<std::string>& Workbench::diagnostics() const { return impl_->diagnostics; }
+std::vector<std::string> Workbench::takeRefusals() { return std::exchange(impl_->refusals, {}); }
 
 // ---- failure injection and counters -------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 // Changes to this API (keep the names stable; add, do not rename):
 //  - first version.
 //  - added Workbench::lastSnap() (what the last snapTrack snapped to, for tests and the web page).
+//  - added Workbench::takeRefusals() (edits the host refused because of a locked or hidden layer).
 //
 // Host rules fixed by this workbench (what a test may rely on):
 //  - Coordinates: artwork points, y up. The view shows view().bounds at view().zoom pixels per
@@ -187,6 +188,9 @@ public:
     void setTraceSink(std::function<void(const TraceRecord&)> sink); // called for every record
     int redrawCount() const;                      // docRedraw calls
     const std::vector<std::string>& diagnostics() const; // everything reported (see Options)
+    // What the host refused since the last call, as it would tell the user: new art on a locked
+    // or hidden layer ("the current layer 'Ink' is locked"). Cleared by the call.
+    std::vector<std::string> takeRefusals();
 
     // ---- failure injection and counters ------------------------------------------------------
     void failOperation(FailureRule rule);

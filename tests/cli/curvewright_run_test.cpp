@@ -1,79 +1,21 @@
 // `curvewright` end to end: the real program, the real module, files in a scratch folder.
-#include "support/text_file.h"
+#include "cli/cli_fixture.h"
 #include "svg/svg_reader.h"
 
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <set>
+#include <cmath>
 #include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace wb {
 namespace {
 
-namespace fs = std::filesystem;
-
+using cwtest::CurvewrightRun;
+using cwtest::Lines;
 using cwtest::ReadText;
 using cwtest::WriteText;
-
-struct Outcome {
-    int exit = -1;
-    std::string out;
-    std::string err;
-};
-
-class CurvewrightRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("cw-cli-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        // Tests never touch the user's preferences.
-        ::setenv("CURVEWRIGHT_PREFERENCES", (folder_ / "preferences.json").c_str(), 1);
-        fs::copy_file(fs::path(CW_CLI_FIXTURES) / "lines.svg", folder_ / "lines.svg");
-        fs::copy_file(fs::path(CW_CLI_FIXTURES) / "arcs.cws", folder_ / "arcs.cws");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path Path(const std::string& name) const { return folder_ / name; }
-
-    // Runs the program in the scratch folder with the arguments as given (no shell words in them).
-    Outcome Run(const std::string& arguments) const {
-        const std::string command = "cd '" + folder_.string() + "' && '" + CW_CURVEWRIGHT + "' " + arguments +
-                                    " >stdout.txt 2>stderr.txt";
-        const int status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadText(Path("stdout.txt"));
-        outcome.err = ReadText(Path("stderr.txt"));
-        fs::remove(Path("stdout.txt"));
-        fs::remove(Path("stderr.txt"));
-        return outcome;
-    }
-
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path folder_;
-};
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
-size_t Lines(const std::string& text) { return Count(text, "\n"); }
+using cwtest::Outcome;
+namespace fs = std::filesystem;
 
 TEST_F(CurvewrightRun, AScriptRunsThroughTheModuleAndTheTraceShowsEveryMessage) {
     const std::string input = ReadText(Path("lines.svg"));
@@ -129,9 +71,13 @@ TEST_F(CurvewrightRun, AScriptThatDoesNotParseStopsBeforeAnythingRuns) {
     WriteText(Path("result.svg"), "old result");
     const Outcome run = Run("run bad.cws --in lines.svg --out result.svg --trace trace.jsonl");
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, "curvewright: bad.cws:3:1: unknown step 'clik'\n");
+    EXPECT_EQ(run.err.rfind("curvewright: bad.cws:3:1: unknown step 'clik' (the steps are tool, options, select,", 0), 0u)
+        << run.err;
+    EXPECT_EQ(Lines(run.err), 1u);
     EXPECT_EQ(ReadText(Path("result.svg")), "old result");
-    EXPECT_FALSE(fs::exists(Path("trace.jsonl")));
+    // The trace holds only the error: no message was sent.
+    EXPECT_EQ(ReadText(Path("trace.jsonl")).rfind("{\"error\":\"bad.cws:3:1: unknown step 'clik' (", 0), 0u);
+    EXPECT_EQ(Lines(ReadText(Path("trace.jsonl"))), 1u);
 }
 
 TEST_F(CurvewrightRun, AFailingStepIsReportedWithItsLineAndNothingIsWritten) {
@@ -171,8 +117,26 @@ TEST_F(CurvewrightRun, BadInputFilesGiveOneLineNamingFileAndPlace) {
     const std::vector<Case> cases = {
         {"broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path d=\"M 0 0\">\n</svg>\n", "broken.svg:3:"},
         {"html.svg", "<html/>", "html.svg:1:1: not an SVG document"},
-        {"number.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<path id=\"q\" d=\"M 0 0 L 1 ?\"/></svg>",
-         "number.svg:2:27: <path id=\"q\">: attribute d, character 11: expected a number"},
+        {"number.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<circle id=\"q\" r=\"?\"/></svg>",
+         "number.svg:2:19: <circle id=\"q\">: attribute r, character 1: expected a number"},
+        // Ill-formed in ways the XML parser lets through.
+        {"two-roots.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n<svg/>\n",
+         "two-roots.svg:2:1: not well-formed XML: a second root element"},
+        {"text-after.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\nstray text\n",
+         "text-after.svg:2:1: not well-formed XML: text outside the root element"},
+        {"text-before.svg", "\xEF\xBB\xBFstray<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "text-before.svg:1:4: not well-formed XML: text outside the root element"},
+        {"late-declaration.svg", "\n<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "late-declaration.svg:2:1: not well-formed XML: the XML declaration must come first"},
+        {"latin1.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>caf\xE9</title></svg>",
+         "latin1.svg:1:51: not well-formed XML: a byte that is not UTF-8"},
+        {"overlong.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>\xC0\xAF</title></svg>",
+         "overlong.svg:1:48: not well-formed XML: a byte that is not UTF-8"},
+        {"declared-latin1.svg",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "declared-latin1.svg:1:1: the file declares the encoding ISO-8859-1; only UTF-8 SVG files can be read"},
+        {"utf32.svg", std::string("\xFF\xFE\0\0<\0\0\0", 8), "utf32.svg: the file is in UTF-32"},
+        {"utf16.svg", std::string("\xFF\xFE<\0s\0", 6), "utf16.svg: the file is in UTF-16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +159,122 @@ TEST_F(CurvewrightRun, BadInputFilesGiveOneLineNamingFileAndPlace) {
     EXPECT_EQ(noModule.exit, 1);
     EXPECT_EQ(Lines(noModule.err), 1u) << noModule.err;
     EXPECT_NE(noModule.err.find("missing.so"), std::string::npos) << noModule.err;
+}
+
+TEST_F(CurvewrightRun, PathDataWithAnErrorPartWayIsDrawnUpToItWithAWarning) {
+    WriteText(Path("partial.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">\n"
+                                   "<path id=\"left\" d=\"M 10 10 L 90 90 L 5 x\"/><path id=\"right\" d=\"M 0 0 L 1 1\"/></svg>\n");
+    WriteText(Path("select.cws"), "select left right\n");
+    const Outcome run = Run("run select.cws --in partial.svg");
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "curvewright: warning: partial.svg:2:40: <path id=\"left\">: attribute d, character 21: expected a number; "
+              "the path is drawn up to there, as SVG renderers do\n");
+    EXPECT_EQ(run.out, ReadText(Path("partial.svg")));
+}
+
+// The host tells why a tool drew nothing on a locked or hidden layer, and the run fails.
+TEST_F(CurvewrightRun, DrawingOnALockedOrHiddenLayerIsReportedAndFailsTheRun) {
+    struct Case {
+        const char* state;  // the layer's attribute
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sodipodi:insensitive=\"true\"", "the current layer 'Ink' is locked"},
+        {"style=\"display:none\"", "the current layer 'Ink' is hidden"},
+    };
+    WriteText(Path("arc.cws"), "tool CWR Arc by three points\nmove 10 10\nclick 10 10\nmove 90 10\nclick 90 10\nmove 50 40\nclick 50 40\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        WriteText(Path("layer.svg"), std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                 "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+                                                 "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\" "
+                                                 "viewBox=\"0 0 100 100\">\n<g id=\"ink\" inkscape:groupmode=\"layer\" "
+                                                 "inkscape:label=\"Ink\" ") + c.state + "/>\n</svg>\n");
+        const Outcome run = Run("run arc.cws --in layer.svg --out result.svg");
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_NE(run.err.find(std::string("arc.cws:3: 'click 10 10': ") + c.message + "\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path("result.svg")));
+    }
+}
+
+// A click away from the pointer moves it there first, as a real pointer passes through every
+// position: the third click of an arc is the point it passes through, moves or not.
+TEST_F(CurvewrightRun, AClickAwayFromThePointerMovesItThereFirst) {
+    const std::vector<std::string> scripts = {
+        "tool CWR Arc by three points\nclick 10 10\nclick 90 10\nmove 60 30\nclick 50 40\n",
+        "tool CWR Arc by three points\nclick 10 10\nclick 90 10\nclick 50 40\n",
+        "tool CWR Arc by three points\ndown 10 10\nup 10 10\ndown 90 10\nup 50 40\n",
+    };
+    // The circle through (10, 10), (90, 10) and (50, 40).
+    constexpr double kCentreY = -5.0 / 3.0, kRadius = 40 - kCentreY, kTolerance = 1e-3;
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        WriteText(Path("arc.cws"), script);
+        const Outcome run = Run("run arc.cws --trace trace.jsonl");
+        ASSERT_EQ(run.exit, 0) << run.err;
+        const Document doc = ReadSvgText(run.out, "stdout");
+        ASSERT_EQ(doc.art.size(), 1u);
+        const Art& arc = doc.art.begin()->second;
+        for (const CWPathSegment& s : arc.segments)
+            EXPECT_NEAR(std::hypot(s.anchor.x - 50, s.anchor.y - kCentreY), kRadius, kTolerance);
+        EXPECT_NEAR(arc.segments.front().anchor.x, 10, kTolerance);
+        EXPECT_NEAR(arc.segments.back().anchor.x, 90, kTolerance);
+        // Every press and release has the pointer there already.
+        std::istringstream trace(ReadText(Path("trace.jsonl")));
+        std::string text, previous;
+        while (std::getline(trace, text)) {
+            const nlohmann::json record = nlohmann::json::parse(text);
+            const std::string selector = record["selector"];
+            if (selector == "AI Mouse Down") {
+                EXPECT_TRUE(previous == "AI Track Cursor" || previous == "AI Mouse Up") << previous;
+            }
+            previous = selector;
+        }
+    }
+}
+
+// Names as a newcomer writes them: tool titles in any case, menu items by their label; what is
+// not known lists what is.
+TEST_F(CurvewrightRun, ToolsAndMenuItemsAreFoundAsTheUserNamesThem) {
+    WriteText(Path("names.cws"), "tool cwr arc BY THREE points\nmenu Join Paths\nmenu About Curvewright\nmenu HelpAboutCurvewright\n");
+    const Outcome run = Run("run names.cws");
+    EXPECT_EQ(run.exit, 0) << run.err;
+
+    struct Case {
+        std::string step;
+        std::vector<std::string> parts;
+    };
+    const std::vector<Case> cases = {
+        {"tool CWR Arc", {"u.cws:1: 'tool CWR Arc': no tool titled \"CWR Arc\" (the tools are ", "CWR Arc by three points, "}},
+        {"menu Paste", {"u.cws:1: 'menu Paste': no menu item named \"Paste\" (the items are ",
+                        "CurvewrightJoinPaths (\"Join Paths\")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        WriteText(Path("u.cws"), c.step + "\n");
+        const Outcome unknown = Run("run u.cws");
+        EXPECT_EQ(unknown.exit, 1);
+        for (const std::string& part : c.parts) EXPECT_NE(unknown.err.find(part), std::string::npos) << unknown.err;
+    }
+}
+
+// Clicks snap to nearby art unless snapping is off.
+TEST_F(CurvewrightRun, SnapOffLeavesClicksWhereTheyAre) {
+    // A point 2 points from the start of line "left" (10, 10), within the snap radius at zoom 1.
+    for (const bool snap : {true, false}) {
+        SCOPED_TRACE(snap ? "snap on" : "snap off");
+        WriteText(Path("snap.cws"), std::string(snap ? "" : "snap off\n") +
+                                        "tool CWR Arc by three points\nclick 12 10\nclick 200 10\nclick 100 60\n");
+        const Outcome run = Run("run snap.cws --in lines.svg");
+        ASSERT_EQ(run.exit, 0) << run.err;
+        const Document doc = ReadSvgText(run.out, "stdout");
+        const Art* arc = nullptr;
+        for (const auto& [id, art] : doc.art)
+            if (art.svgId != "left" && art.svgId != "right") arc = &art;
+        ASSERT_NE(arc, nullptr);
+        EXPECT_EQ(arc->segments.front().anchor.x, snap ? 10.0f : 12.0f);
+    }
 }
 
 TEST_F(CurvewrightRun, AnExistingOutputIsReplacedWholeAndTheInputNeverWritten) {
@@ -245,6 +325,13 @@ TEST_F(CurvewrightRun, InfoListsWhatTheModuleRegistered) {
     ASSERT_EQ(json.exit, 0) << json.err;
     const nlohmann::json listing = nlohmann::json::parse(json.out);
     EXPECT_EQ(listing["tools"].size(), 14u);
+    // Every tool says what its clicks do and what the keys change.
+    for (const auto& tool : listing["tools"]) {
+        EXPECT_FALSE(tool.value("clicks", "").empty()) << tool["title"];
+        EXPECT_TRUE(tool.contains("modifiers")) << tool["title"];
+    }
+    EXPECT_NE(info.out.find("      clicks: click the start, the end, then a point the arc passes through\n"), std::string::npos)
+        << info.out;
     EXPECT_EQ(listing["menuItems"].size(), 3u);
     EXPECT_EQ(listing["notifiers"].size(), 3u);
 }

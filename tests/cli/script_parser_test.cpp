@@ -96,6 +96,8 @@ TEST(ScriptParser, ALineThatDoesNotParseNamesItsPlace) {
         {"dialog D check 5 2", "s.cws:1:18: check needs 0 or 1"},
         {"dialog D push 1", "s.cws:1:10: unknown dialog answer 'push'"},
         {"zoom 0", "s.cws:1:6: the zoom must be positive"},
+        {"zoom 1e-300", "s.cws:1:6: the zoom must lie between 0.001 and 10000 view pixels per point, not 1e-300"},
+        {"move 1e400 0", "s.cws:1:6: the number 1e400 is beyond the range of double precision"},
         {"units furlong", "s.cws:1:7: unknown units 'furlong'"},
         {"pref FilletAsk", "s.cws:1:15: pref needs a key and a value"},
         {"pref FilletAsk yes", "s.cws:1:16: expected a number, found 'yes'"},

@@ -29,10 +29,12 @@ public:
     uint16_t u16() { return static_cast<uint16_t>(u8() | (u8() << 8)); }
     int16_t i16() { return static_cast<int16_t>(u16()); }
     double f64() {
-        uint8_t raw[sizeof(double)] = {};
-        for (uint8_t& byte : raw) byte = u8();
+        // Built in an integer, first byte lowest: GCC 12 at -O3 misreads a byte-array loop here
+        // as an overflow (-Wstringop-overflow).
+        uint64_t bits = 0;
+        for (size_t i = 0; i < sizeof bits; ++i) bits |= static_cast<uint64_t>(u8()) << (8 * i);
         double value = 0;
-        std::memcpy(&value, raw, sizeof value);
+        std::memcpy(&value, &bits, sizeof value);
         return value;
     }
 

@@ -1,5 +1,5 @@
-// The path data parser on any bytes: it either rejects the data as a whole, naming a character
-// of it, or yields subpaths of finite cubics whose anchors agree with the end points written.
+// The path data parser on any bytes: it yields subpaths of finite cubics whose anchors agree with
+// the end points written, up to the first error (named by a character of the data) if any.
 #include "fuzz_check.h"
 #include "svg/path_data.h"
 
@@ -19,10 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const wb::PathData parsed = wb::ParsePathData(text);
     if (parsed.error) {
-        FUZZ_CHECK(parsed.subpaths.empty(), "a rejected path keeps no subpaths");
         FUZZ_CHECK(parsed.error->position <= size, "position " + std::to_string(parsed.error->position));
         FUZZ_CHECK(!parsed.error->message.empty(), "");
-        return 0;
     }
     // Every anchor comes from at least one character of the data (an arc gives at most four
     // pieces for the dozen characters it takes), so more anchors than bytes is unbounded growth.

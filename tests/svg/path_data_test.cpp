@@ -161,21 +161,22 @@ struct ErrorCase {
     const char* data;
     size_t position;
     const char* message;
+    size_t anchorsBefore;  // what the commands before the error drew
 };
 
-TEST(PathData, ErrorsNameTheCharacter) {
+TEST(PathData, ErrorsNameTheCharacterAndKeepWhatCameBefore) {
     const ErrorCase cases[] = {
-        {"L 10 10", 0, "must begin with a move-to"},
-        {"M 10", 4, "expected a number, found the end"},
-        {"M 10 10 L 5 x", 12, "expected a number"},
-        {"M 0 0 X 5", 6, "unknown command 'X'"},
-        {"M 0 0 A 5 5 0 2 1 3 3", 14, "expected an arc flag"},
-        {"M 0 0 Z 5", 8, "expected a command letter after Z"},
-        {"M 0 0 L 1e999 0", 8, "expected a number"},
-        {"M 0 0 L 1,,2", 10, "expected a number"},
-        {"m1e308 0 1e308 0", 9, "the coordinate is out of range"},
-        {"M0 0h1e308 1e308", 11, "the coordinate is out of range"},
-        {"M-1e308 0Q1e308 0 0 0", 10, "the coordinate is out of range"},
+        {"L 10 10", 0, "must begin with a move-to", 0},
+        {"M 10", 4, "expected a number, found the end", 0},
+        {"M 10 10 L 5 x", 12, "expected a number", 1},
+        {"M 0 0 X 5", 6, "unknown command 'X'", 1},
+        {"M 0 0 A 5 5 0 2 1 3 3", 14, "expected an arc flag", 1},
+        {"M 0 0 Z 5", 8, "expected a command letter after Z", 1},
+        {"M 0 0 L 1e999 0", 8, "the number is beyond the range of double precision", 1},
+        {"M 0 0 L 1,,2", 10, "expected a number", 1},
+        {"m1e308 0 1e308 0", 9, "the coordinate is out of range", 1},
+        {"M0 0h1e308 1e308", 11, "the coordinate is out of range", 2},
+        {"M-1e308 0Q1e308 0 0 0", 10, "the coordinate is out of range", 1},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.data);
@@ -183,7 +184,9 @@ TEST(PathData, ErrorsNameTheCharacter) {
         ASSERT_TRUE(parsed.error);
         EXPECT_EQ(parsed.error->position, c.position);
         EXPECT_NE(parsed.error->message.find(c.message), std::string::npos) << parsed.error->message;
-        EXPECT_TRUE(parsed.subpaths.empty());
+        size_t anchors = 0;
+        for (const SubPath& sub : parsed.subpaths) anchors += sub.nodes.size();
+        EXPECT_EQ(anchors, c.anchorsBefore);
     }
 }
 
@@ -198,6 +201,8 @@ TEST(SvgNumbers, ShortestTextReadsBackToTheSameValue) {
     // Single precision: the text must only bring back the same float.
     const float f = 0.1f;
     EXPECT_EQ(FormatShortest(f, [&](double back) { return static_cast<float>(back) == f; }), "0.1");
+    // Nothing accepted: the double's own shortest text, as for any other number of the path.
+    EXPECT_EQ(FormatShortest(835.65354330708647, [](double) { return false; }), "835.6535433070865");
 }
 
 }  // namespace

@@ -235,8 +235,12 @@ TEST(SvgRead, BadInputIsAClearErrorNamingFileAndPlace) {
         {"not SVG", "<html><body/></html>", {"bad.svg:1:1:", "not an SVG document: the root element is <html>"}},
         {"SVG in another namespace", "<svg xmlns=\"urn:other\"/>", {"not an SVG document", "urn:other"}},
         {"a number that does not parse",
-         "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path id=\"p7\" d=\"M 0 0 L 5 x\"/>\n</svg>",
-         {"bad.svg:2:30:", "<path id=\"p7\">", "attribute d, character 11", "expected a number"}},
+         "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <circle id=\"c7\" r=\"x\"/>\n</svg>",
+         {"bad.svg:2:22:", "<circle id=\"c7\">", "attribute r, character 1", "expected a number"}},
+        {"a number beyond double precision", Svg("", "<circle id=\"c8\" r=\"1e400\"/>"),
+         {"<circle id=\"c8\">", "attribute r", "the number is beyond the range of double precision"}},
+        {"a parenthesis missing inside a transform list", Svg("", "<g id=\"g\" transform=\"translate(1 scale(2)\"/>"),
+         {"<g id=\"g\">", "attribute transform"}},
         {"an element without id", "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"1x\"/></svg>",
          {"<circle>", "attribute r", "unknown unit 'x'"}},
         {"a bad transform", Svg("", "<path id=\"t\" transform=\"rotate(1,2)\" d=\"M0 0\"/>"),
@@ -251,10 +255,6 @@ TEST(SvgRead, BadInputIsAClearErrorNamingFileAndPlace) {
         {"a scale beyond single precision", Svg("", "<g transform=\"scale(1e30)\"><path id=\"s\" d=\"M0 0L1e9 1\"/></g>"),
          {"<path id=\"s\">", "beyond the range of artwork coordinates"}},
         {"UTF-16", std::string("\xFF\xFE<\0s\0", 6), {"bad.svg", "UTF-16"}},
-        {"an external entity is never loaded",
-         "<!DOCTYPE svg [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\"><path id=\"e\" d=\"&xxe;\"/></svg>",
-         {"<path id=\"e\">", "attribute d, character 1", "must begin with a move-to"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +264,55 @@ TEST(SvgRead, BadInputIsAClearErrorNamingFileAndPlace) {
     for (int i = 0; i < kMaxSvgNesting + 10; ++i) deep += "<g>";
     for (int i = 0; i < kMaxSvgNesting + 10; ++i) deep += "</g>";
     ExpectError(deep + "</svg>", {"nested more than"});
+}
+
+// Path data with an error part way is drawn up to the error, as SVG renderers do: the reader
+// keeps what comes before it, says where it stopped, and writes the element back untouched.
+TEST(SvgRead, PathDataWithAnErrorIsReadUpToTheError) {
+    struct Case {
+        const char* name;
+        const char* d;
+        size_t anchors;  // 0: nothing drawn, no art
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a bad number after a line", "M 0 0 L 5 5 L 5 x", 2, "bad.svg:2:48: <path id=\"p\">: attribute d, character 17: expected a number"},
+        {"an unknown command", "M 0 0 C 1 1 2 2 3 3 X 9", 2, "character 21: unknown command 'X'"},
+        {"an entity left unexpanded", "&xxe;", 0, "character 1: path data must begin with a move-to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path id=\"p\" stroke=\"red\" d=\"") +
+                                 c.d + "\"/><path id=\"q\" d=\"M 1 1 L 2 2\"/>\n</svg>\n";
+        Document doc = ReadSvgText(text, "bad.svg");
+        ASSERT_EQ(doc.source->warnings.size(), 1u);
+        EXPECT_NE(doc.source->warnings[0].find(c.warning), std::string::npos) << doc.source->warnings[0];
+        EXPECT_NE(doc.source->warnings[0].find("drawn up to there"), std::string::npos);
+        const Art* p = nullptr;
+        for (const auto& [id, art] : doc.art)
+            if (art.svgId == "p") p = &art;
+        if (c.anchors == 0) {
+            EXPECT_EQ(p, nullptr);
+        } else {
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->segments.size(), c.anchors);
+        }
+        EXPECT_EQ(WriteSvgText(doc), text);
+    }
+}
+
+// A function the end of the transform list leaves open is closed there, as CSS parsing has it.
+TEST(SvgRead, TheEndOfATransformListClosesAnOpenFunction) {
+    const Document open = ReadSvgText(Svg("viewBox=\"0 0 100 100\"", "<path id=\"p\" transform=\"translate(10, 20\" d=\"M0 0L1 1\"/>"), "t.svg");
+    const Document closed = ReadSvgText(Svg("viewBox=\"0 0 100 100\"", "<path id=\"p\" transform=\"translate(10, 20)\" d=\"M0 0L1 1\"/>"), "t.svg");
+    const auto anchors = [](const Document& doc) {
+        std::vector<float> xy;
+        for (const auto& [id, art] : doc.art)
+            for (const CWPathSegment& s : art.segments) xy.insert(xy.end(), {s.anchor.x, s.anchor.y});
+        return xy;
+    };
+    EXPECT_EQ(anchors(open), anchors(closed));
+    EXPECT_EQ(anchors(open), (std::vector<float>{10, 80, 11, 79}));
 }
 
 TEST(SvgRead, ExternalEntitiesStayUnexpanded) {

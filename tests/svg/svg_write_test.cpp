@@ -148,7 +148,7 @@ TEST(SvgWrite, AChangedPathIsRewrittenInPlaceAndNothingElseMoves) {
     const std::string out = WriteSvgText(doc);
 
     // Exactly two places differ: the element itself and the root's start tag, which now
-    // declares the prefix of the corner flags (bound to our namespace).
+    // declares the prefix of the corner flags (bound to the namespace SVG editors use).
     std::string expected = original;
     const std::string element = "<path id=\"second\" d=\"M 1,1 C 2,2 3,3 4,1\"/>";
     const size_t at = expected.find(element);
@@ -156,7 +156,7 @@ TEST(SvgWrite, AChangedPathIsRewrittenInPlaceAndNothingElseMoves) {
     // Inside a group with scale(2): the point moved by 1 in artwork is written as 4 + 1/2.
     expected.replace(at, element.size(), "<path id=\"second\" d=\"M 1,1 C 2,2 3,3 4.5,1\" sodipodi:nodetypes=\"cc\"/>");
     const std::string rootEnd = "x:custom = \"kept &amp; unchanged\"";
-    expected.insert(expected.find(rootEnd) + rootEnd.size(), " xmlns:sodipodi=\"https://curvewright.invalid/ns/1\"");
+    expected.insert(expected.find(rootEnd) + rootEnd.size(), " xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"");
     EXPECT_EQ(out, expected);
 
     const Document back = ReadSvgText(out, "out.svg");
@@ -261,12 +261,39 @@ TEST(SvgWrite, NewArtGetsAFreshUniqueId) {
               1);
 }
 
+// The layer and corner-flag prefixes mean what SVG editors mean by them, declared on the root
+// only where the file does not declare them already (whatever it binds them to).
+TEST(SvgWrite, EditorPrefixesAreDeclaredOnlyWhenTheFileLacksThem) {
+    constexpr const char* kSodipodi = "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"";
+    struct Case {
+        const char* name;
+        std::string root;
+        std::string writtenRoot;
+    };
+    const std::vector<Case> cases = {
+        {"undeclared", "<svg xmlns=\"http://www.w3.org/2000/svg\">",
+         std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + kSodipodi + ">"},
+        {"declared", std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + kSodipodi + ">",
+         std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + kSodipodi + ">"},
+        {"bound elsewhere", "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:sodipodi=\"urn:test:nodes\">",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:sodipodi=\"urn:test:nodes\">"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc = ReadSvgText(c.root + "<path d=\"M0 0L1 1\"/></svg>", "p.svg");
+        test::MarkAllChanged(doc);
+        const std::string out = WriteSvgText(doc);
+        EXPECT_EQ(out.substr(0, out.find('>') + 1), c.writtenRoot);
+        EXPECT_NE(out.find("sodipodi:nodetypes=\"cc\""), std::string::npos) << out;
+    }
+}
+
 TEST(SvgWrite, ElementsWithoutIdsGetNoneWhenRewritten) {
     Document doc = ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\"><g fill=\"red\"><path d=\"M0 0L1 1\"/></g></svg>", "plain.svg");
     test::MarkAllChanged(doc);
     for (auto& [id, art] : doc.art) art.userAttributes |= CW_ATTR_LOCKED;  // the group's start tag is rewritten too
     EXPECT_EQ(WriteSvgText(doc),
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:sodipodi=\"https://curvewright.invalid/ns/1\"><g fill=\"red\" "
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"><g fill=\"red\" "
               "sodipodi:insensitive=\"true\"><path d=\"M 0,0 L 1,1\" sodipodi:nodetypes=\"cc\" sodipodi:insensitive=\"true\"/></g></svg>");
 }
 

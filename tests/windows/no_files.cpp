@@ -10,7 +10,11 @@ std::string ReadFileLimited(const std::filesystem::path& file, size_t /*maxBytes
     throw FileError(file.string() + ": the Windows test host reads no files");
 }
 
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view /*bytes*/) {
+std::string ReadStandardInputLimited(size_t /*maxBytes*/) {
+    throw FileError("standard input: the Windows test host reads no files");
+}
+
+void SaveFile(const std::filesystem::path& target, std::string_view /*bytes*/) {
     throw FileError(target.string() + ": the Windows test host writes no files");
 }
 

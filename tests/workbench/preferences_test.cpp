@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace cwtest {
 namespace {
@@ -116,6 +118,44 @@ TEST(PreferenceStore, ADamagedStoreReadsAsEmptyIsReportedOnceAndIsKept)
         wb::Workbench next(testOptions(file, &reported));
         EXPECT_EQ(reported.size(), 1u);
         EXPECT_EQ(next.preference("Curvewright", "FilletRadius"), wb::PrefValue(7.0));
+    }
+}
+
+// What stands at the store's path is not a store this program may read: it is reported as what
+// it is, settings live in memory, and the path is never read without end, moved or replaced.
+TEST(PreferenceStore, AnythingButAReadableRegularFileIsReportedAndLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const auto& p) { std::filesystem::create_directory(p); }, "is a folder"},
+        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        // A link to the endless device: reading it must not run out of memory, nor may a save
+        // move the link aside or replace it.
+        {"an endless device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"a file far too large", [](const auto& p) { std::ofstream(p) << std::string(2u << 20, ' '); },
+         "file too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const auto file = temp.path() / "preferences.json";
+        c.make(file);
+        const auto type = std::filesystem::symlink_status(file).type();
+        std::vector<std::string> reported;
+        wb::Workbench bench(testOptions(file, &reported));
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_THAT(reported[0], HasSubstr(file.string()));
+        EXPECT_THAT(reported[0], HasSubstr(c.why));
+        EXPECT_THAT(reported[0], ::testing::Not(HasSubstr("damaged")));
+        bench.setPreference("Curvewright", "FilletRadius", 7.0);
+        EXPECT_EQ(bench.preference("Curvewright", "FilletRadius"), wb::PrefValue(7.0));
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
+        EXPECT_EQ(filesIn(temp.path()), std::vector<std::string>{"preferences.json"});
     }
 }
 

@@ -1,6 +1,11 @@
 #include "io/file_io.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -11,15 +16,31 @@ namespace wb {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Attempts at finding an unused temporary name before giving up.
 constexpr int kTemporaryNameAttempts = 16;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+// Symbolic links followed to find what a name stands for before giving up, as the kernel does.
+constexpr int kMaxSymbolicLinks = 40;
+constexpr size_t kReadChunkBytes = 1 << 16;
 
-std::string Describe(const std::filesystem::path& file, const std::string& what) {
-    return file.string() + ": " + what;
-}
+std::string Describe(const fs::path& file, const std::string& what) { return file.string() + ": " + what; }
 
 std::string SystemReason(int error) { return std::strerror(error); }
+
+FileProblem ProblemOf(int error) {
+    switch (error) {
+        case ENOENT: case ENOTDIR: return FileProblem::Missing;
+        case EACCES: case EPERM: case EROFS: return FileProblem::Denied;
+        case EISDIR: return FileProblem::Folder;
+        default: return FileProblem::Other;
+    }
+}
+
+[[noreturn]] void FailWith(const fs::path& file, const std::string& what, int error) {
+    throw FileError(Describe(file, what + ": " + SystemReason(error)), ProblemOf(error));
+}
 
 // Closes a descriptor when it goes out of scope.
 struct Descriptor {
@@ -41,65 +62,136 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
-std::string ReadFileLimited(const std::filesystem::path& file, size_t maxBytes) {
-    Descriptor in;
-    in.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in.fd < 0) throw FileError(Describe(file, "cannot open: " + SystemReason(errno)));
-    struct stat info {};
-    if (::fstat(in.fd, &info) != 0)
-        throw FileError(Describe(file, "cannot read: " + SystemReason(errno)));
-    if (!S_ISREG(info.st_mode)) throw FileError(Describe(file, "not a regular file"));
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes)
-        throw FileError(Describe(file, "file too large (" + std::to_string(info.st_size) +
-                                           " bytes; the limit is " + std::to_string(maxBytes) +
-                                           " bytes)"));
+std::string ReadDescriptor(int fd, const fs::path& name, size_t maxBytes, size_t expected) {
     // Read until the end rather than trusting the size: the file may grow while it is read.
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    char chunk[1 << 16];
+    bytes.reserve(std::min(expected, maxBytes));
+    std::array<char, kReadChunkBytes> chunk;
     while (true) {
-        const ssize_t got = ::read(in.fd, chunk, sizeof chunk);
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw FileError(Describe(file, "cannot read: " + SystemReason(errno)));
+            FailWith(name, "cannot read", errno);
         }
         if (got == 0) break;
         if (bytes.size() + static_cast<size_t>(got) > maxBytes)
-            throw FileError(Describe(file, "file too large (the limit is " +
-                                               std::to_string(maxBytes) + " bytes)"));
-        bytes.append(chunk, static_cast<size_t>(got));
+            throw FileError(Describe(name, "file too large (the limit is " + std::to_string(maxBytes) + " bytes)"),
+                            FileProblem::TooLarge);
+        bytes.append(chunk.data(), static_cast<size_t>(got));
     }
     return bytes;
 }
 
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+// ---- removing the temporary file when a signal ends the process ----------------------------------
+
+constexpr std::array<int, 3> kCleanupSignals = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<const char*> g_temporary{nullptr};
+std::array<struct sigaction, kCleanupSignals.size()> g_previous{};
+
+void RemoveTemporaryOnSignal(int signal, siginfo_t* info, void* context) {
+    if (const char* temporary = g_temporary.exchange(nullptr)) ::unlink(temporary);
+    for (size_t i = 0; i < kCleanupSignals.size(); ++i) {
+        if (kCleanupSignals[i] != signal) continue;
+        const struct sigaction& previous = g_previous[i];
+        if ((previous.sa_flags & SA_SIGINFO) != 0) {
+            previous.sa_sigaction(signal, info, context);
+        } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signal);
+        } else {
+            ::sigaction(signal, &previous, nullptr);
+            ::raise(signal);
+        }
+    }
+}
+
+// Removes the temporary file if SIGINT, SIGTERM or SIGHUP arrive while it lives; signals the
+// process ignores stay ignored.
+class TemporaryFileGuard {
+public:
+    TemporaryFileGuard() {
+        struct sigaction action {};
+        action.sa_sigaction = RemoveTemporaryOnSignal;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : kCleanupSignals) sigaddset(&action.sa_mask, signal);
+        for (size_t i = 0; i < kCleanupSignals.size(); ++i) {
+            ::sigaction(kCleanupSignals[i], nullptr, &g_previous[i]);
+            installed_[i] = g_previous[i].sa_handler != SIG_IGN || (g_previous[i].sa_flags & SA_SIGINFO) != 0;
+        }
+        for (size_t i = 0; i < kCleanupSignals.size(); ++i)
+            if (installed_[i]) ::sigaction(kCleanupSignals[i], &action, nullptr);
+    }
+    // Creates the file with the signals held back, so that none can end the process between the
+    // file's creation and its being known to the handler. -1 (errno set) when open fails.
+    int Create(const std::string& path, int flags, mode_t mode) {
+        sigset_t held, before;
+        sigemptyset(&held);
+        for (const int signal : kCleanupSignals) sigaddset(&held, signal);
+        ::sigprocmask(SIG_BLOCK, &held, &before);
+        const int fd = ::open(path.c_str(), flags, mode);
+        const int error = errno;
+        if (fd >= 0) g_temporary.store(path.c_str());
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        errno = error;
+        return fd;
+    }
+    // Once the temporary file is renamed or removed it is no longer ours to remove.
+    void Release() { g_temporary.store(nullptr); }
+    ~TemporaryFileGuard() {
+        Release();
+        for (size_t i = 0; i < kCleanupSignals.size(); ++i)
+            if (installed_[i]) ::sigaction(kCleanupSignals[i], &g_previous[i], nullptr);
+    }
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+
+private:
+    std::array<bool, kCleanupSignals.size()> installed_{};
+};
+
+// ---- saving ---------------------------------------------------------------------------------------
+
+// Writes to a regular file (or a new name) through a temporary file renamed over it. `old` is the
+// target's status when it exists; messages name the file as the user gave it (`shown`).
+void SaveRegular(const fs::path& shown, const fs::path& target, const struct stat* old, std::string_view bytes) {
+    if (old != nullptr) {
+        // Refuse what the user could not open for writing, as cp and editors do, even though the
+        // folder would let us replace it.
+        Descriptor probe;
+        probe.fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (probe.fd < 0) FailWith(shown, "cannot write", errno);
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::random_device entropy;
-    std::filesystem::path temporary;
+    TemporaryFileGuard guard;
+    std::string temporary;  // the guard refers to it: unchanged once the file exists
     Descriptor out;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && out.fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + ".tmp-" +
-                              std::to_string(::getpid()) + "-" + std::to_string(entropy()));
-        out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (out.fd < 0 && errno != EEXIST)
-            throw FileError(Describe(target, "cannot create a file in " + folder.string() + ": " +
-                                                 SystemReason(errno)));
+        temporary = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(entropy())))
+                        .string();
+        out.fd = guard.Create(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (out.fd < 0 && errno == ENOENT)
+            throw FileError(Describe(shown, "the folder " + folder.string() + " does not exist"), FileProblem::Missing);
+        if (out.fd < 0 && errno != EEXIST) FailWith(shown, "cannot create a file in " + folder.string(), errno);
     }
-    if (out.fd < 0) throw FileError(Describe(target, "cannot find a free temporary name"));
+    if (out.fd < 0) throw FileError(Describe(shown, "cannot find a free temporary name"));
 
     const auto fail = [&](const std::string& what) {
         const int error = errno;
         ::close(out.fd);
         out.fd = -1;
         ::unlink(temporary.c_str());
-        throw FileError(Describe(target, what + ": " + SystemReason(error)));
+        guard.Release();
+        FailWith(shown, what, error);
     };
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(out.fd, old.st_mode & 07777);
+    if (old != nullptr) {
+        // The owner only carries over where the user may give the file away (root); the mode
+        // always does.
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+            if (::fchown(out.fd, old->st_uid, old->st_gid) != 0) (void)::fchown(out.fd, static_cast<uid_t>(-1), old->st_gid);
+        if (::fchmod(out.fd, old->st_mode & 07777) != 0) fail("cannot keep the permissions");
+    }
     if (!WriteAll(out.fd, bytes)) fail("cannot write");
     if (::fsync(out.fd) != 0) fail("cannot flush to disk");
     if (::close(out.fd) != 0) {
@@ -107,11 +199,90 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
         fail("cannot write");
     }
     out.fd = -1;
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw FileError(Describe(target, "cannot replace: " + SystemReason(error)));
+    if (::rename(temporary.c_str(), target.c_str()) != 0) fail("cannot replace");
+    guard.Release();
+}
+
+// FIFOs, terminals, /dev/null and the like: the bytes go where the name leads, nothing is replaced.
+void SaveStraightThrough(const fs::path& target, int fd, std::string_view bytes) {
+    Descriptor opened;
+    if (fd < 0) {
+        opened.fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (opened.fd < 0) FailWith(target, "cannot open for writing", errno);
+        fd = opened.fd;
     }
+    if (!WriteAll(fd, bytes)) FailWith(target, "cannot write", errno);
+    if (opened.fd >= 0) {
+        const int closed = ::close(opened.fd);
+        opened.fd = -1;
+        if (closed != 0) FailWith(target, "cannot write", errno);
+    }
+}
+
+// What a dangling symbolic link would create: its target, followed through further links.
+fs::path DanglingLinkTarget(fs::path link) {
+    for (int hop = 0; hop < kMaxSymbolicLinks; ++hop) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(link, error);
+        if (error || status.type() != fs::file_type::symlink) return link;
+        const fs::path next = fs::read_symlink(link, error);
+        if (error) FailWith(link, "cannot read the link", error.value());
+        link = next.is_absolute() ? next : link.parent_path() / next;
+    }
+    FailWith(link, "cannot follow", ELOOP);
+}
+
+bool SameFile(const struct stat& a, int fd) {
+    struct stat b {};
+    return ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+std::string ReadFileLimited(const fs::path& file, size_t maxBytes) {
+    Descriptor in;
+    // Non-blocking: opening a FIFO must not wait for a writer; it is refused below.
+    in.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (in.fd < 0) FailWith(file, "cannot open", errno);
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0) FailWith(file, "cannot read", errno);
+    if (S_ISDIR(info.st_mode)) throw FileError(Describe(file, "is a folder, not a file"), FileProblem::Folder);
+    if (!S_ISREG(info.st_mode)) throw FileError(Describe(file, "not a regular file"), FileProblem::NotRegular);
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+        throw FileError(Describe(file, "file too large (" + std::to_string(info.st_size) + " bytes; the limit is " +
+                                           std::to_string(maxBytes) + " bytes)"),
+                        FileProblem::TooLarge);
+    return ReadDescriptor(in.fd, file, maxBytes, static_cast<size_t>(info.st_size));
+}
+
+std::string ReadStandardInputLimited(size_t maxBytes) {
+    return ReadDescriptor(STDIN_FILENO, "(standard input)", maxBytes, 0);
+}
+
+void SaveFile(const fs::path& target, std::string_view bytes) {
+    const std::string& name = target.native();
+    if (name.empty()) throw FileError("(no name): cannot write a file without a name");
+    if (name.back() == '/')
+        throw FileError(Describe(target, "names a folder (it ends with '/'); give the name of a file"), FileProblem::Folder);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) FailWith(target, "cannot write", errno);
+        // A new file, possibly where a dangling link points.
+        SaveRegular(target, DanglingLinkTarget(target), nullptr, bytes);
+        return;
+    }
+    if (SameFile(info, STDOUT_FILENO)) return SaveStraightThrough(target, STDOUT_FILENO, bytes);
+    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return SaveStraightThrough(target, -1, bytes);
+    if (S_ISDIR(info.st_mode)) throw FileError(Describe(target, "is a folder, not a file"), FileProblem::Folder);
+    if (!S_ISREG(info.st_mode))
+        throw FileError(Describe(target, "is neither a regular file, a FIFO nor a character device: not replaced"),
+                        FileProblem::NotRegular);
+    // Through any symbolic links to the file itself, so the links stay links.
+    char* real = ::realpath(target.c_str(), nullptr);
+    if (real == nullptr) FailWith(target, "cannot follow", errno);
+    const fs::path resolved(real);
+    std::free(real);
+    SaveRegular(target, resolved, &info, bytes);
 }
 
 }  // namespace wb

@@ -5,6 +5,7 @@
 #include "svg/svg_numbers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,11 @@
 namespace wb {
 
 namespace {
+
+// The zooms a script may ask for, in view pixels per point: beyond them the view's pixel grid
+// is far coarser or finer than any drawing work needs.
+constexpr double kMinZoom = 0.001;
+constexpr double kMaxZoom = 10000;
 
 struct Token {
     std::string_view text;
@@ -97,6 +103,9 @@ public:
             Count(2, 2, "zoom needs one number");
             step.number = Number(1);
             if (!(step.number > 0)) Fail(1, "the zoom must be positive");
+            if (step.number < kMinZoom || step.number > kMaxZoom)
+                Fail(1, "the zoom must lie between " + FormatDouble(kMinZoom) + " and " + FormatDouble(kMaxZoom) +
+                            " view pixels per point, not " + std::string(tokens_[1].text));
         } else if (word == "units") {
             step.kind = Kind::Units;
             Count(2, 2, "units needs one of pt, in, mm, cm, px, pc");
@@ -129,8 +138,16 @@ public:
                 if (tokens_[2].text != "dialog") Fail(2, "expected 'dialog' or nothing");
                 step.on = true;
             }
+        } else if (word == "snap") {
+            step.kind = Kind::Snap;
+            Count(2, 2, "snap needs on or off");
+            if (tokens_[1].text != "on" && tokens_[1].text != "off") Fail(1, "snap needs on or off");
+            step.on = tokens_[1].text == "on";
         } else {
-            Fail(0, "unknown step '" + std::string(word) + "'");
+            std::string known;
+            for (const StepReference& reference : ScriptStepReference())
+                known += (known.empty() ? "" : ", ") + std::string(reference.name);
+            Fail(0, "unknown step '" + std::string(word) + "' (the steps are " + known + ")");
         }
         return step;
     }
@@ -157,7 +174,10 @@ private:
 
     double Number(size_t token) const {
         const auto value = ParseNumber(tokens_[token].text);
-        if (!value) Fail(token, "expected a number, found '" + std::string(tokens_[token].text) + "'");
+        const std::string text(tokens_[token].text);
+        if (!value && IsNumberBeyondRange(text, 0))
+            Fail(token, "the number " + text + " is beyond the range of double precision");
+        if (!value) Fail(token, "expected a number, found '" + text + "'");
         return *value;
     }
 
@@ -213,10 +233,105 @@ private:
     std::vector<Token> tokens_;
 };
 
+const std::vector<StepReference> kStepReference = {
+    {"tool", "TITLE", "select the tool with this title (any case); the previous tool is deselected",
+     "tool CWR Arc by three points"},
+    {"options", "", "open the current tool's options (what double-clicking the tool does)", "options"},
+    {"select", "ID... | all | none", "select exactly the art with these ids, every path, or nothing", "select line-a line-b"},
+    {"select-anchors", "ID I...", "select only these anchors (counted from 0) of the path ID", "select-anchors curve 0 3"},
+    {"move", "X Y [MODS]", "move the pointer there, button up", "move 120 80"},
+    {"down", "X Y [MODS]", "press the button there (the pointer moves there first if it is elsewhere)", "down 60 60"},
+    {"drag", "X Y [MODS]", "move the pointer there with the button down", "drag 90 75 shift"},
+    {"up", "X Y [MODS]", "release the button there (dragging there first if the pointer is elsewhere)", "up 120 80"},
+    {"click", "X Y [MODS]", "press and release there (the pointer moves there first if it is elsewhere)",
+     "click 100 100 option"},
+    {"keys", "MODS", "the modifier keys held change while the pointer rests (0: none)", "keys shift+option"},
+    {"snap", "on|off", "snapping of clicks to nearby art and the page (on at the start)", "snap off"},
+    {"menu", "NAME", "run the menu item with this name or label", "menu Join Paths"},
+    {"dialog", "NAME STEP...", "answer the next dialog NAME: set ITEM NUMBER, check ITEM 0|1, press ITEM (1 OK, 2 Cancel)",
+     "dialog JoinPathsDialog set 3 0.5 press 1"},
+    {"zoom", "Z", "the view's zoom in view pixels per point (0.001 to 10000), keeping its centre", "zoom 4"},
+    {"units", "pt|in|mm|cm|px|pc", "the document's ruler units: what the tools show and ask numbers in", "units mm"},
+    {"pref", "KEY true|false|NUMBER", "store a preference of the plug-in", "pref FilletAsk false"},
+    {"undo", "", "undo the last change", "undo"},
+    {"redo", "", "redo what was undone", "redo"},
+    {"record", "on|off", "turn the action recorder on or off", "record on"},
+    {"play", "N [dialog]", "play recorded event N (from 1), showing its dialog when 'dialog' follows", "play 1 dialog"},
+};
+
 // What a step did, for messages.
 std::string Quoted(const ScriptStep& step) { return "'" + step.source + "'"; }
 
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The title of the tool named, matched without regard to case; the error lists the titles.
+std::string ToolTitled(const Workbench& workbench, std::string_view name) {
+    std::string titles;
+    for (const ToolInfo& tool : workbench.tools()) {
+        if (SameLetters(tool.title, name)) return tool.title;
+        titles += (titles.empty() ? "" : ", ") + tool.title;
+    }
+    throw Error("no tool titled \"" + std::string(name) + "\" (the tools are " + titles + ")");
+}
+
+// A menu label as the user reads it: "&" marks the keyboard letter, "&&" stands for "&".
+std::string ShownLabel(std::string_view label) {
+    std::string shown;
+    for (size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&' && i + 1 < label.size()) ++i;
+        shown += label[i];
+    }
+    return shown;
+}
+
+// The registered name of the menu item named by its name or its label; the error lists them.
+std::string MenuItemNamed(const Workbench& workbench, std::string_view name) {
+    std::string items;
+    for (const MenuItemInfo& item : workbench.menuItems())
+        if (item.name == name) return item.name;
+    for (const MenuItemInfo& item : workbench.menuItems()) {
+        const std::string label = ShownLabel(item.text);
+        if (SameLetters(label, name)) return item.name;
+        items += (items.empty() ? "" : ", ") + item.name + " (\"" + label + "\")";
+    }
+    throw Error("no menu item named \"" + std::string(name) + "\" (the items are " + items + ")");
+}
+
+// The first result that is not CW_OK.
+CWResult Either(CWResult first, CWResult second) { return first != CW_OK ? first : second; }
+
+// The pointer as the steps leave it. A real pointer passes through every position on its way,
+// so a press, a click or a release away from it first moves it there (drags it, while the button
+// is down), as a host would report.
+class Pointer {
+public:
+    CWResult reach(Workbench& workbench, const ScriptStep& step) const {
+        if (at_ && at_->x == step.x && at_->y == step.y) return CW_OK;
+        return pressed_ ? workbench.mouseDrag(step.x, step.y, step.modifiers)
+                        : workbench.trackCursor(step.x, step.y, step.modifiers);
+    }
+
+    void after(const ScriptStep& step) {
+        using Kind = ScriptStep::Kind;
+        const bool pointerStep = step.kind == Kind::Move || step.kind == Kind::Down || step.kind == Kind::Drag ||
+                                 step.kind == Kind::Up || step.kind == Kind::Click;
+        if (pointerStep) at_ = CWRealPoint{step.x, step.y};
+        // Every other step ends a gesture in the workbench.
+        pressed_ = step.kind == Kind::Down || (pressed_ && step.kind == Kind::Drag);
+    }
+
+private:
+    std::optional<CWRealPoint> at_;
+    bool pressed_ = false;
+};
+
 }  // namespace
+
+const std::vector<StepReference>& ScriptStepReference() { return kStepReference; }
 
 Script ParseScript(std::string_view text, std::string fileName) {
     Script script;
@@ -265,12 +380,13 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
     std::vector<const ScriptStep*> dialogSteps;
     using Kind = ScriptStep::Kind;
     bool ended = false;
+    Pointer pointer;
     for (const ScriptStep& step : script.steps) {
         currentLine = step.line;
         CWResult result = CW_OK;
         try {
             switch (step.kind) {
-                case Kind::Tool: result = workbench.selectTool(step.name); break;
+                case Kind::Tool: result = workbench.selectTool(ToolTitled(workbench, step.name)); break;
                 case Kind::Options: result = workbench.editOptions(); break;
                 case Kind::Select: {
                     std::vector<ArtId> art;
@@ -292,12 +408,21 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
                     break;
                 }
                 case Kind::Move: result = workbench.trackCursor(step.x, step.y, step.modifiers); break;
-                case Kind::Down: result = workbench.mouseDown(step.x, step.y, step.modifiers); break;
+                case Kind::Down:
+                    result = pointer.reach(workbench, step);
+                    result = Either(result, workbench.mouseDown(step.x, step.y, step.modifiers));
+                    break;
                 case Kind::Drag: result = workbench.mouseDrag(step.x, step.y, step.modifiers); break;
-                case Kind::Up: result = workbench.mouseUp(step.x, step.y, step.modifiers); break;
-                case Kind::Click: result = workbench.click(step.x, step.y, step.modifiers); break;
+                case Kind::Up:
+                    result = pointer.reach(workbench, step);
+                    result = Either(result, workbench.mouseUp(step.x, step.y, step.modifiers));
+                    break;
+                case Kind::Click:
+                    result = pointer.reach(workbench, step);
+                    result = Either(result, workbench.click(step.x, step.y, step.modifiers));
+                    break;
                 case Kind::Keys: result = workbench.setModifiers(step.modifiers); break;
-                case Kind::Menu: result = workbench.runMenu(step.name); break;
+                case Kind::Menu: result = workbench.runMenu(MenuItemNamed(workbench, step.name)); break;
                 case Kind::Dialog:
                     workbench.queueDialog(step.name, step.dialogSteps);
                     dialogSteps.push_back(&step);
@@ -315,12 +440,20 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
                     break;
                 case Kind::Record: workbench.setRecording(step.on); break;
                 case Kind::Play: result = workbench.playAction(static_cast<size_t>(step.number), step.on); break;
+                case Kind::Snap: workbench.setSnapping(step.on); break;
             }
         } catch (const Error& error) {
             report(step, error.what());
             ended = true;
             break;
         }
+        pointer.after(step);
+        // The host tells the user why nothing happened (a locked or hidden layer), and the
+        // step failed whatever the module answered; a pointer that only hovers fails nothing.
+        std::vector<std::string> refusals = workbench.takeRefusals();
+        refusals.erase(std::unique(refusals.begin(), refusals.end()), refusals.end());
+        if (step.kind != Kind::Move && step.kind != Kind::Keys)
+            for (const std::string& refusal : refusals) report(step, refusal);
         if (result != CW_OK) report(step, "the module answered " + resultText(result));
     }
     // Answers still queued were meant for dialogs that never opened.

@@ -4,13 +4,14 @@
 //   options                         "AI Edit Options" for the current tool
 //   select ID... | all | none       select exactly these art objects (by id), every path, nothing
 //   select-anchors ID I...          select only these anchors (from 0) of the path ID
-//   move|down|drag|up|click X Y [MODS]
+//   move|down|drag|up|click X Y [MODS]   a down, up or click away from the pointer first moves
+//                                   (or, with the button down, drags) it there
 //   keys MODS                       the modifier keys change while the pointer rests
 //   menu NAME                       "AI Go" for the menu item registered under NAME
 //   dialog NAME STEP...             answer the next dialog NAME: set ITEM NUMBER, check ITEM 0|1,
 //                                   press ITEM (1 OK, 2 Cancel), in order
 //   zoom Z | units pt|in|mm|cm|px|pc | pref KEY true|false|NUMBER
-//   undo | redo | record on|off | play N [dialog]
+//   undo | redo | record on|off | play N [dialog] | snap on|off
 //
 // Coordinates are artwork points (y up); MODS is a number (0x200) or names joined by '+' (shift,
 // option, command, capslock); '#' starts a comment.
@@ -43,7 +44,7 @@ public:
 struct ScriptStep {
     enum class Kind {
         Tool, Options, Select, SelectAll, SelectNone, SelectAnchors, Move, Down, Drag, Up, Click,
-        Keys, Menu, Dialog, Zoom, Units, Pref, Undo, Redo, Record, Play
+        Keys, Menu, Dialog, Zoom, Units, Pref, Undo, Redo, Record, Play, Snap
     };
     Kind kind = Kind::Options;
     int line = 0;
@@ -56,9 +57,19 @@ struct ScriptStep {
     double number = 0;              // zoom, play (event number)
     int16_t units = 0;              // units
     PrefValue preference;           // pref
-    bool on = false;                // record; play: with its dialog
+    bool on = false;                // record, snap; play: with its dialog
     std::vector<DialogStep> dialogSteps;
 };
+
+// One step of the script language as the user reads about it (`curvewright help`, the README).
+struct StepReference {
+    std::string_view name;
+    std::string_view arguments;
+    std::string_view meaning;
+    std::string_view example;
+};
+// Every step, in the order the reference lists them.
+const std::vector<StepReference>& ScriptStepReference();
 
 struct Script {
     std::string fileName;
@@ -81,9 +92,11 @@ struct ScriptObserver {
     std::function<void(int line, const TraceRecord&)> trace;
 };
 
-// Runs the steps in order. A step the module answers with a non-zero code is reported and the
-// run goes on; a step the workbench cannot carry out (an unknown tool, id or menu item, a dialog
-// under another name, nothing to undo) is reported and ends the run. Empty: all went well.
+// Runs the steps in order. A step the module answers with a non-zero code, or one the host
+// refused (new art on a locked or hidden layer), is reported and the run goes on; a step the
+// workbench cannot carry out (an unknown tool, id or menu item, a dialog under another name,
+// nothing to undo) is reported and ends the run. Empty: all went well. Tool titles match without
+// regard to case; a menu item is named by its registered name or by its label.
 std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script,
                                    const ScriptObserver& observer = {});
 

@@ -330,7 +330,7 @@ struct WebServer::Impl {
         }
         if (type == "save") {
             if (settings.document.empty()) throw Error("this page was not opened from a file: use Save As");
-            WriteFileAtomically(settings.document, WriteSvgText(bench->document()));
+            SaveFile(settings.document, WriteSvgText(bench->document()));
             return;
         }
         throw Error("unknown event \"" + type + "\"");

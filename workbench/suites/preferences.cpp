@@ -6,7 +6,9 @@
 //    "plugins": {"Curvewright": {"FilletRadius": 12.5, "FilletAsk": true}}}
 // Booleans, integers and reals keep their JSON type. A file that does not read back as such a
 // store is damaged: it reads as empty, is reported once, and is moved aside to
-// "<file>.damaged" (never overwritten) before the first new setting is saved.
+// "<file>.damaged" (never overwritten) before the first new setting is saved. Anything but a
+// regular file of at most kMaxStoreBytes (a folder, a device, a FIFO, an unreadable file) is
+// reported as what it is and left alone: settings then live in memory only.
 #include "io/file_io.h"
 #include "suites/host_state.h"
 
@@ -15,8 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace wb {
@@ -29,6 +29,8 @@ constexpr const char* kFormatName = "curvewright-preferences";
 constexpr int kFormatVersion = 1;
 constexpr const char* kHostSection = "host";
 constexpr const char* kPluginSection = "plugins";
+// A store holds a few settings; a file far larger than that is not one.
+constexpr size_t kMaxStoreBytes = 1u << 20;
 
 std::optional<PrefValue> valueOf(const json& value)
 {
@@ -99,19 +101,20 @@ PreferenceStore::PreferenceStore(std::filesystem::path path, bool inMemory,
 {
     if (inMemory_)
         return;
-    std::error_code error;
-    if (!std::filesystem::exists(path_, error))
+    std::string text;
+    try {
+        text = ReadFileLimited(path_, kMaxStoreBytes);
+    } catch (const FileError& e) {
+        if (e.problem() == FileProblem::Missing)
+            return;
+        // A folder, a device, a FIFO, an unreadable or oversized file: not a store we may read,
+        // so it is never moved aside or replaced either.
+        inMemory_ = true;
+        loadReport_ = std::string("preference store ") + e.what() + ": settings are kept in memory only";
         return;
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        damaged_ = true;
     }
     try {
-        if (damaged_)
-            throw std::runtime_error("it cannot be read");
-        const json root = json::parse(text.str());
+        const json root = json::parse(text);
         if (!root.is_object())
             throw std::runtime_error("the top level is not an object");
         if (root.contains("format") && root["format"] != kFormatName)
@@ -172,6 +175,15 @@ void PreferenceStore::save()
     if (inMemory_)
         return;
     std::error_code error;
+    // Only a regular file (or a new one) is ever replaced: whatever took its place since it was
+    // read is left alone.
+    const std::filesystem::file_type type = std::filesystem::status(path_, error).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
+        report_("preference store " + path_.string() +
+                " is no longer a regular file: settings are kept in memory only");
+        inMemory_ = true;
+        return;
+    }
     if (damaged_) {
         std::filesystem::path aside = path_;
         aside += ".damaged";
@@ -201,7 +213,7 @@ void PreferenceStore::save()
     if (path_.has_parent_path())
         std::filesystem::create_directories(path_.parent_path(), error);
     try {
-        WriteFileAtomically(path_, root.dump(2) + '\n');
+        SaveFile(path_, root.dump(2) + '\n');
     } catch (const FileError& e) {
         // The message starts with the store's file name and says which step failed.
         report_(std::string("cannot save preference store ") + e.what() +

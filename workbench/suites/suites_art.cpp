@@ -122,6 +122,13 @@ namespace {
 
 bool editableLayer(const Layer* layer) { return layer != nullptr && layer->visible && !layer->locked; }
 
+// What a host tells its user when a layer refuses new art.
+std::string layerRefusal(const Layer& layer, bool current)
+{
+    return std::string(current ? "the current layer '" : "the layer '") + layer.name + "' is " +
+           (layer.locked ? "locked" : "hidden");
+}
+
 void setLayerOfTree(Document& doc, ArtId id, LayerId layer)
 {
     Art* a = findArt(doc, id);
@@ -149,8 +156,11 @@ CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
     Art& placed = doc.art.at(id);
     if (reference == nullptr) {
         Layer* target = findLayer(doc, doc.currentLayer);
-        if (!editableLayer(target))
+        if (!editableLayer(target)) {
+            if (target != nullptr)
+                refusals.push_back(layerRefusal(*target, true));
             return CW_ERR_CANT_EDIT;
+        }
         placed.parent = 0;
         if (order == CW_PLACE_BELOW || order == CW_PLACE_INSIDE_ON_BOTTOM)
             target->art.insert(target->art.begin(), id);
@@ -163,8 +173,11 @@ CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
     Art* ref = art(reference);
     if (ref == nullptr)
         return CW_ERR_NOT_FOUND;
-    if (!editableLayer(findLayer(doc, ref->layer)))
+    if (const Layer* layer = findLayer(doc, ref->layer); !editableLayer(layer)) {
+        if (layer != nullptr)
+            refusals.push_back(layerRefusal(*layer, layer->id == doc.currentLayer));
         return CW_ERR_CANT_EDIT;
+    }
     std::vector<ArtId>* siblings = nullptr;
     size_t position = 0;
     ArtId parent = 0;
@@ -460,6 +473,9 @@ CWResult artGetInsertionPoint(CWArt* reference, int16_t* paintOrder, int32_t* ed
                                                                 : artHandle(current->art.back());
         *paintOrder = CW_PLACE_ABOVE;
         *editable = editableLayer(current) ? 1 : 0;
+        // Asking is how a tool learns it may not draw: the host tells the user why.
+        if (*editable == 0 && current != nullptr)
+            host.refusals.push_back(layerRefusal(*current, true));
         return CW_OK;
     });
 }

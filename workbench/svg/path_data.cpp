@@ -75,17 +75,15 @@ private:
         if (!result_.error) result_.error = PathDataError{at, std::move(message)};
     }
 
-    PathData Finish() {
-        if (result_.error) result_.subpaths.clear();
-        return std::move(result_);
-    }
+    // After an error the subpaths keep every command before it, as SVG renderers draw them.
+    PathData Finish() { return std::move(result_); }
 
     bool Number(double& out) {
         SkipCommaSpaces(data_, pos_);
         const size_t at = pos_;
         const auto value = ScanNumber(data_, pos_);
         if (!value) {
-            Fail(at, at < data_.size() ? "expected a number" : "expected a number, found the end");
+            Fail(at, WhyNotANumber(data_, at));
             return false;
         }
         out = *value;

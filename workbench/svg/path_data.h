@@ -38,7 +38,9 @@ struct PathDataError {
 
 struct PathData {
     std::vector<SubPath> subpaths;
-    std::optional<PathDataError> error;  // the data is rejected as a whole
+    // The first error; the subpaths hold what the commands before it drew (SVG renders a path
+    // up to its first error).
+    std::optional<PathDataError> error;
 };
 
 PathData ParsePathData(std::string_view data);

@@ -56,9 +56,11 @@ bool SkipCommaSpaces(std::string_view text, size_t& pos) {
     return pos != start;
 }
 
-std::optional<double> ScanNumber(std::string_view text, size_t& pos) {
+namespace {
+
+// The end of the number at pos by the grammar, whatever its value; npos when none is there.
+size_t NumberEnd(std::string_view text, size_t pos) {
     size_t p = pos;
-    const size_t signAt = p;
     if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
     const size_t intStart = p;
     p = SkipDigits(text, p);
@@ -71,21 +73,40 @@ std::optional<double> ScanNumber(std::string_view text, size_t& pos) {
             p = fracEnd;
         }
     }
-    if (!digits) return std::nullopt;
+    if (!digits) return std::string_view::npos;
     if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
         size_t q = p + 1;
         if (q < text.size() && (text[q] == '+' || text[q] == '-')) ++q;
         const size_t expEnd = SkipDigits(text, q);
         if (expEnd > q) p = expEnd;
     }
+    return p;
+}
+
+}  // namespace
+
+std::optional<double> ScanNumber(std::string_view text, size_t& pos) {
+    const size_t p = NumberEnd(text, pos);
+    if (p == std::string_view::npos) return std::nullopt;
     // from_chars takes no leading '+'.
-    const size_t from = (text[signAt] == '+') ? signAt + 1 : signAt;
+    const size_t from = (text[pos] == '+') ? pos + 1 : pos;
     double value = 0;
     const auto result = std::from_chars(text.data() + from, text.data() + p, value);
     if (result.ec != std::errc() || result.ptr != text.data() + p || !std::isfinite(value))
         return std::nullopt;
     pos = p;
     return value;
+}
+
+bool IsNumberBeyondRange(std::string_view text, size_t pos) {
+    size_t at = pos;
+    return NumberEnd(text, pos) != std::string_view::npos && !ScanNumber(text, at);
+}
+
+std::string WhyNotANumber(std::string_view text, size_t pos) {
+    if (pos >= text.size()) return "expected a number, found the end";
+    if (IsNumberBeyondRange(text, pos)) return "the number is beyond the range of double precision";
+    return "expected a number";
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
@@ -97,7 +118,11 @@ std::optional<double> ParseNumber(std::string_view text) {
     return value;
 }
 
-std::string FormatShortest(double v, const std::function<bool(double)>& accepts) {
+namespace {
+
+// The shortest plain or significant-digit text `accepts` takes back; none when even 16
+// significant digits are not accepted.
+std::optional<std::string> ShortestAccepted(double v, const std::function<bool(double)>& accepts) {
     for (int places = 0; places <= kMaxPlainDecimals; ++places) {
         std::string text = ToChars(v, std::chars_format::fixed, places);
         if (accepts(ReadBack(text))) return text;
@@ -106,11 +131,21 @@ std::string FormatShortest(double v, const std::function<bool(double)>& accepts)
         std::string text = ToChars(v, std::chars_format::general, digits);
         if (accepts(ReadBack(text))) return text;
     }
-    return ToChars(v, std::chars_format::general, kMaxSignificantDigits);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string FormatShortest(double v, const std::function<bool(double)>& accepts) {
+    // Nothing accepted: the value itself in its shortest exact text, so that the numbers of one
+    // path follow one rule (never 17 digits beside 16 for the same double).
+    if (std::optional<std::string> text = ShortestAccepted(v, accepts)) return *text;
+    return FormatDouble(v);
 }
 
 std::string FormatDouble(double v) {
-    return FormatShortest(v, [v](double back) { return back == v; });
+    if (std::optional<std::string> text = ShortestAccepted(v, [v](double back) { return back == v; })) return *text;
+    return ToChars(v, std::chars_format::general, kMaxSignificantDigits);
 }
 
 }  // namespace wb

@@ -21,12 +21,18 @@ bool SkipCommaSpaces(std::string_view text, size_t& pos);
 // stays.
 std::optional<double> ScanNumber(std::string_view text, size_t& pos);
 
+// Why ScanNumber found no number at pos: "expected a number" (", found the end"), or a number
+// beyond the double range ("1e400").
+std::string WhyNotANumber(std::string_view text, size_t pos);
+// A number by the grammar at pos whose value lies beyond the double range.
+bool IsNumberBeyondRange(std::string_view text, size_t pos);
+
 // The whole text (white space around it allowed) is one number.
 std::optional<double> ParseNumber(std::string_view text);
 
 // The shortest decimal text of v that `accepts` takes back, trying plain decimals with 0 to 9
-// places first and then 1 to 17 significant digits; 17 digits when nothing shorter is accepted.
-// `accepts` receives the value the text reads back as (exactly as ScanNumber reads it).
+// places first and then 1 to 16 significant digits; FormatDouble(v) when nothing shorter is
+// accepted. `accepts` receives the value the text reads back as (exactly as ScanNumber reads it).
 std::string FormatShortest(double v, const std::function<bool(double)>& accepts);
 
 // The shortest text that reads back to the same double.

@@ -222,11 +222,15 @@ private:
         return e.start;
     }
 
+    std::string AttributeMessage(int32_t element, std::string_view name, size_t position,
+                                 const std::string& message) const {
+        return source_.Place(AttributeOffset(element, name) + position) + ": " + Describe(element) +
+               ": attribute " + std::string(name) + ", character " + std::to_string(position + 1) + ": " + message;
+    }
+
     [[noreturn]] void FailAttribute(int32_t element, std::string_view name, size_t position,
                                     const std::string& message) const {
-        throw SvgError(source_.Place(AttributeOffset(element, name) + position) + ": " +
-                       Describe(element) + ": attribute " + std::string(name) + ", character " +
-                       std::to_string(position + 1) + ": " + message);
+        throw SvgError(AttributeMessage(element, name, position, message));
     }
 
     [[noreturn]] void FailElement(int32_t element, const std::string& message) const {
@@ -263,7 +267,7 @@ private:
         SkipCommaSpaces(text, at);
         const size_t from = at;
         const auto value = ScanNumber(text, at);
-        if (!value) FailAttribute(element, name, from, "expected a number");
+        if (!value) FailAttribute(element, name, from, WhyNotANumber(text, from));
         return *value;
     }
 
@@ -276,7 +280,7 @@ private:
         SkipSpaces(value, at);
         const size_t from = at;
         const auto number = ScanNumber(value, at);
-        if (!number) FailAttribute(element, name, from, "expected a number");
+        if (!number) FailAttribute(element, name, from, WhyNotANumber(value, from));
         const size_t unitStart = at;
         while (at < value.size() && !IsSvgSpace(value[at])) ++at;
         const std::string_view unit = value.substr(unitStart, at - unitStart);
@@ -319,6 +323,9 @@ private:
             while (true) {
                 SkipCommaSpaces(value, at);
                 if (at < value.size() && value[at] == ')') break;
+                // The end of the attribute closes a function left open, as CSS parsing has it;
+                // a parenthesis missing anywhere else stays an error.
+                if (at >= value.size() && !args.empty()) break;
                 if (args.size() == 6) FailAttribute(element, "transform", at, "too many numbers");
                 args.push_back(Number(element, "transform", value, at));
             }
@@ -594,13 +601,15 @@ private:
 
     // ---- geometry of the shape elements, in their own user space -------------------------------
 
-    std::vector<SubPath> ShapeGeometry(int32_t element) const {
+    std::vector<SubPath> ShapeGeometry(int32_t element) {
         const std::string& name = source_.elements[element].localName;
         if (name == "path") {
             const std::string* d = Attr(element, "d");
             if (!d) return {};
             PathData data = ParsePathData(*d);
-            if (data.error) FailAttribute(element, "d", data.error->position, data.error->message);
+            if (data.error)
+                source_.warnings.push_back(AttributeMessage(element, "d", data.error->position, data.error->message) +
+                                           "; the path is drawn up to there, as SVG renderers do");
             return std::move(data.subpaths);
         }
         if (name == "rect") return RectGeometry(element);
@@ -800,10 +809,106 @@ private:
 };
 
 std::string_view DetectUnsupportedEncoding(std::string_view text) {
+    // UTF-32 first: its little-endian byte order mark begins like UTF-16's.
+    if (text.starts_with(std::string_view("\xFF\xFE\x00\x00", 4)) || text.starts_with(std::string_view("\x00\x00\xFE\xFF", 4)))
+        return "UTF-32";
+    if (text.size() >= 4 && ((text[0] == '\0' && text[1] == '\0' && text[2] == '\0') ||
+                             (text[1] == '\0' && text[2] == '\0' && text[3] == '\0')))
+        return "UTF-32";
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return "UTF-16";
-    if (text.starts_with(std::string_view("\x00\x00\xFE\xFF", 4))) return "UTF-32";
     if (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')) return "UTF-16";
     return {};
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The encoding the XML declaration at the start names, or none.
+std::optional<std::string> DeclaredEncoding(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (!text.starts_with("<?xml")) return std::nullopt;
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return std::nullopt;
+    at = declaration.find_first_of("\"'", at);
+    if (at == std::string_view::npos) return std::nullopt;
+    const size_t end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::string(declaration.substr(at + 1, end - at - 1));
+}
+
+bool NamesUtf8(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    // ASCII files are UTF-8 files; bytes beyond it are caught as not UTF-8.
+    return name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii";
+}
+
+// The offset of the first byte that does not belong to well-formed UTF-8 (overlong forms,
+// surrogates and code points past U+10FFFF included), or none.
+std::optional<size_t> FirstNonUtf8Byte(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+        const unsigned char lead = byte(at);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return at;
+        }
+        if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return at;
+        for (size_t i = 2; i < length; ++i)
+            if ((byte(at + i) & 0xC0) != 0x80) return at;
+        at += length;
+    }
+    return std::nullopt;
+}
+
+// What XML forbids outside the root element and the parser lets through: a second root element,
+// text, an XML declaration anywhere but at the very start. Scans [from, to), the part before
+// the root (the prolog, which may also hold the document type) or after it; the parser has
+// checked that what it holds is terminated.
+void CheckOutsideRoot(const SvgSource& source, size_t from, size_t to, bool prolog) {
+    const std::string_view text = std::string_view(source.text).substr(0, to);
+    const size_t fileStart = source.text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    const auto fail = [&](size_t at, const std::string& what) {
+        throw SvgError(source.Place(at) + ": not well-formed XML: " + what);
+    };
+    const auto past = [&](size_t at, std::string_view end) {
+        const size_t found = text.find(end, at);
+        return found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    size_t at = prolog ? std::max(from, fileStart) : from;
+    while (at < text.size()) {
+        const std::string_view rest = text.substr(at);
+        if (IsSvgSpace(rest[0])) {
+            ++at;
+        } else if (rest.starts_with("<!--")) {
+            at = past(at + 4, "-->");
+        } else if (rest.starts_with("<?")) {
+            const bool declaration = rest.starts_with("<?xml") && rest.size() > 5 && (IsSvgSpace(rest[5]) || rest[5] == '?');
+            if (declaration && at != fileStart) fail(at, "the XML declaration must come first in the file");
+            at = past(at + 2, "?>");
+        } else if (prolog && rest.starts_with("<!DOCTYPE")) {
+            const size_t subset = rest.find('['), close = rest.find('>');
+            at = subset < close ? past(past(at + subset, "]"), ">") : past(at, ">");
+        } else if (!prolog && rest[0] == '<' && rest.size() > 1 && rest[1] != '/' && rest[1] != '!') {
+            fail(at, "a second root element; a document has one");
+        } else {
+            fail(at, "text outside the root element");
+        }
+    }
 }
 
 }  // namespace
@@ -817,7 +922,14 @@ Document ReadSvgText(std::string text, std::string fileName) {
                        " bytes; the limit is " + std::to_string(kMaxSvgFileBytes) + " bytes)");
     if (const std::string_view encoding = DetectUnsupportedEncoding(source->text); !encoding.empty())
         throw SvgError(source->fileName + ": the file is in " + std::string(encoding) +
-                       "; only UTF-8 SVG files can be read");
+                       "; only UTF-8 SVG files can be read (convert it first, e.g. with iconv -f " +
+                       std::string(encoding) + " -t UTF-8)");
+    if (const std::optional<std::string> encoding = DeclaredEncoding(source->text); encoding && !NamesUtf8(*encoding))
+        throw SvgError(source->Place(0) + ": the file declares the encoding " + *encoding +
+                       "; only UTF-8 SVG files can be read (convert it first, e.g. with iconv -f " + *encoding +
+                       " -t UTF-8, and change the declaration)");
+    if (const std::optional<size_t> bad = FirstNonUtf8Byte(source->text))
+        throw SvgError(source->Place(*bad) + ": not well-formed XML: a byte that is not UTF-8 (the file declares no other encoding)");
 
     pugi::xml_document xml;
     const pugi::xml_parse_result parsed =
@@ -828,6 +940,8 @@ Document ReadSvgText(std::string text, std::string fileName) {
     const pugi::xml_node root = xml.document_element();
     if (!root) throw SvgError(source->fileName + ": not an SVG document: no root element");
     Indexer(*source).Index(root);
+    CheckOutsideRoot(*source, 0, source->elements[0].start, true);
+    CheckOutsideRoot(*source, source->elements[0].end, source->text.size(), false);
 
     Document doc;
     Importer(*source, doc).Run();

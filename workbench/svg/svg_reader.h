@@ -29,7 +29,10 @@ inline constexpr size_t kMaxSvgFileBytes = 32u << 20;
 inline constexpr int kMaxSvgNesting = 256;
 
 // Reads a file; throws SvgError naming the file and the place. Nothing outside the file is ever
-// read: no external entities, no DTD, no referenced files.
+// read: no external entities, no DTD, no referenced files. The file must be well-formed XML in
+// UTF-8 (one root element, no text outside it, the XML declaration only at the start); path data
+// with an error part way is read up to the error, as SVG renderers draw it, and the place goes
+// to the source's warnings.
 Document ReadSvgFile(const std::filesystem::path& file);
 // The same for text already in memory; fileName is used in messages only.
 Document ReadSvgText(std::string text, std::string fileName);

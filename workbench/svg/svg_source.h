@@ -19,6 +19,10 @@ namespace wb {
 // The namespace of the workbench's own elements (the document dictionary in <metadata>).
 inline constexpr std::string_view kCurvewrightNamespace = "https://curvewright.invalid/ns/1";
 inline constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+// What the inkscape: (layers, labels) and sodipodi: (corner flags, locking) prefixes stand for
+// in SVG editors; files that bind these prefixes to something else keep their binding.
+inline constexpr std::string_view kInkscapeNamespace = "http://www.inkscape.org/namespaces/inkscape";
+inline constexpr std::string_view kSodipodiNamespace = "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd";
 
 // A file that cannot be read or written; the message names the file and the place.
 class SvgError : public std::runtime_error {
@@ -66,6 +70,8 @@ struct SvgSource {
     std::map<std::string, double> dictionary;
     int16_t rulerUnits = 0;
     int32_t dictionaryElement = -1;    // our <metadata> child, -1 when the file has none
+    // What the reader made good as other SVG readers do ("file:line:column: what"), for the user.
+    std::vector<std::string> warnings;
 
     // "file:line:column" of a byte offset in text.
     std::string Place(size_t offset) const;

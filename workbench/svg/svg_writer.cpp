@@ -514,7 +514,8 @@ private:
         std::string declarations;
         for (const std::string& prefix : usedPrefixes_)
             if (src_.NamespaceOf(0, prefix).empty())
-                declarations += " xmlns:" + prefix + "=\"" + std::string(kCurvewrightNamespace) + "\"";
+                declarations += " xmlns:" + prefix + "=\"" +
+                                std::string(prefix == kLayerPrefix ? kInkscapeNamespace : kSodipodiNamespace) + "\"";
         if (!declarations.empty()) {
             const SvgElement& root = El(0);
             std::string tag = src_.text.substr(root.start, root.openEnd - root.start);
@@ -590,7 +591,7 @@ std::string WriteSvgText(const Document& document) {
 void SaveSvgFile(const Document& document, const std::filesystem::path& file) {
     const std::string text = WriteSvgText(document);
     try {
-        WriteFileAtomically(file, text);
+        SaveFile(file, text);
     } catch (const FileError& error) {
         throw SvgError(error.what());
     }

@@ -30,7 +30,7 @@ namespace wb {
 // not a finite number, new art inside a group whose transform cannot be inverted).
 std::string WriteSvgText(const Document& document);
 
-// WriteSvgText saved atomically to the file; throws SvgError (nothing is written then).
+// WriteSvgText saved with SaveFile (io/file_io.h); throws SvgError (nothing is written then).
 void SaveSvgFile(const Document& document, const std::filesystem::path& file);
 
 }  // namespace wb

@@ -48,6 +48,15 @@ constexpr double kZeroLegSquared = 1e-30;
 // A piece whose control box has a diagonal below this is a point (a curve collapsed onto one
 // point, or a piece split down to rounding).
 constexpr double kPointPieceSize = 1e-9;
+// Flat pairs: samples of the separation's slope (ends included), and the fraction of the
+// largest sample below which a slope counts as vanishing.
+constexpr int kSlopeSamples = 5;
+constexpr double kVanishingSlope = 1e-9;
+// Samples added towards an end where the slope vanishes (halving the distance each time).
+constexpr int kEndSlopeSamples = 24;
+// Where a flat pair's separation vanishes at an end of its range, it is probed this fraction of
+// the range inside.
+constexpr double kEndProbe = 1e-4;
 // Root finding along the separation: iterations of the bracketing solver.
 constexpr int kBracketSteps = 60;
 // Separation of overlapping curves: below this at both ends and the middle of a flat pair, the
@@ -616,26 +625,76 @@ private:
             std::abs(hMiddle) <= kOverlapSeparation && sHigh - sLow > kParameterStall) {
             return false;
         }
-        const double gLow = slope(sLow);
-        const double gHigh = slope(sHigh);
-        const double gMiddle = slope(sMiddle);
-        const bool extremum = (gLow < 0) != (gHigh < 0) && gLow != 0 && gHigh != 0;
-        // More than one extremum shows as a slope changing sign between the ends when the ends
-        // agree.
-        if (!extremum && (gMiddle < 0) != (gLow < 0) && gMiddle != 0 && std::abs(gMiddle) > kNumericZero) return false;
+        // The slope's signs at the ends and the quarter points: one change brackets the
+        // extremum, more than one means more extrema than this can handle. A slope that
+        // vanishes at an end (a curve ending tangent to the other) tells nothing there, and an
+        // extremum may sit right beside that end: there the samples close in on the end
+        // geometrically.
+        std::array<double, kSlopeSamples> quarters{};
+        double largest = 0;
+        for (int k = 0; k < kSlopeSamples; ++k) {
+            quarters[k] = slope(sLow + (sHigh - sLow) * k / (kSlopeSamples - 1));
+            largest = std::max(largest, std::abs(quarters[k]));
+        }
+        const auto vanishing = [&](double g) { return std::abs(g) <= largest * kVanishingSlope; };
+        std::array<double, kSlopeSamples + 2 * kEndSlopeSamples> at{};
+        std::array<double, kSlopeSamples + 2 * kEndSlopeSamples> slopes{};
+        int samples = 0;
+        const auto sample = [&](double s, double g) {
+            at[samples] = s;
+            slopes[samples++] = g;
+        };
+        const double width = sHigh - sLow;
+        // The nearest geometric sample lies 2^-(kEndSlopeSamples + 2) of the range from its end.
+        const auto endOffset = [&](int k) { return width * std::ldexp(1.0, -(k + 2)); };
+        sample(sLow, quarters[0]);
+        if (vanishing(quarters[0])) {
+            for (int k = kEndSlopeSamples; k >= 1; --k) sample(sLow + endOffset(k), slope(sLow + endOffset(k)));
+        }
+        for (int k = 1; k + 1 < kSlopeSamples; ++k) sample(sLow + width * k / (kSlopeSamples - 1), quarters[k]);
+        if (vanishing(quarters[kSlopeSamples - 1])) {
+            for (int k = 1; k <= kEndSlopeSamples; ++k) sample(sHigh - endOffset(k), slope(sHigh - endOffset(k)));
+        }
+        sample(sHigh, quarters[kSlopeSamples - 1]);
+
+        int changes = 0;
+        int last = -1;
+        double bracketLow = 0, bracketHigh = 0, gBracketLow = 0, gBracketHigh = 0;
+        for (int k = 0; k < samples; ++k) {
+            if (vanishing(slopes[k])) continue;
+            if (last >= 0 && (slopes[k] < 0) != (slopes[last] < 0)) {
+                ++changes;
+                bracketLow = at[last], gBracketLow = slopes[last];
+                bracketHigh = at[k], gBracketHigh = slopes[k];
+            }
+            last = k;
+        }
+        if (changes > 1) return false;
+        const bool extremum = changes == 1;
 
         int found = 0;
         const auto report = [&](double s) {
             reports_.Add(footA(s), s);
             ++found;
         };
-        // A range on which the separation is monotone holds one crossing at most.
+        // A range on which the separation is monotone holds one crossing at most, but a crossing
+        // at an end may be a curve ending on the other, tangent to it, where the slope vanishes
+        // and an extremum right beside it escapes the samples: the sign just inside that end
+        // shows whether the curves cross once more in the range.
         const auto crossingsOn = [&](double l, double hl, double r, double hr) {
-            if (std::abs(hl) <= kRootDistance) {
-                report(l);
-            } else if (std::abs(hr) <= kRootDistance) {
-                report(r);
-            } else if ((hl < 0) != (hr < 0)) {
+            const bool rootLow = std::abs(hl) <= kRootDistance;
+            const bool rootHigh = std::abs(hr) <= kRootDistance;
+            if (rootLow) report(l);
+            if (rootHigh) report(r);
+            if (rootLow && rootHigh) return;
+            if (rootLow) {
+                l += (r - l) * kEndProbe;
+                hl = separation(l);
+            } else if (rootHigh) {
+                r -= (r - l) * kEndProbe;
+                hr = separation(r);
+            }
+            if (std::abs(hl) > kRootDistance && std::abs(hr) > kRootDistance && (hl < 0) != (hr < 0)) {
                 report(BracketedRoot(separation, l, hl, r, hr));
             }
         };
@@ -644,7 +703,7 @@ private:
         double hTouch = std::min(std::abs(hLow), std::abs(hHigh));
         bool inside = false;
         if (extremum) {
-            const double sExtremum = BracketedRoot(slope, sLow, gLow, sHigh, gHigh);
+            const double sExtremum = BracketedRoot(slope, bracketLow, gBracketLow, bracketHigh, gBracketHigh);
             const double hExtremum = separation(sExtremum);
             crossingsOn(sLow, hLow, sExtremum, hExtremum);
             crossingsOn(sExtremum, hExtremum, sHigh, hHigh);

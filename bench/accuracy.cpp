@@ -236,7 +236,14 @@ void Evaluate(const Intersector& intersector, std::size_t index, const CorpusPai
             const double gap = ParameterGap(fine[k], r.tA, r.tB);
             if (gap <= nearestGap) nearest = k, nearestGap = gap;
         }
-        if (nearest < fine.size() && ++reportsOfRoot[nearest] > 1) ++row.duplicates;
+        if (nearest < fine.size() && ++reportsOfRoot[nearest] > 1) {
+            ++row.duplicates;
+            if (listing.Want(intersector.Name() + pair.category + "/dup")) {
+                std::printf("  %s dup    pair %zu (%s %s): tA=%.9f tB=%.9f, root tA=%.9f tB=%.9f\n",
+                            intersector.Name().c_str(), index, pair.category.c_str(), pair.subkind.c_str(), r.tA,
+                            r.tB, fine[nearest].bestA, fine[nearest].bestB);
+            }
+        }
     }
     for (std::size_t k = 0; k < roots.size(); ++k) {
         if (rootFound[k]) continue;

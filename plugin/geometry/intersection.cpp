@@ -33,9 +33,6 @@ constexpr double kClipRatioForHalving = 0.8;
 constexpr int kNewtonSteps = 24;
 constexpr double kRootDistance = 1e-8;
 constexpr double kParameterStall = 1e-15;
-// Attempts at a pair holding at most one crossing where the iteration found none: the pair is
-// halved and retried this often before it counts as holding none.
-constexpr int kSingleCrossingRetries = 2;
 // Cones of tangent directions narrower than this (in diamond-angle units: 1 is a right angle,
 // about 11° here) make a piece flat enough for the separation along a common axis to be a
 // function with one extremum at most.
@@ -69,6 +66,9 @@ constexpr double kOverlapSeparation = 1e-9;
 constexpr double kSameCrossingParameter = 1e-7;
 constexpr double kSameCrossing = 1e-6;
 constexpr double kSameCrossingRange = 1e-3;
+// A nearest point at the start of a piece belongs to it when the distance does not fall before
+// the start by more than this (rounding in the foot-point condition).
+constexpr double kFootSlack = 1e-12;
 // Starting parameters tried when projecting a point onto a piece.
 constexpr int kProjectionStarts = 5;
 
@@ -84,8 +84,6 @@ struct Piece {
 struct PiecePair {
     Piece a;
     Piece b;
-    // Failed attempts at a pair holding one crossing at most.
-    int retries = 0;
 };
 
 Controls ControlsOf(const CubicSegment& c) { return {c.p0, c.p1, c.p2, c.p3}; }
@@ -198,6 +196,17 @@ std::optional<ClipRange> ClipToBand(const Controls& line, const Controls& clippe
 }
 
 // ---- Cones of directions ------------------------------------------------------------------
+
+// Whether q's nearest point found at t on the piece of `curve` belongs to the piece: inside it,
+// at an end of the curve, or at the piece's start when the distance does not fall before it.
+// Neighbouring pieces share their inner ends, and a nearest point clamped to an inner end lies
+// in the neighbouring piece.
+bool Owns(const CubicSegment& curve, const Piece& piece, double t, Point2 q) {
+    if ((t > piece.t0 && t < piece.t1) || t == 0 || t == 1) return true;
+    if (t != piece.t0) return false;
+    const Point2 velocity = DerivativeAt(curve, t);
+    return Dot(velocity, PointAt(curve, t) - q) <= kFootSlack * Length(velocity);
+}
 
 // A monotone stand-in for the angle of v in [0, 4) (4 is a full turn), without trigonometry.
 double DiamondAngle(Point2 v) {
@@ -412,7 +421,7 @@ public:
 
     int Run(const Piece& a, const Piece& b) {
         if (!AllFinite(a.p) || !AllFinite(b.p)) return 0;
-        queue_.Push({a, b, 0});
+        queue_.Push({a, b});
         int steps = 0;
         bool first = true;
         while (!queue_.Empty()) {
@@ -459,7 +468,7 @@ private:
             return;
         }
         if (ConesDisjoint(coneA, coneB)) {
-            MeetOnce(clippedA, clippedB, pair.retries);
+            MeetOnce(clippedA, clippedB);
             return;
         }
         if (IsNarrow(coneA) && IsNarrow(coneB) && MeetFlat(clippedA, clippedB)) return;
@@ -468,29 +477,29 @@ private:
         const bool narrowedA = rangeA->tmax - rangeA->tmin < kClipRatioForHalving;
         const bool narrowedB = rangeB->tmax - rangeB->tmin < kClipRatioForHalving;
         if (narrowedA || narrowedB) {
-            queue_.Push({clippedA, clippedB, pair.retries});
+            queue_.Push({clippedA, clippedB});
             return;
         }
         // Halve what is not flat yet (both when both are, and still overlap).
         const bool halveA = !IsNarrow(coneA) || IsNarrow(coneB);
         const bool halveB = !IsNarrow(coneB) || IsNarrow(coneA);
-        PushHalves(clippedA, clippedB, halveA, halveB, pair.retries);
+        PushHalves(clippedA, clippedB, halveA, halveB);
     }
 
-    void PushHalves(const Piece& a, const Piece& b, bool halveA, bool halveB, int retries) {
+    void PushHalves(const Piece& a, const Piece& b, bool halveA, bool halveB) {
         const auto [a1, a2] = Halve(a);
         const auto [b1, b2] = Halve(b);
         if (halveA && halveB) {
-            queue_.Push({a1, b1, retries});
-            queue_.Push({a2, b1, retries});
-            queue_.Push({a1, b2, retries});
-            queue_.Push({a2, b2, retries});
+            queue_.Push({a1, b1});
+            queue_.Push({a2, b1});
+            queue_.Push({a1, b2});
+            queue_.Push({a2, b2});
         } else if (halveA) {
-            queue_.Push({a1, b, retries});
-            queue_.Push({a2, b, retries});
+            queue_.Push({a1, b});
+            queue_.Push({a2, b});
         } else {
-            queue_.Push({a, b1, retries});
-            queue_.Push({a, b2, retries});
+            queue_.Push({a, b1});
+            queue_.Push({a, b2});
         }
     }
 
@@ -498,35 +507,30 @@ private:
     // pair finds that crossing. Where it finds none, an end of a base curve in the pair may
     // still come within the acceptance distance of the other curve (a near miss, the only kind
     // such a pair can have).
-    void MeetOnce(const Piece& a, const Piece& b, int retries) {
+    void MeetOnce(const Piece& a, const Piece& b) {
         const Root root = NewtonInRange(base_, (a.t0 + a.t1) / 2, (b.t0 + b.t1) / 2, a.t0, a.t1, b.t0, b.t1);
         if (root.distance <= kRootDistance) {
             reports_.Add(root.tA, root.tB);
             return;
         }
-        bool nearMiss = false;
         for (const double end : {0.0, 1.0}) {
-            if (a.t0 == end || a.t1 == end) nearMiss = EndNearCurve(base_.a, end, base_.b, b, false) || nearMiss;
-            if (b.t0 == end || b.t1 == end) nearMiss = EndNearCurve(base_.b, end, base_.a, a, true) || nearMiss;
+            if (a.t0 == end || a.t1 == end) EndNearCurve(base_.a, end, base_.b, b, false);
+            if (b.t0 == end || b.t1 == end) EndNearCurve(base_.b, end, base_.a, a, true);
         }
-        if (nearMiss) return;
-        // The iteration can miss a crossing of strongly curved pieces: try their halves.
-        if (retries < kSingleCrossingRetries) PushHalves(a, b, true, true, retries + 1);
     }
 
     // Reports the end `end` of `curve` where it lies within the acceptance distance of `other`
     // inside `piece`; `swapped` when `curve` is the search's curve B.
-    bool EndNearCurve(const CubicSegment& curve, double end, const CubicSegment& other, const Piece& piece,
+    void EndNearCurve(const CubicSegment& curve, double end, const CubicSegment& other, const Piece& piece,
                       bool swapped) {
         const Point2 q = PointAt(curve, end);
         const double t = ProjectOnto(other, q, piece.t0, piece.t1);
-        if (Distance(PointAt(other, t), q) > kIntersectionAcceptance) return false;
+        if (!Owns(other, piece, t, q) || Distance(PointAt(other, t), q) > kIntersectionAcceptance) return;
         if (swapped) {
             reports_.Add(t, end);
         } else {
             reports_.Add(end, t);
         }
-        return true;
     }
 
     // A piece that is a single point meets the other piece where it lies within the acceptance
@@ -544,14 +548,12 @@ private:
             const Cone cone = ConeOf(other.p);
             if (!cone.empty && !IsNarrow(cone)) {
                 const auto [first, second] = Halve(other);
-                queue_.Push(pointIsA ? PiecePair{point, first, 0} : PiecePair{first, point, 0});
-                queue_.Push(pointIsA ? PiecePair{point, second, 0} : PiecePair{second, point, 0});
+                queue_.Push(pointIsA ? PiecePair{point, first} : PiecePair{first, point});
+                queue_.Push(pointIsA ? PiecePair{point, second} : PiecePair{second, point});
                 return;
             }
             t = ProjectOnto(otherCurve, point.p[0], other.t0, other.t1);
-            // Pieces share their inner ends: each owns its start.
-            const bool inside = t >= other.t0 && (t < other.t1 || t == 1);
-            if (!inside) return;
+            if (!Owns(otherCurve, other, t, point.p[0])) return;
         }
         if (pointIsA) {
             reports_.Add(pointT, t);

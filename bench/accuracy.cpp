@@ -317,19 +317,20 @@ void PrintHeadline(const Corpus& corpus, const std::vector<std::unique_ptr<Inter
     names.push_back("all but overlap");
     for (const std::string& category : names) {
         if (category == "overlap") continue;
-        std::printf("%-16s", category.c_str());
-        bool any = false;
+        std::vector<Row> rows(intersectors.size());
         for (std::size_t i = 0; i < intersectors.size(); ++i) {
-            Row row;
             for (const auto& [name, r] : tables[i].byCategory) {
-                if (name == category || category == "all but overlap") row.Add(r);
+                if (name == category || category == "all but overlap") rows[i].Add(r);
             }
-            any = any || row.pairs > 0;
+        }
+        if (rows.front().pairs == 0) continue;
+        std::printf("%-16s", category.c_str());
+        for (const Row& row : rows) {
             const double recall = row.eligible > 0 ? static_cast<double>(row.recalled) / static_cast<double>(row.eligible) : 1;
             std::printf(" | %-15ld %7.4f %6ld %6ld %5ld", row.eligible, recall, row.eligible - row.recalled, row.far,
                         row.duplicates);
         }
-        std::printf("%s\n", any ? "" : "   (no pairs)");
+        std::printf("\n");
     }
     std::printf("(the first number of each block is the count of eligible reference crossings)\n");
 }

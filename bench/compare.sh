@@ -20,7 +20,8 @@ for r in runs:
     if r.get("aggregate_name") != "median":
         continue
     name, category = r["run_name"].split("/", 1)
-    rate[(name, category)] = r["pairs/s"]
+    seconds = r["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[r["time_unit"]]
+    rate[(name, category)] = r["pairs"] / seconds
     if name not in names:
         names.append(name)
     if category not in categories:

@@ -84,6 +84,8 @@ struct Piece {
 struct PiecePair {
     Piece a;
     Piece b;
+    // The pieces lie on a stretch the curves share (see Search::MeetFlat).
+    bool shared = false;
 };
 
 Controls ControlsOf(const CubicSegment& c) { return {c.p0, c.p1, c.p2, c.p3}; }
@@ -439,6 +441,14 @@ private:
     void Step(const PiecePair& pair) {
         const Piece& a = pair.a;
         const Piece& b = pair.b;
+        // A shared stretch has no finite set of crossings: it is only halved, so that it keeps
+        // taking its share of the budget (the bound of the work) without costing more than a split.
+        if (pair.shared) {
+            const auto [a1, a2] = Halve(a);
+            queue_.Push({a1, b, true});
+            queue_.Push({a2, b, true});
+            return;
+        }
         // Both pieces at ends of their curves: a shared anchor, not a crossing.
         if (AtCurveEnd(base_.a, a) && AtCurveEnd(base_.b, b)) return;
         if (WithinEndTolerance(base_.a, a) && WithinEndTolerance(base_.b, b)) return;
@@ -471,7 +481,18 @@ private:
             MeetOnce(clippedA, clippedB);
             return;
         }
-        if (IsNarrow(coneA) && IsNarrow(coneB) && MeetFlat(clippedA, clippedB)) return;
+        if (IsNarrow(coneA) && IsNarrow(coneB)) {
+            switch (MeetFlat(clippedA, clippedB)) {
+                case Flat::Settled: return;
+                case Flat::Shared: {
+                    const auto [a1, a2] = Halve(clippedA);
+                    queue_.Push({a1, clippedB, true});
+                    queue_.Push({a2, clippedB, true});
+                    return;
+                }
+                case Flat::Unsettled: break;
+            }
+        }
 
         // Clipping still narrows: go on with the clipped pair.
         const bool narrowedA = rangeA->tmax - rangeA->tmin < kClipRatioForHalving;
@@ -566,11 +587,12 @@ private:
     // narrow cone). Along the chord of A both are graphs, and their separation (B above A) is a
     // function of B's parameter with one extremum at most. Crossings are its sign changes on
     // either side of the extremum; where it keeps its sign, the extremum is a touch or a near
-    // miss, reported only when no crossing lies beside it. Returns false for a pair this cannot
-    // settle: curves that overlap, or separation with more than one extremum.
-    bool MeetFlat(const Piece& a, const Piece& b) {
+    // miss, reported only when no crossing lies beside it. Unsettled: separation with more than
+    // one extremum; Shared: the curves overlap.
+    enum class Flat { Settled, Shared, Unsettled };
+    Flat MeetFlat(const Piece& a, const Piece& b) {
         const Point2 chord = a.p[3] - a.p[0];
-        if (Length(chord) < kNumericZero) return false;
+        if (Length(chord) < kNumericZero) return Flat::Unsettled;
         const Point2 axis = Normalize(chord);
         const Point2 normal = LeftNormal(axis);
         const Point2 origin = a.p[0];
@@ -581,7 +603,7 @@ private:
         const bool bForward = Dot(b.p[3] - b.p[0], axis) >= 0;
         const double xLow = std::max(x(a.p[0]), std::min(x(b.p[0]), x(b.p[3])));
         const double xHigh = std::min(x(a.p[3]), std::max(x(b.p[0]), x(b.p[3])));
-        if (xLow > xHigh) return true;  // end to end along the axis: the neighbours hold the rest
+        if (xLow > xHigh) return Flat::Settled;  // end to end along the axis: the neighbours hold the rest
         const auto parameterAt = [&](const CubicSegment& curve, double t0, double t1, double target, double guess) {
             // x is monotone along a flat piece: Newton kept inside a bracket.
             double low = t0, high = t1;
@@ -625,7 +647,7 @@ private:
         const double hMiddle = separation(sMiddle);
         if (std::abs(hLow) <= kOverlapSeparation && std::abs(hHigh) <= kOverlapSeparation &&
             std::abs(hMiddle) <= kOverlapSeparation && sHigh - sLow > kParameterStall) {
-            return false;
+            return Flat::Shared;
         }
         // The slope's signs at the ends and the quarter points: one change brackets the
         // extremum, more than one means more extrema than this can handle. A slope that
@@ -671,7 +693,7 @@ private:
             }
             last = k;
         }
-        if (changes > 1) return false;
+        if (changes > 1) return Flat::Unsettled;
         const bool extremum = changes == 1;
 
         int found = 0;
@@ -717,13 +739,13 @@ private:
         } else {
             crossingsOn(sLow, hLow, sHigh, hHigh);
         }
-        if (found > 0 || hTouch > kIntersectionAcceptance) return true;
+        if (found > 0 || hTouch > kIntersectionAcceptance) return Flat::Settled;
         // No crossing: the closest approach is a touch or a near miss. At an end of the range it
         // belongs to the neighbouring pair, unless a curve ends there.
         const double tTouch = footA(sTouch);
         const bool atCurveEnd = sTouch == 0 || sTouch == 1 || tTouch == 0 || tTouch == 1;
         if (inside || atCurveEnd) reports_.Add(tTouch, sTouch);
-        return true;
+        return Flat::Settled;
     }
 
     const CurvePair& base_;

@@ -26,11 +26,13 @@ constexpr double kMinLoopLength = 0.2;
 // Half-width added to the band of control-point distances, so that curves touching the band
 // edge are not clipped away by rounding and near misses within the acceptance survive.
 constexpr double kFatLineMargin = 0.005;
+static_assert(kFatLineMargin >= kIntersectionAcceptance, "the band must hold every acceptable point");
 // When clipping keeps more than this fraction of a piece it no longer pays; pieces are halved.
 constexpr double kClipRatioForHalving = 0.8;
-// Newton iteration on A(tA) − B(tB): steps, the distance at which the points count as one
-// (a crossing), and the parameter step below which it has stalled.
+// Newton iteration on A(tA) − B(tB): steps, the distance it aims for, the distance at which the
+// points count as one (a crossing), and the parameter step below which it has stalled.
 constexpr int kNewtonSteps = 24;
+constexpr double kNewtonTarget = 1e-11;
 constexpr double kRootDistance = 1e-8;
 constexpr double kParameterStall = 1e-15;
 // Cones of tangent directions narrower than this (in diamond-angle units: 1 is a right angle,
@@ -270,7 +272,7 @@ struct Root {
 // Newton's method on A(tA) − B(tB) = 0 from (tA, tB), each parameter kept within its range.
 Root NewtonInRange(const CurvePair& pair, double tA, double tB, double a0, double a1, double b0, double b1) {
     Point2 gap = PointAt(pair.a, tA) - PointAt(pair.b, tB);
-    for (int step = 0; step < kNewtonSteps && Length(gap) > kRootDistance * 1e-3; ++step) {
+    for (int step = 0; step < kNewtonSteps && Length(gap) > kNewtonTarget; ++step) {
         const Point2 velocityA = DerivativeAt(pair.a, tA);
         const Point2 velocityB = DerivativeAt(pair.b, tB);
         // Solve velocityA·dA − velocityB·dB = −gap.
@@ -370,7 +372,8 @@ public:
     }
 
 private:
-    // Every step reports a few crossings at most; beyond this, the budget would have run out.
+    // Two cubics cross nine times at most, and touches and near misses add few; a fixed record
+    // keeps the search free of allocation (beyond it, reports are dropped).
     static constexpr int kCapacity = kClipStepBudget + 1;
     const CurvePair& base_;
     IntersectionSink sink_;
@@ -388,7 +391,7 @@ private:
         return dA <= kSameCrossingRange && dB <= kSameCrossingRange && Distance(r.pointA, s.pointA) <= kSameCrossing &&
                Distance(r.pointB, s.pointB) <= kSameCrossing;
     }
-    std::array<Report, kCapacity> reported_{};
+    std::array<Report, kCapacity> reported_;
     int count_ = 0;
 };
 
@@ -441,12 +444,8 @@ private:
     void Step(const PiecePair& pair) {
         const Piece& a = pair.a;
         const Piece& b = pair.b;
-        // A shared stretch has no finite set of crossings: it is only halved, so that it keeps
-        // taking its share of the budget (the bound of the work) without costing more than a split.
         if (pair.shared) {
-            const auto [a1, a2] = Halve(a);
-            queue_.Push({a1, b, true});
-            queue_.Push({a2, b, true});
+            PushShared(a, b);
             return;
         }
         // Both pieces at ends of their curves: a shared anchor, not a crossing.
@@ -484,12 +483,7 @@ private:
         if (IsNarrow(coneA) && IsNarrow(coneB)) {
             switch (MeetFlat(clippedA, clippedB)) {
                 case Flat::Settled: return;
-                case Flat::Shared: {
-                    const auto [a1, a2] = Halve(clippedA);
-                    queue_.Push({a1, clippedB, true});
-                    queue_.Push({a2, clippedB, true});
-                    return;
-                }
+                case Flat::Shared: PushShared(clippedA, clippedB); return;
                 case Flat::Unsettled: break;
             }
         }
@@ -501,10 +495,18 @@ private:
             queue_.Push({clippedA, clippedB});
             return;
         }
-        // Halve what is not flat yet (both when both are, and still overlap).
+        // Halve what is not flat yet (both when both are flat, but unsettled).
         const bool halveA = !IsNarrow(coneA) || IsNarrow(coneB);
         const bool halveB = !IsNarrow(coneB) || IsNarrow(coneA);
         PushHalves(clippedA, clippedB, halveA, halveB);
+    }
+
+    // A shared stretch has no finite set of crossings: it is only halved, so that it keeps taking
+    // its share of the budget (the bound of the work) without costing more than a split.
+    void PushShared(const Piece& a, const Piece& b) {
+        const auto [a1, a2] = Halve(a);
+        queue_.Push({a1, b, true});
+        queue_.Push({a2, b, true});
     }
 
     void PushHalves(const Piece& a, const Piece& b, bool halveA, bool halveB) {

@@ -2,6 +2,7 @@
 // --accuracy compares its crossings with a brute-force reference instead.
 #include "accuracy.h"
 #include "corpus.h"
+#include "peers.h"
 
 #include "geometry/intersection.h"
 
@@ -73,30 +74,35 @@ void PrintCounts(const Corpus& corpus, const std::string& category) {
 }
 
 // One iteration is one pass over the category; the counters are taken from an untimed pass.
-void RegisterCategory(const Corpus& corpus, const std::string& name) {
+// Every intersector gets its own benchmark per category, named "<intersector>/<category>", with
+// pairs per second as `pairs/s`.
+void RegisterCategory(const Corpus& corpus, const std::vector<std::unique_ptr<bench::Intersector>>& intersectors,
+                      const std::string& name) {
     std::vector<std::size_t> indices = bench::PairsOf(corpus, name);
     if (indices.empty()) return;
     const Counts c = CountCategory(corpus, indices);
-    benchmark::RegisterBenchmark(("IntersectCurves/" + name).c_str(), [&corpus, indices, c](benchmark::State& state) {
-        long steps = 0;
-        long reports = 0;
-        for (auto _ : state) {
-            for (const std::size_t i : indices) {
-                const CorpusPair& pair = corpus.pairs[i];
-                steps += geometry::IntersectCurves(pair.a, pair.b, [&](double, double) { ++reports; });
+    for (const auto& intersector : intersectors) {
+        const bench::Intersector* run = intersector.get();
+        const bool kernel = run == intersectors.front().get();
+        benchmark::RegisterBenchmark((run->Name() + "/" + name).c_str(), [run, indices, c, kernel](benchmark::State& state) {
+            long count = 0;
+            for (auto _ : state) {
+                count += run->Run(indices);
+                benchmark::DoNotOptimize(count);
             }
-            benchmark::DoNotOptimize(steps);
-            benchmark::DoNotOptimize(reports);
-        }
-        const double n = static_cast<double>(c.pairs);
-        state.counters["pairs"] = n;
-        state.counters["per_pair"] =
-            benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-        state.counters["steps_avg"] = static_cast<double>(c.steps) / n;
-        state.counters["budget_share"] = static_cast<double>(c.budgetPairs) / n;
-        state.counters["raw"] = static_cast<double>(c.raw);
-        state.counters["distinct"] = static_cast<double>(c.distinct);
-    })->Unit(benchmark::kMillisecond);
+            const double n = static_cast<double>(c.pairs);
+            state.counters["pairs"] = n;
+            state.counters["pairs/s"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate);
+            state.counters["per_pair"] =
+                benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+            if (kernel) {
+                state.counters["steps_avg"] = static_cast<double>(c.steps) / n;
+                state.counters["budget_share"] = static_cast<double>(c.budgetPairs) / n;
+                state.counters["raw"] = static_cast<double>(c.raw);
+                state.counters["distinct"] = static_cast<double>(c.distinct);
+            }
+        })->Unit(benchmark::kMillisecond);
+    }
 }
 
 void Usage() {
@@ -172,7 +178,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&benchArgc, rest.data());
     if (benchmark::ReportUnrecognizedArguments(benchArgc, rest.data())) return 1;
     PrintCounts(corpus, category);
-    for (const std::string& name : Selected(corpus, category)) RegisterCategory(corpus, name);
+    const std::vector<std::unique_ptr<bench::Intersector>> intersectors = bench::MakeIntersectors(corpus);
+    for (const std::string& name : Selected(corpus, category)) RegisterCategory(corpus, intersectors, name);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -51,14 +51,19 @@ CubicSegment MakeCubic(const std::array<Point2, 4>& points) {
     return MakeCubic(points[0], points[1], points[2], points[3]);
 }
 
-SplitHalves SplitAtPlain(const CubicSegment& s, double t) {
-    const Point2 q01 = Lerp(s.p0, s.p1, t);
-    const Point2 q12 = Lerp(s.p1, s.p2, t);
-    const Point2 q23 = Lerp(s.p2, s.p3, t);
+ControlHalves SplitControlPoints(const ControlPoints& p, double t) {
+    const Point2 q01 = Lerp(p[0], p[1], t);
+    const Point2 q12 = Lerp(p[1], p[2], t);
+    const Point2 q23 = Lerp(p[2], p[3], t);
     const Point2 q012 = Lerp(q01, q12, t);
     const Point2 q123 = Lerp(q12, q23, t);
     const Point2 q = Lerp(q012, q123, t);
-    return {MakeCubic(s.p0, q01, q012, q), MakeCubic(q, q123, q23, s.p3)};
+    return {{p[0], q01, q012, q}, {q, q123, q23, p[3]}};
+}
+
+SplitHalves SplitAtPlain(const CubicSegment& s, double t) {
+    const ControlHalves halves = SplitControlPoints({s.p0, s.p1, s.p2, s.p3}, t);
+    return {MakeCubic(halves.left), MakeCubic(halves.right)};
 }
 
 SplitHalves SplitAt(const CubicSegment& s, double t) {

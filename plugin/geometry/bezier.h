@@ -73,6 +73,16 @@ SplitHalves SplitAt(const CubicSegment& segment, double t);
 // original parameterisation, as curve intersection needs.
 SplitHalves SplitAtPlain(const CubicSegment& segment, double t);
 
+// Bare control points p0..p3, for searches that split pieces many times and never evaluate
+// them (no power basis is built).
+using ControlPoints = std::array<Point2, 4>;
+struct ControlHalves {
+    ControlPoints left;
+    ControlPoints right;
+};
+// SplitAtPlain on bare control points.
+ControlHalves SplitControlPoints(const ControlPoints& points, double t);
+
 // The part [t0, t1] reparameterised to [0, 1] (two SplitAt calls, so the retracted-handle rule
 // applies). An empty range (t1 ≤ t0) gives the point segment at t0.
 CubicSegment SubSegment(const CubicSegment& segment, double t0, double t1);

@@ -1,15 +1,21 @@
-// Crossings of two cubic segments, and of one segment with itself, by fat-line Bezier clipping.
+// Crossings of two cubic segments, and of one segment with itself.
 //
-// Each curve is cut down to the parameter range where it can still meet the other; small ranges
-// become candidate parameter pairs; candidates between two different curves are polished by a
-// damped tangent-line iteration; every accepted pair goes to the caller's sink. The whole search
-// allocates nothing (records are copied by value down the recursion) and is bounded by a budget
-// of kClipStepBudget recursive steps. Where clipping stops narrowing, the pieces are halved and
-// the four pairs of halves searched in turn. A candidate the refinement cannot bring within the
-// acceptance distance does not end the search of its pieces, and a piece smaller than that
-// distance counts as a point, across which the other piece is clipped. Crossings at end points
-// of both curves (the shared anchor of neighbouring pieces of one path) are ignored. One
-// crossing may be reported several times; the sink decides what to keep.
+// The search keeps a queue of pairs of pieces, one of each curve, and takes them first in, first
+// out, so that its budget of kClipStepBudget steps is spread over every open region before any
+// region is refined further. Each step drops a pair whose control boxes lie apart, cuts both
+// pieces down by fat-line clipping to where they can still meet, and then looks at the cones of
+// their tangent directions:
+// - cones that share no direction (as lines) allow one crossing at most, which Newton's method
+//   finds inside the pair (or, failing that, an end of a curve lying near the other);
+// - two flat pieces whose directions overlap run side by side: their separation along a common
+//   axis has one extremum, its sign changes are the crossings, and the extremum is reported as
+//   a touch or near miss only when no crossing lies beside it;
+// - otherwise the clipped pair goes back into the queue, or its pieces are halved where
+//   clipping no longer narrows them.
+// Nothing is allocated (the queue and the reports live in the search's fixed arrays). Crossings
+// at end points of both curves (the shared anchor of neighbouring pieces of one path) are
+// ignored; every other crossing, touch or near miss within kIntersectionAcceptance is handed to
+// the sink once.
 #pragma once
 
 #include "geometry/bezier.h"
@@ -19,7 +25,7 @@
 
 namespace geometry {
 
-// Recursive clipping steps one search may take, shared by the whole recursion.
+// Pairs of pieces one search may examine after the first: the bound on its work.
 inline constexpr int kClipStepBudget = 50;
 // Two curves closer than this (after refinement) count as meeting, so a near miss within it is
 // reported as a crossing.
@@ -55,11 +61,12 @@ struct ParameterPair {
 // for the caller.
 using IntersectionSink = FunctionRef<void(double tA, double tB)>;
 
-// Hands every crossing of a and b to the sink (parameters on a and b, each pair within
-// kIntersectionAcceptance of meeting) and returns the number of steps used; a value above
-// kClipStepBudget means the budget ran out (identical or overlapping curves, for instance).
-// Curves that share only an end point, or that never come within the acceptance distance,
-// report nothing.
+// Hands every crossing of a and b to the sink once (parameters on a and b, each pair within
+// kIntersectionAcceptance of meeting; a crossing reached from neighbouring pieces is merged) and
+// returns the number of steps used; a value above kClipStepBudget means the budget ran out
+// (identical or overlapping curves, whose shared stretch has no finite set of crossings, for
+// instance). Curves that share only an end point, or that never come within the acceptance
+// distance, report nothing.
 int IntersectCurves(const CubicSegment& a, const CubicSegment& b, IntersectionSink sink);
 
 // Hands the sink parameter pairs (t, u), t < u, where the segment crosses itself. A segment
@@ -68,14 +75,15 @@ int IntersectCurves(const CubicSegment& a, const CubicSegment& b, IntersectionSi
 // halves of that piece against each other; the loop test is the legs crossing, so a loop lying
 // within one such half whose own legs do not cross goes unseen. Points less than 0.2 apart
 // along the curve are neighbours, never a crossing (so loops shorter than that are not
-// reported); a cusp whose legs cross may be reported at the cusp. The pairs are the clipping's
-// candidates as they are, unrefined: their points agree only to within the candidate distance
-// (0.1). The search shares one budget of kClipStepBudget steps.
+// reported); a cusp whose legs cross may be reported at the cusp. The two halves are searched
+// against each other as two curves are, so the pairs are refined crossings. The search shares one
+// budget of kClipStepBudget steps.
 void FindSelfIntersections(const CubicSegment& curve, IntersectionSink sink);
 
 // The range of `clipped`'s parameter in which it can lie inside the fat line of `fatLine` (the
-// band around its chord holding its control points, widened by a margin), or (−1, −1) when
-// `clipped` lies wholly on one side of it. A fat-line curve whose chord has zero length (a loop
+// band around its chord that holds the curve: 3/4 of its handles' distances when they lie on one
+// side, 4/9 when on opposite sides, widened by a margin), or (−1, −1) when `clipped` lies wholly
+// outside it. A fat-line curve whose chord has zero length (a loop
 // closing on itself, a point) has no band to clip with and keeps the whole range (0, 1).
 ClipRange FatLineClip(const CubicSegment& fatLine, const CubicSegment& clipped);
 
@@ -101,10 +109,10 @@ bool NearEndPoint(const CubicSegment& curve, double t, double tolerance);
 // Distance(PointAt(A, tA), PointAt(B, tB)).
 double PairDistance(const CurvePair& pair, double tA, double tB);
 
-// Polishes a candidate by a damped iteration towards the crossing of the two tangent lines.
-// Nothing when both parameters drift onto end points of their curves, or when the points stay
-// farther apart than kIntersectionAcceptance. Parallel tangents (a touching or overlapping
-// pair) stop the iteration and leave the decision to the distance reached.
+// Polishes a candidate by Newton's method on A(tA) − B(tB), the parameters kept in [0, 1].
+// Nothing when it ends on end points of both curves, or with the points farther apart than
+// kIntersectionAcceptance. Parallel tangents (a touching or overlapping pair) stop the iteration
+// and leave the decision to the distance reached.
 std::optional<ParameterPair> RefineIntersection(const CurvePair& pair, double tA, double tB);
 
 }  // namespace geometry

@@ -109,6 +109,7 @@ TEST(IntersectCurves, CasesFromTheTable) {
         EXPECT_TRUE(AllPairsMeet(c.a, c.b, pairs));
         const int found = static_cast<int>(DistinctPoints(c.a, pairs).size());
         EXPECT_EQ(found, c.crossings) << AsRow(c.name, c.a, c.b, found) << "   (" << steps << " steps)";
+        EXPECT_EQ(static_cast<int>(pairs.size()), found) << "one report per crossing";
         // The order of the curves does not matter.
         const std::vector<ParameterPair> swapped = Crossings(c.b, c.a);
         EXPECT_TRUE(AllPairsMeet(c.b, c.a, swapped));
@@ -163,6 +164,36 @@ TEST(IntersectCurves, AgreesWithSubdivisionOnRandomRobustCrossings) {
     // The loop must actually have exercised the search.
     EXPECT_GT(withCrossings, 100);
     EXPECT_GT(withSeveral, 20);
+}
+
+// Every crossing, the close, shallow and near-anchor ones too, but those the search ignores by
+// design: within the end-point tolerance of an anchor on both curves.
+TEST(IntersectCurves, FindsEveryCrossingOfRandomPairsOnce) {
+    constexpr double kEndPointTolerance = 0.01;
+    std::mt19937 engine(5150);
+    int crossings = 0;
+    for (int n = 0; n < 400; ++n) {
+        const CubicSegment a = kernel_test::RandomCubic(engine, 100);
+        const CubicSegment b = kernel_test::RandomCubic(engine, 100);
+        const std::vector<ParameterPair> pairs = Crossings(a, b);
+        const std::string row = AsRow("random", a, b, 0);
+        EXPECT_TRUE(AllPairsMeet(a, b, pairs)) << row;
+        EXPECT_EQ(DistinctPoints(a, pairs).size(), pairs.size()) << "one report per crossing\n" << row;
+        for (const kernel_test::OracleCrossing& crossing : kernel_test::SubdivisionCrossings(a, b)) {
+            if (geometry::NearEndPoint(a, crossing.tA, kEndPointTolerance) &&
+                geometry::NearEndPoint(b, crossing.tB, kEndPointTolerance)) {
+                continue;
+            }
+            ++crossings;
+            const Point2 expected = geometry::PointAt(a, crossing.tA);
+            bool found = false;
+            for (const ParameterPair& pair : pairs) {
+                found = found || geometry::Distance(geometry::PointAt(a, pair.tA), expected) < kSameCrossing;
+            }
+            EXPECT_TRUE(found) << "missed the crossing at " << kernel_test::Describe(expected) << "\n" << row;
+        }
+    }
+    EXPECT_GT(crossings, 300);
 }
 
 TEST(IntersectCurves, IdenticalCurvesStopWithinTheBudget) {

@@ -74,6 +74,24 @@ std::wstring Widen(const char* text) {
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
 
+// A document of open straight paths, each given by its anchors.
+wb::Document Lines(const std::vector<std::vector<CWRealPoint>>& lines) {
+    wb::Document document = wb::newDocument();
+    for (const std::vector<CWRealPoint>& anchors : lines) {
+        wb::Art path;
+        for (const CWRealPoint& p : anchors) path.segments.push_back(wb::cornerSegment(p.x, p.y));
+        wb::addArt(document, path, document.currentLayer);
+    }
+    return document;
+}
+
+std::vector<const wb::Art*> Paths(const wb::Document& document) {
+    std::vector<const wb::Art*> paths;
+    for (const auto& [id, art] : document.art)
+        if (art.type == CW_ART_PATH) paths.push_back(&art);
+    return paths;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +179,43 @@ int main(int argc, char** argv) {
         Check(!undo.empty() && undo.back() == "Undo Arc", "undo text \"Undo Arc\"");
         // The tool set its cursor from the module's own resources.
         Check(GetCursor() != nullptr, "a cursor is shown");
+    });
+
+    Case("a fillet of two crossing lines, its radius typed into the options dialog", [&] {
+        // A horizontal line through (300, 200) and one of slope 2 crossing it there.
+        bench.setDocument(Lines({{{100, 200}, {500, 200}}, {{200, 0}, {400, 400}}}));
+        bench.setSnapping(false);
+        constexpr int32_t kRadiusItem = 4;
+        bench.queueDialog("TTRFilletOptions", {{wb::DialogStep::Kind::Set, kRadiusItem, 50},
+                                               {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0}});
+        Check(bench.selectTool("CWR Fillet") == CW_OK, "the fillet tool is selected");
+        bench.trackCursor(250, 200, 0);
+        bench.click(250, 200, 0);
+        bench.trackCursor(350, 300, 0);
+        bench.click(350, 300, 0);
+        Check(bench.queuedDialogs() == 0, "the options dialog was shown and answered");
+        const std::vector<const wb::Art*> paths = Paths(bench.document());
+        Check(paths.size() == 1, "one path replaces both lines, got " + std::to_string(paths.size()));
+        if (paths.size() != 1) return;
+        // The arc's ends touch the lines at R·cot(θ/2) from the crossing, θ the angle between the
+        // picked legs (left along the horizontal line, up along the steep one).
+        const double theta = std::acos(-1.0) - std::atan2(2.0, 1.0);
+        const double reach = 50 / std::tan(theta / 2);
+        bool onHorizontal = false;
+        for (const CWPathSegment& s : paths[0]->segments)
+            onHorizontal = onHorizontal || (Near(s.anchor.y, 200, 0.01) && Near(s.anchor.x, 300 - reach, 0.01));
+        Check(onHorizontal, "the arc leaves the horizontal line at R·cot(θ/2) from the crossing");
+    });
+
+    Case("Join Paths welds two lines 0.1 pt apart", [&] {
+        bench.setDocument(Lines({{{100, 100}, {200, 100}}, {{200.1f, 100}, {300, 100}}}));
+        bench.selectAll();
+        bench.queueDialog("JoinPathsDialog", {{wb::DialogStep::Kind::Press, CW_ITEM_OK, 0}});
+        Check(bench.runMenu("CurvewrightJoinPaths") == CW_OK, "Join Paths runs");
+        const std::vector<const wb::Art*> paths = Paths(bench.document());
+        Check(paths.size() == 1 && paths[0]->segments.size() == 3, "one path of three anchors");
+        if (paths.size() == 1 && paths[0]->segments.size() == 3)
+            Check(Near(paths[0]->segments[1].anchor.x, 200.05, 0.001), "the welded anchor at the gap's midpoint");
     });
 
     Case("shutdown", [&] { bench.shutdown(); });

@@ -67,6 +67,18 @@ async function clickAt(page, x, y) {
 
 const pathCount = (svg) => (svg.match(/<path\b/g) || []).length;
 
+// Starts a test from a drawing of its own, as File > Open does.
+async function openDrawing(page, svg, name) {
+  const result = await page.evaluate(async ([svg, name]) => {
+    const response = await fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ type: "open", svg, name }) });
+    return response.status;
+  }, [svg, name]);
+  assert.equal(result, 200);
+  await page.reload();
+  await page.waitForFunction(() => window.curvewright.frame() && window.curvewright.idle());
+}
+
 test("an arc drawn by three clicks is a new path of the document, undone and redone", async () => {
   const page = await openPage("arc");
   const before = pathCount((await frame(page)).svg);
@@ -203,5 +215,66 @@ test("trim: the selection tool picks the cutter, a click on the other line cuts 
   await page.keyboard.press("Control+z");
   await settle(page);
   assert.equal((await frame(page)).redo, "Redo Trim");
+  await page.close();
+});
+
+test("fillet: the radius typed into the dialog changes the live preview, OK makes one rounded path", async () => {
+  const page = await openPage("fillet");
+  await openDrawing(page, readFileSync(join(here, "data", "start.svg"), "utf8"), "start.svg");
+  await page.click('.tool-set[data-leader="CWR Fillet"] > .tool-button');
+  await settle(page);
+  assert.equal((await frame(page)).tool, "CWR Fillet");
+  // The left legs of the two crossing lines (they cross at (130, 180)).
+  await clickAt(page, 80, 240 - 20 * 120 / 140);
+  await clickAt(page, 80, 120 + 20 * 120 / 140);
+  await page.waitForSelector("#dialog-backdrop:not([hidden])");
+  const opened = await frame(page);
+  assert.equal(opened.dialog.title, "Fillet options");
+  await shot(page, "fillet-dialog");
+  const field = page.locator('#dialog-body [data-item="4"]');
+  await field.fill("20");
+  await field.press("Tab");  // commits the field; Enter would also press OK
+  await settle(page);
+  const changed = await frame(page);
+  assert.notEqual(changed.svg, opened.svg, "the preview follows the new radius");
+  await shot(page, "fillet-preview-20");
+  await page.click('#dialog-body [data-item="1"]');
+  await settle(page);
+  const done = await frame(page);
+  assert.equal(done.dialog, null);
+  assert.ok(!/id="line-a"/.test(done.svg) && !/id="line-b"/.test(done.svg), "both lines are replaced");
+  assert.equal(pathCount(done.svg), pathCount(readFileSync(join(here, "data", "start.svg"), "utf8")) - 1);
+  assert.equal(done.selection.length, 1, "the new path is selected");
+  await shot(page, "fillet-done");
+  await page.close();
+});
+
+test("Join Paths from the Object menu welds two lines 0.1 pt apart", async () => {
+  const page = await openPage("join");
+  await openDrawing(page, `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200" viewBox="0 0 400 200">
+  <path id="left" d="M 50,100 L 200,100" fill="none" stroke="#000"/>
+  <path id="right" d="M 200.1,100 L 350,100" fill="none" stroke="#000"/>
+</svg>`, "two-lines.svg");
+  await page.click('[data-tool="Selection"]');
+  const box = await page.locator("#canvas").boundingBox();
+  await page.mouse.move(box.x + 5, box.y + 5);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width - 5, box.y + box.height - 5, { steps: 4 });
+  await page.mouse.up();
+  await settle(page);
+  assert.deepEqual([...(await frame(page)).selection].sort(), ["left", "right"]);
+  await page.click('[data-menu="object"] .menu-title');
+  await page.click('[data-menu-item="CurvewrightJoinPaths"]');
+  await page.waitForSelector("#dialog-backdrop:not([hidden])");
+  assert.equal((await frame(page)).dialog.name, "JoinPathsDialog");
+  await shot(page, "join-dialog");
+  await page.click('#dialog-body [data-item="1"]');
+  await settle(page);
+  const joined = await frame(page);
+  assert.equal(pathCount(joined.svg), 1, "one path");
+  await shot(page, "join-done");
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  assert.equal(pathCount((await frame(page)).svg), 2, "undo brings both back");
   await page.close();
 });

@@ -36,19 +36,6 @@ struct JoinDialogContext {
     JoinEngine* engine = nullptr;
 };
 
-JoinDialogContext& ContextOf(HostServices& host, CWDialog dialog) {
-    void* userData = nullptr;
-    ai::Check(host.dialogGetUserData(dialog, &userData));
-    if (userData == nullptr) throw ai::Error(errBadParameter);
-    return *static_cast<JoinDialogContext*>(userData);
-}
-
-CWItem ItemOf(HostServices& host, CWDialog dialog, int32_t number) {
-    CWItem item = nullptr;
-    ai::Check(host.dialogGetItem(dialog, number, &item));
-    return item;
-}
-
 void SetUpLength(HostServices& host, CWItem item, double points) {
     ai::Check(host.itemSetStyleCode(item, kNumericStyle));
     ai::Check(host.itemSetUnits(item, displayUnitCode(host)));
@@ -106,7 +93,7 @@ void JoinDialogNotify(CWDialog dialog, CWADMNotifier notifier) {
     // A failure here has nowhere to go but the host's dialog loop, so it is dropped.
     AII::GuardedDialogCallback([dialog, notifier]() -> CWResult {
         HostServices& host = Host();
-        JoinDialogContext& context = ContextOf(host, dialog);
+        JoinDialogContext& context = AII::DialogContext<JoinDialogContext>(dialog);
         if (!HandleUserChange(host, context, notifier)) host.dialogDefaultNotify(dialog, notifier);
         return CW_OK;
     });
@@ -115,15 +102,15 @@ void JoinDialogNotify(CWDialog dialog, CWADMNotifier notifier) {
 CWResult JoinDialogInit(CWDialog dialog) {
     return AII::GuardedDialogCallback([dialog]() -> CWResult {
         HostServices& host = Host();
-        JoinDialogContext& context = ContextOf(host, dialog);
+        JoinDialogContext& context = AII::DialogContext<JoinDialogContext>(dialog);
         context.dialog = dialog;
         ai::Check(host.dialogSetNotifyProc(dialog, &JoinDialogNotify));
-        context.weldThreshold = ItemOf(host, dialog, kWeldThresholdItem);
-        context.connectThreshold = ItemOf(host, dialog, kConnectThresholdItem);
-        context.connectActive = ItemOf(host, dialog, kConnectActiveItem);
-        context.smoothJoin = ItemOf(host, dialog, kSmoothJoinItem);
-        context.lineSegment = ItemOf(host, dialog, kLineSegmentItem);
-        context.preview = ItemOf(host, dialog, kPreviewItem);
+        context.weldThreshold = AII::DialogItem(dialog, kWeldThresholdItem);
+        context.connectThreshold = AII::DialogItem(dialog, kConnectThresholdItem);
+        context.connectActive = AII::DialogItem(dialog, kConnectActiveItem);
+        context.smoothJoin = AII::DialogItem(dialog, kSmoothJoinItem);
+        context.lineSegment = AII::DialogItem(dialog, kLineSegmentItem);
+        context.preview = AII::DialogItem(dialog, kPreviewItem);
         const JoinOptions& options = context.options;
         SetUpLength(host, context.weldThreshold, options.weldThreshold);
         SetUpLength(host, context.connectThreshold, options.connectThreshold);

@@ -27,18 +27,22 @@ void ModalDialog::run() {
                      nullptr);
 }
 
-CWItem ModalDialog::item(int number) {
+CWItem DialogItem(CWDialog dialog, int number) {
     CWItem found = nullptr;
-    ai::Check(Host().dialogGetItem(dialog_, number, &found));
+    ai::Check(Host().dialogGetItem(dialog, number, &found));
     return found;
 }
 
-ModalDialog& ModalDialog::ownerOf(CWDialog dialog) {
+void* DialogUserData(CWDialog dialog) {
     void* userData = nullptr;
     ai::Check(Host().dialogGetUserData(dialog, &userData));
     if (userData == nullptr) throw ai::Error(errBadParameter);
-    return *static_cast<ModalDialog*>(userData);
+    return userData;
 }
+
+CWItem ModalDialog::item(int number) { return DialogItem(dialog_, number); }
+
+ModalDialog& ModalDialog::ownerOf(CWDialog dialog) { return DialogContext<ModalDialog>(dialog); }
 
 CWResult ModalDialog::initCallback(CWDialog dialog) {
     return GuardedDialogCallback([dialog]() -> CWResult {

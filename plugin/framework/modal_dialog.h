@@ -25,6 +25,17 @@ CWResult GuardedDialogCallback(Body&& body) noexcept {
     }
 }
 
+// The open dialog's item with that resource number; the host's error is thrown.
+CWItem DialogItem(CWDialog dialog, int number);
+
+// The record a dialog was opened with as its user data (each dialog's callbacks find their
+// state through it); a dialog without one is errBadParameter.
+void* DialogUserData(CWDialog dialog);
+template <class Context>
+Context& DialogContext(CWDialog dialog) {
+    return *static_cast<Context*>(DialogUserData(dialog));
+}
+
 // True when the notification is the user pressing the OK button (item 1): the moment the
 // dialogs save their values.
 bool IsOkButtonPress(CWADMNotifier notifier);

@@ -29,35 +29,22 @@ struct RadiusOptionsContext {
     const RadiusOptionsKeys* keys;
 };
 
-RadiusOptionsContext& ContextOf(CWDialog dialog) {
-    void* userData = nullptr;
-    ai::Check(Host().dialogGetUserData(dialog, &userData));
-    if (userData == nullptr) throw ai::Error(errBadParameter);
-    return *static_cast<RadiusOptionsContext*>(userData);
-}
-
-CWItem ItemOf(CWDialog dialog, int32_t id) {
-    CWItem item = nullptr;
-    ai::Check(Host().dialogGetItem(dialog, id, &item));
-    return item;
-}
-
 float FieldValue(CWDialog dialog) {
     float value = 0;
-    ai::Check(Host().itemGetFloat(ItemOf(dialog, kRadiusItem), &value));
+    ai::Check(Host().itemGetFloat(AII::DialogItem(dialog, kRadiusItem), &value));
     return value;
 }
 
 bool BoxChecked(CWDialog dialog, int32_t id) {
     int32_t value = 0;
-    ai::Check(Host().itemGetBoolean(ItemOf(dialog, id), &value));
+    ai::Check(Host().itemGetBoolean(AII::DialogItem(dialog, id), &value));
     return value != 0;
 }
 
 void NotifyProc(CWDialog dialog, CWADMNotifier notifier) {
     AII::GuardedDialogCallback([dialog, notifier]() -> CWResult {
         HostServices& host = Host();
-        const RadiusOptionsContext& context = ContextOf(dialog);
+        const RadiusOptionsContext& context = AII::DialogContext<RadiusOptionsContext>(dialog);
         CWItem sender = nullptr;
         ai::Check(host.admNotifierGetItem(notifier, &sender));
         int32_t id = 0;
@@ -83,10 +70,10 @@ void NotifyProc(CWDialog dialog, CWADMNotifier notifier) {
 CWResult InitProc(CWDialog dialog) {
     return AII::GuardedDialogCallback([dialog]() -> CWResult {
         HostServices& host = Host();
-        const RadiusOptionsContext& context = ContextOf(dialog);
+        const RadiusOptionsContext& context = AII::DialogContext<RadiusOptionsContext>(dialog);
         ai::Check(host.dialogSetText(dialog, context.title));
 
-        const CWItem field = ItemOf(dialog, kRadiusItem);
+        const CWItem field = AII::DialogItem(dialog, kRadiusItem);
         const float radius = static_cast<float>(getRealPref(context.keys->radius));
         ai::Check(host.itemSetStyleCode(field, kNumericFieldStyle));
         ai::Check(host.itemSetUnits(field, displayUnitCode()));
@@ -97,8 +84,8 @@ CWResult InitProc(CWDialog dialog) {
         ai::Check(host.itemGetTextLength(field, &length));
         ai::Check(host.itemSetSelectionRange(field, 0, length));
 
-        ai::Check(host.itemSetBoolean(ItemOf(dialog, kAskItem), getBoolPref(context.keys->ask) ? 1 : 0));
-        ai::Check(host.itemSetBoolean(ItemOf(dialog, kPreviewItem), getBoolPref(context.keys->preview) ? 1 : 0));
+        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, kAskItem), getBoolPref(context.keys->ask) ? 1 : 0));
+        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, kPreviewItem), getBoolPref(context.keys->preview) ? 1 : 0));
         ai::Check(host.dialogSetNotifyProc(dialog, &NotifyProc));
 
         // The document shows the preview as soon as the dialog opens.

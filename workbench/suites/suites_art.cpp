@@ -112,9 +112,14 @@ std::vector<ArtId> HostState::selectionIds() const
 {
     if (!selectionCache) {
         std::vector<ArtId> selected;
-        for (ArtId id : paintOrder(doc))
-            if ((findArt(doc, id)->userAttributes & CW_ATTR_SELECTED) != 0)
-                selected.push_back(id);
+        // The paint order walk looks up every object: only worth it when something is selected.
+        const bool any = std::any_of(doc.art.begin(), doc.art.end(), [](const auto& entry) {
+            return (entry.second.userAttributes & CW_ATTR_SELECTED) != 0;
+        });
+        if (any)
+            for (ArtId id : paintOrder(doc))
+                if ((findArt(doc, id)->userAttributes & CW_ATTR_SELECTED) != 0)
+                    selected.push_back(id);
         selectionCache = std::move(selected);
     }
     return *selectionCache;

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ constexpr uint64_t kDrawingSeed = 14;
 constexpr int kPositions = 509;            // pointer positions cycled through (a prime)
 constexpr float kDragStep = 3.0f;          // points between press and drag
 constexpr size_t kTraceKept = 64;          // trace records kept before clearing (memory only)
+constexpr int kGestureEvents = 40000;      // gestures per benchmark times paths, at least 3
 
 fs::path selfDir()
 {
@@ -328,11 +330,21 @@ void registerAll()
 {
     for (const std::string& tool : kLandedTools)
         for (Event e : {Event::Hover, Event::Press, Event::Drag, Event::Release}) {
-            auto* b = benchmark::RegisterBenchmark(("event/" + tool + "/" + eventName(e)).c_str(),
-                                                   BM_ToolEvent, tool, e);
+            const std::string name = "event/" + tool + "/" + eventName(e);
+            if (e == Event::Hover) {
+                auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_ToolEvent, tool, e);
+                for (int n : kSizes)
+                    b->Arg(n);
+                b->Unit(benchmark::kMicrosecond);
+                continue;
+            }
+            // A gesture's untimed rest (the other events, the undo of what the tool made) costs
+            // far more than the event timed: a fixed count keeps the run short.
             for (int n : kSizes)
-                b->Arg(n);
-            b->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(name.c_str(), BM_ToolEvent, tool, e)
+                    ->Arg(n)
+                    ->Iterations(std::max(3, kGestureEvents / n))
+                    ->Unit(benchmark::kMicrosecond);
         }
     for (Query q : {Query::HitAll, Query::HitPaths, Query::SnapPoints, Query::SnapOutlines, Query::SnapAnchors}) {
         auto* b = benchmark::RegisterBenchmark(queryName(q), BM_Query, q, false);

@@ -34,7 +34,7 @@ rows = {}
 for b in data["benchmarks"]:
     if b.get("aggregate_name") != "median":
         continue
-    name = b["run_name"].replace("/manual_time", "")
+    name = re.sub(r"/(manual_time|iterations:\d+)", "", b["run_name"])
     base, size = name.rsplit("/", 1)
     unit = {"us": 1e-3, "ms": 1.0, "ns": 1e-6}[b["time_unit"]]
     rows.setdefault(base, {})[int(size)] = b["real_time"] * unit

@@ -413,7 +413,7 @@ bool Workbench::undo()
     impl_->hostAction("Undo", [&] {
         UndoStep step = std::move(impl_->undoStack.back());
         impl_->undoStack.pop_back();
-        impl_->restore(step.before);
+        impl_->restore(*step.before);
         impl_->redoStack.push_back(std::move(step));
     });
     return true;
@@ -427,7 +427,7 @@ bool Workbench::redo()
     impl_->hostAction("Redo", [&] {
         UndoStep step = std::move(impl_->redoStack.back());
         impl_->redoStack.pop_back();
-        impl_->restore(step.after);
+        impl_->restore(*step.after);
         impl_->undoStack.push_back(std::move(step));
     });
     return true;

@@ -186,8 +186,8 @@ struct OpenDialog {
 };
 
 struct UndoStep {
-    Document before;
-    Document after;
+    std::shared_ptr<const Document> before;  // shared with the transaction that made the step
+    std::shared_ptr<const Document> after;
     std::string undoText;
     std::string redoText;
 };

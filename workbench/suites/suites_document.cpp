@@ -98,7 +98,7 @@ std::string HostState::closeTransaction()
         return "";
     std::string name;
     if (transaction.contentChanged && transaction.before && !sameArtwork(*transaction.before, doc)) {
-        UndoStep step{*transaction.before, doc,
+        UndoStep step{transaction.before, std::make_shared<const Document>(doc),
                       transaction.undoText.empty() ? kGenericUndoText : transaction.undoText,
                       transaction.redoText.empty() ? kGenericRedoText : transaction.redoText};
         name = step.undoText;

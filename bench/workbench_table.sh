@@ -36,22 +36,22 @@ for b in data["benchmarks"]:
         continue
     name = re.sub(r"/(manual_time|iterations:\d+)", "", b["run_name"])
     base, size = name.rsplit("/", 1)
-    unit = {"us": 1e-3, "ms": 1.0, "ns": 1e-6}[b["time_unit"]]
+    unit = {"us": 1.0, "ms": 1e3, "ns": 1e-3}[b["time_unit"]]
     rows.setdefault(base, {})[int(size)] = b["real_time"] * unit
 sizes = sorted({s for r in rows.values() for s in r})
-print("median time in ms (%s runs, one pinned core)" % data["benchmarks"][0].get("repetitions", "?"))
+print("median time in microseconds (%s runs, one pinned core)" % data["benchmarks"][0].get("repetitions", "?"))
 head = "%-52s" % "benchmark" + "".join("%12s" % f"{s:,}" for s in sizes) + "   100k/100"
 print(head)
 print("-" * len(head))
 for base in rows:
     r = rows[base]
     ratio = "%9.1fx" % (r[sizes[-1]] / r[sizes[0]]) if sizes[0] in r and sizes[-1] in r else ""
-    print("%-52s" % base + "".join("%12.3f" % r[s] if s in r else "%12s" % "" for s in sizes) + "  " + ratio)
+    print("%-52s" % base + "".join("%12.1f" % r[s] if s in r else "%12s" % "" for s in sizes) + "  " + ratio)
 def med(pattern, path):
     vals = [float(m) for m in re.findall(pattern, open(path).read())]
     return statistics.median(vals) if vals else float("nan")
 print()
-print(open(f"{work}/svg.txt").read().strip().split(": ", 1)[1].replace(",", " paths,", 0), "(the line drawing)")
+print("the line drawing:", open(f"{work}/svg.txt").read().strip().split(": ", 1)[1])
 print("load + save, one process: read %.0f ms, save %.0f ms, total %.0f ms, peak %.0f MB; output identical: %s" % (
     med(r"read ([\d.]+) ms", f"{work}/io.txt"), med(r"save ([\d.]+) ms", f"{work}/io.txt"),
     med(r"total ([\d.]+) ms", f"{work}/io.txt"), med(r"peak resident ([\d.]+) MB", f"{work}/io.txt"), same))

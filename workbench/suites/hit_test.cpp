@@ -137,9 +137,12 @@ bool NearestTarget::offer(double d, ArtId a, int32_t i)
         if (d > distance)
             return false;
         if (d == distance) {
-            const bool before =
-                a == art ? i < index
-                         : (host.index.paintRank(host.doc, a) > host.index.paintRank(host.doc, art)) == topFirst;
+            bool before = i < index;
+            if (a != art) {
+                const uint32_t ra = host.index.paintRank(host.doc, a);
+                const uint32_t rb = host.index.paintRank(host.doc, art);
+                before = topFirst ? ra > rb : ra < rb;
+            }
             if (!before)
                 return false;
         }

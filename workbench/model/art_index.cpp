@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace wb {
 
@@ -127,6 +128,22 @@ void ArtIndex::refresh(const Document& doc)
         rebuild(doc);
 }
 
+namespace {
+
+// Spreads the low 32 bits of v to the even bits of the result.
+uint64_t spreadBits(uint64_t v)
+{
+    v &= 0xFFFFFFFFull;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    v = (v | (v << 2)) & 0x3333333333333333ull;
+    v = (v | (v << 1)) & 0x5555555555555555ull;
+    return v;
+}
+
+}  // namespace
+
 void ArtIndex::rebuild(const Document& doc)
 {
     elements_.clear();
@@ -136,44 +153,64 @@ void ArtIndex::rebuild(const Document& doc)
     pending_.clear();
     for (const auto& [id, art] : doc.art)
         appendElements(art, elements_);
-    if (!elements_.empty()) {
-        nodes_.reserve(2 * elements_.size() / kLeafSize + 2);
-        nodes_.push_back(Node{});
-        build(0, 0, static_cast<uint32_t>(elements_.size()));
-    }
     complete_ = true;
+    if (elements_.empty())
+        return;
+    // Elements in the order of a Morton curve through their centres: any stretch of it is
+    // compact, so the tree splits each node's stretch in the middle.
+    Box bounds = pointBox(centre(elements_.front().box));
+    for (const Element& e : elements_)
+        include(bounds, centre(e.box));
+    const double width = std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
+    const double height = std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
+    constexpr double kCells = 4294967295.0;  // 2^32 - 1 steps along each axis
+    std::vector<std::pair<uint64_t, uint32_t>> order(elements_.size());
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const CWRealPoint c = centre(elements_[i].box);
+        const auto x = static_cast<uint64_t>((static_cast<double>(c.x) - bounds.left) / width * kCells);
+        const auto y = static_cast<uint64_t>((static_cast<double>(c.y) - bounds.bottom) / height * kCells);
+        order[i] = {spreadBits(x) | (spreadBits(y) << 1), static_cast<uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    // Element i becomes elements_[order[i].second], moved in place cycle by cycle (a finished
+    // place is marked by order[j].second == j).
+    for (uint32_t i = 0; i < order.size(); ++i) {
+        if (order[i].second == i)
+            continue;
+        const Element first = elements_[i];
+        uint32_t j = i;
+        while (order[j].second != i) {
+            const uint32_t from = order[j].second;
+            elements_[j] = elements_[from];
+            order[j].second = j;
+            j = from;
+        }
+        elements_[j] = first;
+        order[j].second = j;
+    }
+    nodes_.reserve(2 * elements_.size() / kLeafSize + 2);
+    nodes_.push_back(Node{});
+    build(0, 0, static_cast<uint32_t>(elements_.size()));
 }
 
 // Fills node `node` with elements [first, first + count): a leaf, or an inner node whose two
-// children (next to each other) split them at the median of the wider extent of their centres.
+// children (next to each other) hold the two halves.
 void ArtIndex::build(uint32_t node, uint32_t first, uint32_t count)
 {
-    Box box = elements_[first].box;
-    Box centres = pointBox(centre(box));
-    for (uint32_t i = first + 1; i < first + count; ++i) {
-        box = unite(box, elements_[i].box);
-        include(centres, centre(elements_[i].box));
-    }
-    nodes_[node].box = box;
     if (count <= kLeafSize) {
-        nodes_[node].first = first;
-        nodes_[node].count = count;
+        Box box = elements_[first].box;
+        for (uint32_t i = first + 1; i < first + count; ++i)
+            box = unite(box, elements_[i].box);
+        nodes_[node] = Node{box, first, count};
         return;
     }
-    const bool alongX = centres.right - centres.left >= centres.top - centres.bottom;
     const uint32_t half = count / 2;
-    std::nth_element(elements_.begin() + first, elements_.begin() + first + half,
-                     elements_.begin() + first + count, [alongX](const Element& a, const Element& b) {
-                         const CWRealPoint ca = centre(a.box), cb = centre(b.box);
-                         return alongX ? ca.x < cb.x : ca.y < cb.y;
-                     });
     const uint32_t left = static_cast<uint32_t>(nodes_.size());
     nodes_.push_back(Node{});
     nodes_.push_back(Node{});
-    nodes_[node].first = left;
-    nodes_[node].count = 0;
     build(left, first, half);
     build(left + 1, first + half, count - half);
+    nodes_[node] = Node{unite(nodes_[left].box, nodes_[left + 1].box), left, 0};
 }
 
 void ArtIndex::query(const Document& doc, const Box& box, std::vector<Element>& out)

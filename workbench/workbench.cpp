@@ -30,12 +30,17 @@ Workbench::~Workbench()
 }
 
 const Document& Workbench::document() const { return impl_->doc; }
-Document& Workbench::mutableDocument() { return impl_->doc; }
+Document& Workbench::mutableDocument()
+{
+    impl_->documentReplaced();
+    return impl_->doc;
+}
 
 void Workbench::setDocument(Document document)
 {
     impl_->endGesture();
     impl_->doc = std::move(document);
+    impl_->documentReplaced();
     impl_->undoStack.clear();
     impl_->redoStack.clear();
     impl_->view = View{impl_->doc.page, 1.0f,
@@ -424,7 +429,7 @@ bool Workbench::undo()
     impl_->hostAction("Undo", [&] {
         UndoStep step = std::move(impl_->undoStack.back());
         impl_->undoStack.pop_back();
-        impl_->restore(step.before);
+        impl_->restore(*step.before);
         impl_->redoStack.push_back(std::move(step));
     });
     return true;
@@ -438,7 +443,7 @@ bool Workbench::redo()
     impl_->hostAction("Redo", [&] {
         UndoStep step = std::move(impl_->redoStack.back());
         impl_->redoStack.pop_back();
-        impl_->restore(step.after);
+        impl_->restore(*step.after);
         impl_->undoStack.push_back(std::move(step));
     });
     return true;
@@ -464,9 +469,10 @@ std::vector<std::string> Workbench::redoTexts() const
 
 namespace {
 
-void clearSelection(Document& doc)
+void clearSelection(HostState& host)
 {
-    for (auto& [id, a] : doc.art) {
+    host.selectionCache.reset();
+    for (auto& [id, a] : host.doc.art) {
         a.userAttributes &= ~(CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED);
         std::fill(a.anchorSelection.begin(), a.anchorSelection.end(), CW_SEGSEL_NONE);
     }
@@ -487,7 +493,7 @@ void Workbench::select(const std::vector<ArtId>& art)
     for (ArtId id : art)
         existing(impl_->doc, id);
     impl_->hostAction("Select", [&] {
-        clearSelection(impl_->doc);
+        clearSelection(*impl_);
         for (ArtId id : art)
             impl_->setSelected(existing(impl_->doc, id), true);
     });
@@ -496,7 +502,7 @@ void Workbench::select(const std::vector<ArtId>& art)
 void Workbench::selectAll()
 {
     impl_->hostAction("Select All", [&] {
-        clearSelection(impl_->doc);
+        clearSelection(*impl_);
         for (auto& [id, a] : impl_->doc.art)
             if (a.type == CW_ART_PATH)
                 impl_->setSelected(a, true);
@@ -505,7 +511,7 @@ void Workbench::selectAll()
 
 void Workbench::selectNone()
 {
-    impl_->hostAction("Select None", [&] { clearSelection(impl_->doc); });
+    impl_->hostAction("Select None", [&] { clearSelection(*impl_); });
 }
 
 void Workbench::selectAnchors(ArtId pathId, const std::vector<int>& anchors)
@@ -518,7 +524,7 @@ void Workbench::selectAnchors(ArtId pathId, const std::vector<int>& anchors)
             throw Error("path " + std::to_string(pathId) + " has no anchor " + std::to_string(i) +
                         " (it has " + std::to_string(p.segments.size()) + ")");
     impl_->hostAction("Select Anchors", [&] {
-        clearSelection(impl_->doc);
+        clearSelection(*impl_);
         Art& target = existing(impl_->doc, pathId);
         target.anchorSelection.assign(target.segments.size(), CW_SEGSEL_NONE);
         for (int i : anchors)

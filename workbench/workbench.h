@@ -97,7 +97,10 @@ public:
 
     // ---- the document -----------------------------------------------------------------------
     const Document& document() const;
-    Document& mutableDocument();  // direct edits: not undoable, no notifications
+    // Direct edits: not undoable, no notifications. What the host derives from the document (its
+    // spatial index, the selection) is rebuilt after this call: make the edits before the next
+    // call into the workbench, and ask again for later ones.
+    Document& mutableDocument();
     void setDocument(Document document);  // clears undo and redo, resets the view
     void newDocument();
 

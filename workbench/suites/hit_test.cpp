@@ -101,6 +101,59 @@ std::pair<double, double> nearestOnCubic(const Cubic& c, CWRealPoint target)
     return {bestT, best};
 }
 
+namespace {
+
+// Distances are measured in double precision and curve points rounded to single precision, so
+// the search box is wider than the radius by this share of the coordinates' size.
+constexpr double kSearchMargin = 1e-6;
+
+float below(double v)
+{
+    if (v < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::infinity();
+    return std::nextafter(static_cast<float>(std::min<double>(v, std::numeric_limits<float>::max())),
+                          -std::numeric_limits<float>::infinity());
+}
+
+float above(double v) { return -below(-v); }
+
+}  // namespace
+
+Box searchBox(CWRealPoint p, double radiusPixels, double zoom)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const double r = radiusPixels / zoom;
+    if (!std::isfinite(r) || r < 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
+        return Box{-kInfinity, -kInfinity, kInfinity, kInfinity};
+    const double reach = r + kSearchMargin * (r + std::abs(p.x) + std::abs(p.y));
+    return Box{below(p.x - reach), below(p.y - reach), above(p.x + reach), above(p.y + reach)};
+}
+
+bool NearestTarget::offer(double d, ArtId a, int32_t i)
+{
+    if (!(d <= radius))
+        return false;
+    if (found) {
+        if (d > distance)
+            return false;
+        if (d == distance) {
+            bool before = i < index;
+            if (a != art) {
+                const uint32_t ra = host.index.paintRank(host.doc, a);
+                const uint32_t rb = host.index.paintRank(host.doc, art);
+                before = topFirst ? ra > rb : ra < rb;
+            }
+            if (!before)
+                return false;
+        }
+    }
+    found = true;
+    distance = d;
+    art = a;
+    index = i;
+    return true;
+}
+
 std::optional<Cubic> pathPiece(const Art& path, int k)
 {
     const int n = static_cast<int>(path.segments.size());
@@ -113,67 +166,49 @@ std::optional<Cubic> pathPiece(const Art& path, int k)
 
 namespace {
 
-// The paths a hit test looks at, topmost first.
-std::vector<const Art*> hitCandidates(const HostState& host, const Art* root)
+// True when art is `root` or lies inside it.
+bool within(const Document& doc, const Art& art, ArtId root)
 {
-    std::vector<ArtId> order;
-    if (root == nullptr) {
-        order = paintOrder(host.doc);
-    } else {
-        std::vector<ArtId> stack{root->id};
-        while (!stack.empty()) {
-            const ArtId id = stack.back();
-            stack.pop_back();
-            order.push_back(id);
-            const Art* a = findArt(host.doc, id);
-            for (auto it = a->children.rbegin(); it != a->children.rend(); ++it)
-                stack.push_back(*it);
-        }
-    }
-    std::vector<const Art*> candidates;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const Art* a = findArt(host.doc, *it);
-        if (a != nullptr && a->type == CW_ART_PATH && !host.hiddenOrLocked(*a, true))
-            candidates.push_back(a);
-    }
-    return candidates;
+    for (const Art* a = &art; a != nullptr; a = a->parent != 0 ? findArt(doc, a->parent) : nullptr)
+        if (a->id == root)
+            return true;
+    return false;
 }
 
-CWHitData findHit(const HostState& host, const Art* root, CWRealPoint point)
+CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
 {
-    CWHitData hit{};
     const double zoom = host.view.zoom;
-    const std::vector<const Art*> candidates = hitCandidates(host, root);
-    double best = kHitRadiusPixels;
-    bool found = false;
-    for (const Art* a : candidates) {
-        for (size_t i = 0; i < a->segments.size(); ++i) {
-            const double d = std::sqrt(squaredDistance(vec(a->segments[i].anchor), vec(point))) * zoom;
-            if (d <= best && (!found || d < best)) {
-                found = true;
-                best = d;
-                hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(i), artHandle(a->id), 0,
-                                a->segments[i].anchor, 0.0f};
-            }
-        }
+    std::vector<ArtIndex::Element> elements;
+    host.index.query(host.doc, searchBox(point, kHitRadiusPixels, zoom), elements);
+    std::erase_if(elements, [&](const ArtIndex::Element& e) {
+        const Art* a = findArt(host.doc, e.art);
+        return a == nullptr || host.hiddenOrLocked(*a, true) ||
+               (root != nullptr && !within(host.doc, *a, root->id));
+    });
+
+    CWHitData hit{};
+    // Only elements whose boxes lie within the radius can hold a target within it; among those,
+    // the one a scan of the paths from the topmost down would find.
+    NearestTarget anchors{host, true, kHitRadiusPixels};
+    for (const ArtIndex::Element& e : elements) {
+        const CWPathSegment& s = findArt(host.doc, e.art)->segments[static_cast<size_t>(e.index)];
+        const double d = std::sqrt(squaredDistance(vec(s.anchor), vec(point))) * zoom;
+        if (anchors.offer(d, e.art, e.index))
+            hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(e.index), artHandle(e.art), 0,
+                            s.anchor, 0.0f};
     }
-    if (found)
+    if (anchors.found)
         return hit;
-    for (const Art* a : candidates) {
-        const int n = static_cast<int>(a->segments.size());
-        for (int k = 0; k < n; ++k) {
-            const std::optional<Cubic> piece = pathPiece(*a, k);
-            if (!piece)
-                continue;
-            const auto [t, squared] = nearestOnCubic(*piece, point);
-            const double d = std::sqrt(squared) * zoom;
-            if (d <= best && (!found || d < best)) {
-                found = true;
-                best = d;
-                hit = CWHitData{1, CW_HIT_SEGMENT, static_cast<int16_t>(k), artHandle(a->id), 0,
-                                cubicPoint(*piece, t), static_cast<float>(t)};
-            }
-        }
+    NearestTarget outlines{host, true, kHitRadiusPixels};
+    for (const ArtIndex::Element& e : elements) {
+        const std::optional<Cubic> piece = pathPiece(*findArt(host.doc, e.art), e.index);
+        if (!piece)
+            continue;
+        const auto [t, squared] = nearestOnCubic(*piece, point);
+        const double d = std::sqrt(squared) * zoom;
+        if (outlines.offer(d, e.art, e.index))
+            hit = CWHitData{1, CW_HIT_SEGMENT, static_cast<int16_t>(e.index), artHandle(e.art), 0,
+                            cubicPoint(*piece, t), static_cast<float>(t)};
     }
     return hit;
 }

@@ -2,6 +2,7 @@
 // the public API: only the workbench's own sources include it.
 #pragma once
 
+#include "model/art_index.h"
 #include "model/units.h"
 #include "suites/host_records.h"
 
@@ -186,8 +187,8 @@ struct OpenDialog {
 };
 
 struct UndoStep {
-    Document before;
-    Document after;
+    std::shared_ptr<const Document> before;  // shared with the transaction that made the step
+    std::shared_ptr<const Document> after;
     std::string undoText;
     std::string redoText;
 };
@@ -226,6 +227,9 @@ struct HostState {
     Document doc;
     View view;
     bool snapping = true;
+    // What the host derives from doc: kept current by artChanged and documentReplaced.
+    ArtIndex index;
+    mutable std::optional<std::vector<ArtId>> selectionCache;  // selectionIds()
 
     // the module
     void* library = nullptr;
@@ -326,6 +330,10 @@ struct HostState {
     // a change of the selection only.
     void beginChange(bool content);
     void restore(const Document& snapshot);  // keeps art ids growing
+    // Art `id` was made, removed, moved in the paint order or given other geometry.
+    void artChanged(ArtId id);
+    // doc was replaced, or edited directly: everything derived from it is rebuilt when needed.
+    void documentReplaced();
 
     // Selection rules (selecting art selects all its anchors; containers follow their children).
     void setSelected(Art& art, bool selected);
@@ -455,9 +463,28 @@ CWRealPoint cubicPoint(const Cubic& c, double t);
 std::pair<double, double> nearestOnCubic(const Cubic& c, CWRealPoint p);
 // Piece k of a path (anchor k-1 to anchor k; piece 0 closes a closed path).
 std::optional<Cubic> pathPiece(const Art& path, int k);
+// The box of the artwork points within radiusPixels view pixels of p at this zoom (a little
+// wider, for rounding); the whole plane when the zoom gives no finite radius.
+Box searchBox(CWRealPoint p, double radiusPixels, double zoom);
 
 // The circle or ellipse inscribed in the box, four anchors, closed.
 std::vector<CWPathSegment> ovalSegments(float x0, float y0, float x1, float y1);
+
+// Hit tests and snapping look at path elements (anchor k and the piece ending there) in a set
+// order: paths by paint order (from the top down, or from the bottom up), each by increasing
+// index, the first target nearest within the radius winning. Offered the targets in any order,
+// this keeps the one that scan would find.
+struct NearestTarget {
+    HostState& host;
+    bool topFirst;
+    double radius;  // view pixels
+    bool found = false;
+    double distance = 0.0;
+    ArtId art = 0;
+    int32_t index = 0;
+    // True when the target at view distance d becomes the nearest.
+    bool offer(double d, ArtId art, int32_t index);
+};
 
 // Action values as text, for diagnostics.
 std::string fourCharCode(uint32_t code);

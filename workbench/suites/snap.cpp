@@ -37,12 +37,17 @@ struct Candidate {
     std::string target;
 };
 
-void consider(Candidate& best, CWRealPoint point, CWRealPoint cursor, double zoom,
-              const std::string& target)
+double viewDistance(CWRealPoint point, CWRealPoint cursor, double zoom)
 {
     const double dx = static_cast<double>(point.x) - cursor.x;
     const double dy = static_cast<double>(point.y) - cursor.y;
-    const double d = std::sqrt(dx * dx + dy * dy) * zoom;
+    return std::sqrt(dx * dx + dy * dy) * zoom;
+}
+
+void consider(Candidate& best, CWRealPoint point, CWRealPoint cursor, double zoom,
+              const std::string& target)
+{
+    const double d = viewDistance(point, cursor, zoom);
     if (d <= kSnapRadiusPixels && (!best.found || d < best.distance))
         best = Candidate{true, d, point, target};
 }
@@ -73,7 +78,7 @@ std::string labelOr(const CustomConstraint& c, const char* fallback)
     return c.label.empty() ? fallback : c.label;
 }
 
-SnapResult snap(const HostState& host, CWRealPoint cursor, const char* control)
+SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
 {
     auto on = [&](char letter) { return control != nullptr && std::strchr(control, letter) != nullptr; };
     const bool artTargets = host.snapping;
@@ -81,21 +86,38 @@ SnapResult snap(const HostState& host, CWRealPoint cursor, const char* control)
     Candidate points;
     Candidate lines;
 
-    std::vector<const Art*> paths;
-    for (ArtId id : paintOrder(host.doc)) {
-        const Art* a = findArt(host.doc, id);
-        if (a->type == CW_ART_PATH && !host.hiddenOrLocked(*a, false))
-            paths.push_back(a);
+    // The path elements near enough to hold a target: a scan of every visible path from the
+    // bottom up, restricted to these, finds the same targets.
+    std::vector<ArtIndex::Element> elements;
+    if (artTargets && (on('A') || on('M') || on('P'))) {
+        host.index.query(host.doc, searchBox(cursor, kSnapRadiusPixels, zoom), elements);
+        std::erase_if(elements, [&](const ArtIndex::Element& e) {
+            const Art* a = findArt(host.doc, e.art);
+            return a == nullptr || host.hiddenOrLocked(*a, false);
+        });
     }
+    // The nearest target of one kind among the elements; `target` gives an element's point, if
+    // it has one.
+    auto nearest = [&](Candidate& best, const std::string& label, auto target) {
+        NearestTarget scan{host, false, kSnapRadiusPixels};
+        CWRealPoint chosen{};
+        for (const ArtIndex::Element& e : elements)
+            if (std::optional<CWRealPoint> p = target(*findArt(host.doc, e.art), e.index))
+                if (scan.offer(viewDistance(*p, cursor, zoom), e.art, e.index))
+                    chosen = *p;
+        if (scan.found)
+            consider(best, chosen, cursor, zoom, label);
+    };
     if (artTargets && on('A'))
-        for (const Art* a : paths)
-            for (const CWPathSegment& s : a->segments)
-                consider(points, s.anchor, cursor, zoom, "anchor");
+        nearest(points, "anchor", [](const Art& a, int k) -> std::optional<CWRealPoint> {
+            return a.segments[static_cast<size_t>(k)].anchor;
+        });
     if (artTargets && on('M'))
-        for (const Art* a : paths)
-            for (int k = 0; k < static_cast<int>(a->segments.size()); ++k)
-                if (std::optional<Cubic> piece = pathPiece(*a, k))
-                    consider(points, cubicPoint(*piece, 0.5), cursor, zoom, "midpoint");
+        nearest(points, "midpoint", [](const Art& a, int k) -> std::optional<CWRealPoint> {
+            if (std::optional<Cubic> piece = pathPiece(a, k))
+                return cubicPoint(*piece, 0.5);
+            return std::nullopt;
+        });
     if (artTargets && on('F')) {
         const CWRealRect& page = host.doc.page;
         for (CWRealPoint p : {CWRealPoint{page.left, page.top}, CWRealPoint{page.right, page.top},
@@ -120,11 +142,11 @@ SnapResult snap(const HostState& host, CWRealPoint cursor, const char* control)
         }
     }
     if (artTargets && on('P'))
-        for (const Art* a : paths)
-            for (int k = 0; k < static_cast<int>(a->segments.size()); ++k)
-                if (std::optional<Cubic> piece = pathPiece(*a, k))
-                    consider(lines, cubicPoint(*piece, nearestOnCubic(*piece, cursor).first),
-                             cursor, zoom, "path");
+        nearest(lines, "path", [&](const Art& a, int k) -> std::optional<CWRealPoint> {
+            if (std::optional<Cubic> piece = pathPiece(a, k))
+                return cubicPoint(*piece, nearestOnCubic(*piece, cursor).first);
+            return std::nullopt;
+        });
 
     const Candidate& chosen = points.found ? points : lines;
     if (!chosen.found)

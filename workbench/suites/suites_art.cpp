@@ -31,6 +31,18 @@ Layer* HostState::layer(CWLayer handle)
     return handle == nullptr ? nullptr : findLayer(doc, layerIdOf(handle));
 }
 
+void HostState::artChanged(ArtId id)
+{
+    index.touch(id);
+    selectionCache.reset();
+}
+
+void HostState::documentReplaced()
+{
+    index.invalidate();
+    selectionCache.reset();
+}
+
 bool HostState::hiddenOrLocked(const Art& start, bool includeLocked) const
 {
     const int32_t bits = CW_ATTR_HIDDEN | (includeLocked ? CW_ATTR_LOCKED : 0);
@@ -44,6 +56,7 @@ bool HostState::hiddenOrLocked(const Art& start, bool includeLocked) const
 void HostState::setSelected(Art& target, bool selected)
 {
     constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
+    selectionCache.reset();
     target.userAttributes = selected ? (target.userAttributes | kSelectionBits)
                                      : (target.userAttributes & ~kSelectionBits);
     if (target.type == CW_ART_PATH) {
@@ -63,6 +76,7 @@ void HostState::refreshSelection(ArtId id)
     Art* target = findArt(doc, id);
     if (target == nullptr)
         return;
+    selectionCache.reset();
     bool any = false;
     bool all = true;
     bool decided = false;
@@ -111,11 +125,19 @@ HostState::SelectionState HostState::selectionState() const
 
 std::vector<ArtId> HostState::selectionIds() const
 {
-    std::vector<ArtId> selected;
-    for (ArtId id : paintOrder(doc))
-        if ((findArt(doc, id)->userAttributes & CW_ATTR_SELECTED) != 0)
-            selected.push_back(id);
-    return selected;
+    if (!selectionCache) {
+        std::vector<ArtId> selected;
+        // The paint order walk looks up every object: only worth it when something is selected.
+        const bool any = std::any_of(doc.art.begin(), doc.art.end(), [](const auto& entry) {
+            return (entry.second.userAttributes & CW_ATTR_SELECTED) != 0;
+        });
+        if (any)
+            for (ArtId id : paintOrder(doc))
+                if ((findArt(doc, id)->userAttributes & CW_ATTR_SELECTED) != 0)
+                    selected.push_back(id);
+        selectionCache = std::move(selected);
+    }
+    return *selectionCache;
 }
 
 namespace {
@@ -154,6 +176,7 @@ void markContainerChanged(Document& doc, const Art& a)
 CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
 {
     Art& placed = doc.art.at(id);
+    artChanged(id);
     if (reference == nullptr) {
         Layer* target = findLayer(doc, doc.currentLayer);
         if (!editableLayer(target)) {
@@ -225,6 +248,7 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
     copy.svgId.clear();
     const ArtId id = copy.id;
     doc.art.emplace(id, copy);
+    artChanged(id);
     Art& stored = doc.art.at(id);
     stored.svgId = freshSvgId(doc, stored);
     for (ArtId child : doc.art.at(source).children) {
@@ -249,6 +273,7 @@ void HostState::removeTree(ArtId id)
     for (ArtId child : children)
         removeTree(child);
     doc.art.erase(id);
+    artChanged(id);
     if (parent != 0)
         refreshSelection(parent);
 }
@@ -265,6 +290,7 @@ ArtId createArt(HostState& host, int16_t type)
     created.layer = host.doc.currentLayer;
     const ArtId id = created.id;
     host.doc.art.emplace(id, std::move(created));
+    host.artChanged(id);
     Art& stored = host.doc.art.at(id);
     stored.svgId = freshSvgId(host.doc, stored);
     return id;
@@ -282,6 +308,7 @@ CWResult artNew(int16_t type, int16_t paintOrder, CWArt reference, CWArt* out)
         const ArtId id = createArt(host, type);
         if (CWResult placed = host.place(id, paintOrder, reference); placed != CW_OK) {
             host.doc.art.erase(id);
+            host.artChanged(id);
             return placed;
         }
         *out = artHandle(id);
@@ -589,6 +616,7 @@ CWResult pathSetSegmentCount(CWArt handle, int16_t count)
         p->segments.resize(static_cast<size_t>(count), CWPathSegment{});
         p->anchorSelection.resize(static_cast<size_t>(count), CW_SEGSEL_NONE);
         p->changed = true;
+        host.artChanged(p->id);
         host.refreshSelection(p->id);
         return CW_OK;
     });
@@ -618,6 +646,7 @@ CWResult pathSetSegments(CWArt handle, int16_t first, int16_t count, const CWPat
         host.beginChange(true);
         std::copy_n(segments, count, p->segments.begin() + first);
         p->changed = true;
+        host.artChanged(p->id);
         return CW_OK;
     });
 }
@@ -639,6 +668,7 @@ CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
         p->anchorSelection.insert(p->anchorSelection.begin() + first, static_cast<size_t>(count),
                                   CW_SEGSEL_NONE);
         p->changed = true;
+        host.artChanged(p->id);
         host.refreshSelection(p->id);
         return CW_OK;
     });
@@ -665,6 +695,7 @@ CWResult pathSetClosed(CWArt handle, int32_t closed)
             host.beginChange(true);
             p->closed = closed != 0;
             p->changed = true;
+            host.artChanged(p->id);
         }
         return CW_OK;
     });
@@ -818,11 +849,12 @@ void scaleStrokeWidth(Paint& paint, double factor)
     }
 }
 
-void transformTree(Document& doc, ArtId id, const Affine& m, float lineScale, int32_t flags)
+void transformTree(HostState& host, ArtId id, const Affine& m, float lineScale, int32_t flags)
 {
-    Art* a = findArt(doc, id);
+    Art* a = findArt(host.doc, id);
     if (a == nullptr)
         return;
+    host.artChanged(id);
     if ((flags & CW_TRANSFORM_OBJECTS) != 0) {
         for (CWPathSegment& s : a->segments) {
             s.anchor = apply(m, s.anchor);
@@ -834,7 +866,7 @@ void transformTree(Document& doc, ArtId id, const Affine& m, float lineScale, in
         scaleStrokeWidth(a->paint, lineScale);
     a->changed = true;
     for (ArtId child : a->children)
-        transformTree(doc, child, m, lineScale, flags);
+        transformTree(host, child, m, lineScale, flags);
 }
 
 CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale, int32_t flags)
@@ -845,7 +877,7 @@ CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale,
         if (matrix == nullptr)
             return CW_ERR_BAD_PARAMETER;
         host.beginChange(true);
-        transformTree(host.doc, artIdOf(handle), affineOf(*matrix), lineScale, flags);
+        transformTree(host, artIdOf(handle), affineOf(*matrix), lineScale, flags);
         return CW_OK;
     });
 }
@@ -865,8 +897,10 @@ CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t, int32_t, 
         oval.segments = ovalSegments(x0, y0, x1, y1);
         oval.anchorSelection.assign(oval.segments.size(), CW_SEGSEL_NONE);
         oval.closed = true;
+        host.artChanged(id);
         if (CWResult placed = host.place(id, CW_PLACE_ABOVE, nullptr); placed != CW_OK) {
             host.doc.art.erase(id);
+            host.artChanged(id);
             return placed;
         }
         if (reserved != nullptr)

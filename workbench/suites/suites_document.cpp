@@ -63,6 +63,7 @@ constexpr const char* kGenericRedoText = "Redo";
 void HostState::beginChange(bool content)
 {
     // One copy serves both when the first change of the message is also the transaction's.
+    selectionCache.reset();  // whatever changes may touch the selection
     std::shared_ptr<const Document> now;
     auto snapshot = [&] {
         if (!now)
@@ -84,6 +85,8 @@ void HostState::restore(const Document& snapshot)
     // Ids keep growing, so a handle to art made after the snapshot never names other art later.
     const ArtId nextArt = std::max(doc.nextArtId, snapshot.nextArtId);
     const LayerId nextLayer = std::max(doc.nextLayerId, snapshot.nextLayerId);
+    index.touchDifferences(doc, snapshot);
+    selectionCache.reset();
     doc = snapshot;
     doc.nextArtId = nextArt;
     doc.nextLayerId = nextLayer;
@@ -95,7 +98,7 @@ std::string HostState::closeTransaction()
         return "";
     std::string name;
     if (transaction.contentChanged && transaction.before && !sameArtwork(*transaction.before, doc)) {
-        UndoStep step{*transaction.before, doc,
+        UndoStep step{transaction.before, std::make_shared<const Document>(doc),
                       transaction.undoText.empty() ? kGenericUndoText : transaction.undoText,
                       transaction.redoText.empty() ? kGenericRedoText : transaction.redoText};
         name = step.undoText;

@@ -75,11 +75,33 @@ class Indexer {
 public:
     Indexer(SvgSource& source) : source_(source) {}
 
-    void Index(const pugi::xml_node& root) { IndexElement(root, -1, 0); }
+    void Index(const pugi::xml_node& root) {
+        // Every element becomes one entry: sized once, the entries are never moved.
+        size_t count = 0;
+        for (pugi::xml_node node = root; node; node = Next(node, root))
+            if (node.type() == pugi::node_element) ++count;
+        source_.elements.reserve(count);
+        IndexElement(root, -1, 0);
+    }
 
 private:
     [[noreturn]] void Fail(size_t offset, const std::string& message) {
         throw SvgError(source_.Place(offset) + ": " + message);
+    }
+
+    // The node after `node` in document order, within `root`.
+    static pugi::xml_node Next(const pugi::xml_node& node, const pugi::xml_node& root) {
+        if (pugi::xml_node child = node.first_child()) return child;
+        for (pugi::xml_node at = node; at && at != root; at = at.parent())
+            if (pugi::xml_node sibling = at.next_sibling()) return sibling;
+        return {};
+    }
+
+    // Is an attribute of this name among the first `count` of the element?
+    static bool Given(const SvgElement& element, size_t count, std::string_view name) {
+        for (size_t i = 0; i < count; ++i)
+            if (element.attributes[i].first == name) return true;
+        return false;
     }
 
     // The end of a start tag beginning at `from` ('<'): past its '>'. Quoted values may hold '>'.
@@ -126,17 +148,25 @@ private:
             element.parent = parent;
             element.start = start;
             element.spaceBefore = start;
+            size_t attributeCount = 0;
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+                ++attributeCount;
+            element.attributes.reserve(attributeCount);
+            // Elements with many attributes check names through a set, the others by a scan.
+            constexpr size_t kScanAttributes = 16;
             std::set<std::string_view> names;
             for (const pugi::xml_attribute& attribute : node.attributes()) {
                 // The XML parser lets this through; the element could not be written back as
                 // it is, and no other reader would agree on which value counts.
-                if (!names.insert(attribute.name()).second)
+                const bool twice = attributeCount <= kScanAttributes
+                                       ? Given(element, element.attributes.size(), attribute.name())
+                                       : !names.insert(attribute.name()).second;
+                if (twice)
                     Fail(start, std::string("not well-formed XML: attribute ") + attribute.name() + " is given twice");
                 element.attributes.emplace_back(attribute.name(), attribute.value());
             }
             if (const pugi::xml_attribute id = node.attribute("id")) {
                 element.id = id.value();
-                source_.ids.insert(element.id);
             }
             element.openEnd = StartTagEnd(start);
             element.selfClosing = source_.text[element.openEnd - 2] == '/';
@@ -470,7 +500,8 @@ private:
 
     Art& NewArt(int16_t type, const Place& place, int32_t element) {
         const ArtId id = doc_.nextArtId++;
-        Art& art = doc_.art[id];
+        // Ids only grow: the new art goes at the end of the map, found without a search.
+        Art& art = doc_.art.emplace_hint(doc_.art.end(), id, Art{})->second;
         art.id = id;
         art.type = type;
         art.layer = place.layer;
@@ -931,15 +962,18 @@ Document ReadSvgText(std::string text, std::string fileName) {
     if (const std::optional<size_t> bad = FirstNonUtf8Byte(source->text))
         throw SvgError(source->Place(*bad) + ": not well-formed XML: a byte that is not UTF-8 (the file declares no other encoding)");
 
-    pugi::xml_document xml;
-    const pugi::xml_parse_result parsed =
-        xml.load_buffer(source->text.data(), source->text.size(), kParseOptions, pugi::encoding_utf8);
-    if (!parsed)
-        throw SvgError(source->Place(static_cast<size_t>(parsed.offset)) + ": not well-formed XML: " +
-                       parsed.description());
-    const pugi::xml_node root = xml.document_element();
-    if (!root) throw SvgError(source->fileName + ": not an SVG document: no root element");
-    Indexer(*source).Index(root);
+    {
+        // The XML tree is needed only to index the file: it is gone before the document is built.
+        pugi::xml_document xml;
+        const pugi::xml_parse_result parsed =
+            xml.load_buffer(source->text.data(), source->text.size(), kParseOptions, pugi::encoding_utf8);
+        if (!parsed)
+            throw SvgError(source->Place(static_cast<size_t>(parsed.offset)) + ": not well-formed XML: " +
+                           parsed.description());
+        const pugi::xml_node root = xml.document_element();
+        if (!root) throw SvgError(source->fileName + ": not an SVG document: no root element");
+        Indexer(*source).Index(root);
+    }
     CheckOutsideRoot(*source, 0, source->elements[0].start, true);
     CheckOutsideRoot(*source, source->elements[0].end, source->text.size(), false);
 

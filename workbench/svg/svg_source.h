@@ -65,7 +65,6 @@ struct SvgSource {
     std::string fileName;  // as given to the reader, for messages
     std::string text;      // the file's bytes
     std::vector<SvgElement> elements;  // elements[0] is the root <svg>; Art/Layer::sourceNode index it
-    std::set<std::string> ids;         // every id attribute in the file
     // What the file said about the document, so that an unchanged dictionary is not rewritten.
     std::map<std::string, double> dictionary;
     int16_t rulerUnits = 0;

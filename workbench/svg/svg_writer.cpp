@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 namespace wb {
 
@@ -115,6 +116,7 @@ class Writer {
 public:
     Writer(const Document& doc, const SvgSource& source) : doc_(doc), src_(source) {
         claimed_.assign(src_.elements.size(), false);
+        ids_.reserve(src_.elements.size());
     }
 
     std::string Run() {
@@ -142,6 +144,17 @@ private:
     }
 
     const SvgElement& El(int32_t index) const { return src_.elements[static_cast<size_t>(index)]; }
+
+    // Every id the file gives an element; gathered the first time a written id is checked.
+    const std::unordered_set<std::string_view>& FileIds() {
+        if (!fileIds_) {
+            fileIds_.emplace();
+            fileIds_->reserve(src_.elements.size());
+            for (const SvgElement& e : src_.elements)
+                if (!e.id.empty()) fileIds_->insert(e.id);
+        }
+        return *fileIds_;
+    }
 
     std::string Describe(const Art& art) const {
         return src_.fileName + ": art '" + (art.svgId.empty() ? std::to_string(art.id) : art.svgId) + "'";
@@ -288,7 +301,7 @@ private:
         const auto taken = [&](const std::string& candidate) {
             if (ids_.contains(candidate)) return true;
             // The element the art came from passes its id on, kept in place or not.
-            return src_.ids.contains(candidate) && !(fromFile && El(art.sourceNode).id == candidate);
+            return FileIds().contains(candidate) && !(fromFile && El(art.sourceNode).id == candidate);
         };
         std::string id = art.svgId;
         if (id.empty() || taken(id)) {
@@ -395,7 +408,7 @@ private:
     std::string NewLayer(const Layer& layer, const std::string& indent) {
         Attributes attributes;
         std::string id = "layer" + std::to_string(layer.id);
-        for (int suffix = 2; ids_.contains(id) || src_.ids.contains(id); ++suffix)
+        for (int suffix = 2; ids_.contains(id) || FileIds().contains(id); ++suffix)
             id = "layer" + std::to_string(layer.id) + "-" + std::to_string(suffix);
         ids_.insert(id);
         attributes.emplace_back("id", id);
@@ -573,7 +586,8 @@ private:
     std::map<int32_t, std::string> closeTags_;      // renamed end tags
     std::map<int32_t, std::string> endContent_;     // content for self-closing containers
     std::string rootStartContent_;
-    std::set<std::string> ids_;
+    std::unordered_set<std::string> ids_;
+    std::optional<std::unordered_set<std::string_view>> fileIds_;
     std::set<std::string> usedPrefixes_;
     std::vector<Edit> edits_;
 };

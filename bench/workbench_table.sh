@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs the workbench benchmarks pinned to one core and prints one table: events through PIMain
+# per tool and drawing size, the hit test and snapping alone, SVG reading and writing, and the
+# one-process figures (load + save of the 100k-path SVG, peak resident memory).
+#
+# usage: bench/workbench_table.sh [BUILD_DIR] [-- extra Google Benchmark flags]
+# env:   CPU (core to pin, default 3), RUNS (repetitions, default 5), FILTER (benchmark regex)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+[ $# -gt 0 ] && shift
+[ "${1:-}" = "--" ] && shift
+cpu=${CPU:-3}
+runs=${RUNS:-5}
+bin=$build/bin/workbench-bench
+cmake --build "$build" --target workbench-bench -j"$(nproc)" >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+taskset -c "$cpu" "$bin" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+  --benchmark_min_time=0.2 --benchmark_filter="${FILTER:-.}" \
+  --benchmark_out="$work/bench.json" --benchmark_out_format=json "$@" >/dev/null
+
+"$bin" --svg 100000 "$work/lines-100k.svg" >"$work/svg.txt"
+for _ in $(seq "$runs"); do taskset -c "$cpu" "$bin" --io "$work/lines-100k.svg" "$work/out.svg"; done >"$work/io.txt"
+cmp -s "$work/lines-100k.svg" "$work/out.svg" && same="yes" || same="NO"
+for _ in $(seq "$runs"); do taskset -c "$cpu" "$bin" --memory 100000; done >"$work/memory.txt"
+
+python3 - "$work" "$same" <<'PY'
+import json, re, statistics, sys
+work, same = sys.argv[1], sys.argv[2]
+data = json.load(open(f"{work}/bench.json"))
+rows = {}
+for b in data["benchmarks"]:
+    if b.get("aggregate_name") != "median":
+        continue
+    name = re.sub(r"/(manual_time|iterations:\d+)", "", b["run_name"])
+    base, size = name.rsplit("/", 1)
+    unit = {"us": 1.0, "ms": 1e3, "ns": 1e-3}[b["time_unit"]]
+    rows.setdefault(base, {})[int(size)] = b["real_time"] * unit
+sizes = sorted({s for r in rows.values() for s in r})
+print("median time in microseconds (%s runs, one pinned core)" % data["benchmarks"][0].get("repetitions", "?"))
+head = "%-52s" % "benchmark" + "".join("%12s" % f"{s:,}" for s in sizes) + "   100k/100"
+print(head)
+print("-" * len(head))
+for base in rows:
+    r = rows[base]
+    ratio = "%9.1fx" % (r[sizes[-1]] / r[sizes[0]]) if sizes[0] in r and sizes[-1] in r else ""
+    print("%-52s" % base + "".join("%12.1f" % r[s] if s in r else "%12s" % "" for s in sizes) + "  " + ratio)
+def med(pattern, path):
+    vals = [float(m) for m in re.findall(pattern, open(path).read())]
+    return statistics.median(vals) if vals else float("nan")
+print()
+print("the line drawing:", open(f"{work}/svg.txt").read().strip().split(": ", 1)[1])
+print("load + save, one process: read %.0f ms, save %.0f ms, total %.0f ms, peak %.0f MB; output identical: %s" % (
+    med(r"read ([\d.]+) ms", f"{work}/io.txt"), med(r"save ([\d.]+) ms", f"{work}/io.txt"),
+    med(r"total ([\d.]+) ms", f"{work}/io.txt"), med(r"peak resident ([\d.]+) MB", f"{work}/io.txt"), same))
+print("workbench holding the 100k-path curve drawing, module loaded: peak %.0f MB" %
+      med(r"peak resident ([\d.]+) MB", f"{work}/memory.txt"))
+PY

@@ -1,0 +1,256 @@
+#include "model/art_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace wb {
+
+namespace {
+
+// Elements per leaf of the tree.
+constexpr uint32_t kLeafSize = 6;
+// Changed art is kept beside the tree (and scanned whole by each query) until it holds more
+// elements than this or than a fraction of the tree; then the tree is rebuilt.
+constexpr size_t kOverlayMinimum = 256;
+constexpr size_t kOverlayShare = 16;  // 1/16 of the tree
+
+Box pointBox(CWRealPoint p) { return Box{p.x, p.y, p.x, p.y}; }
+
+void include(Box& box, CWRealPoint p)
+{
+    box.left = std::min(box.left, p.x);
+    box.bottom = std::min(box.bottom, p.y);
+    box.right = std::max(box.right, p.x);
+    box.top = std::max(box.top, p.y);
+}
+
+CWRealPoint centre(const Box& b) { return CWRealPoint{b.left / 2 + b.right / 2, b.bottom / 2 + b.top / 2}; }
+
+Box unite(const Box& a, const Box& b)
+{
+    return Box{std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
+               std::max(a.top, b.top)};
+}
+
+bool finite(CWRealPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Only finite points go in: an anchor or a piece with a point that is not finite is at no finite
+// distance from anything, so no query can find it.
+void appendElements(const Art& art, std::vector<ArtIndex::Element>& out)
+{
+    if (art.type != CW_ART_PATH)
+        return;
+    const size_t n = art.segments.size();
+    for (size_t k = 0; k < n; ++k) {
+        const CWPathSegment& to = art.segments[k];
+        if (!finite(to.anchor))
+            continue;
+        Box box = pointBox(to.anchor);
+        if (n >= 2 && (k > 0 || art.closed)) {
+            const CWPathSegment& from = art.segments[k == 0 ? n - 1 : k - 1];
+            if (finite(from.anchor) && finite(from.out) && finite(to.in)) {
+                include(box, from.anchor);
+                include(box, from.out);
+                include(box, to.in);
+            }
+        }
+        out.push_back(ArtIndex::Element{box, art.id, static_cast<int32_t>(k)});
+    }
+}
+
+}  // namespace
+
+void ArtIndex::invalidate()
+{
+    complete_ = false;
+    pending_.clear();
+    ranks_.clear();
+}
+
+void ArtIndex::touch(ArtId id)
+{
+    ranks_.clear();
+    if (complete_)
+        pending_.push_back(id);
+}
+
+void ArtIndex::touchDifferences(const Document& now, const Document& next)
+{
+    if (!complete_) {
+        invalidate();
+        return;
+    }
+    auto sameGeometry = [](const Art& a, const Art& b) {
+        return a.type == b.type && a.closed == b.closed && a.segments.size() == b.segments.size() &&
+               std::equal(a.segments.begin(), a.segments.end(), b.segments.begin(),
+                          [](const CWPathSegment& x, const CWPathSegment& y) {
+                              return std::memcmp(&x, &y, sizeof x) == 0;
+                          });
+    };
+    // Both maps are ordered by id: walk them side by side.
+    auto a = now.art.begin(), b = next.art.begin();
+    while (a != now.art.end() || b != next.art.end()) {
+        if (b == next.art.end() || (a != now.art.end() && a->first < b->first)) {
+            touch((a++)->first);
+        } else if (a == now.art.end() || b->first < a->first) {
+            touch((b++)->first);
+        } else {
+            if (!sameGeometry(a->second, b->second))
+                touch(a->first);
+            ++a;
+            ++b;
+        }
+    }
+    ranks_.clear();
+}
+
+void ArtIndex::refresh(const Document& doc)
+{
+    if (!complete_) {
+        rebuild(doc);
+        return;
+    }
+    if (pending_.empty())
+        return;
+    std::sort(pending_.begin(), pending_.end());
+    pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+    const std::unordered_set<ArtId> touched(pending_.begin(), pending_.end());
+    std::erase_if(overlay_, [&](const Element& e) { return touched.count(e.art) != 0; });
+    for (ArtId id : pending_) {
+        moved_.insert(id);
+        if (const Art* art = findArt(doc, id))
+            appendElements(*art, overlay_);
+    }
+    pending_.clear();
+    if (overlay_.size() > std::max(kOverlayMinimum, elements_.size() / kOverlayShare))
+        rebuild(doc);
+}
+
+namespace {
+
+// Spreads the low 32 bits of v to the even bits of the result.
+uint64_t spreadBits(uint64_t v)
+{
+    v &= 0xFFFFFFFFull;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    v = (v | (v << 2)) & 0x3333333333333333ull;
+    v = (v | (v << 1)) & 0x5555555555555555ull;
+    return v;
+}
+
+}  // namespace
+
+void ArtIndex::rebuild(const Document& doc)
+{
+    elements_.clear();
+    nodes_.clear();
+    moved_.clear();
+    overlay_.clear();
+    pending_.clear();
+    for (const auto& [id, art] : doc.art)
+        appendElements(art, elements_);
+    complete_ = true;
+    if (elements_.empty())
+        return;
+    // Elements in the order of a Morton curve through their centres: any stretch of it is
+    // compact, so the tree splits each node's stretch in the middle.
+    Box bounds = pointBox(centre(elements_.front().box));
+    for (const Element& e : elements_)
+        include(bounds, centre(e.box));
+    const double width = std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
+    const double height = std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
+    constexpr double kCells = 4294967295.0;  // 2^32 - 1 steps along each axis
+    std::vector<std::pair<uint64_t, uint32_t>> order(elements_.size());
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const CWRealPoint c = centre(elements_[i].box);
+        const auto x = static_cast<uint64_t>((static_cast<double>(c.x) - bounds.left) / width * kCells);
+        const auto y = static_cast<uint64_t>((static_cast<double>(c.y) - bounds.bottom) / height * kCells);
+        order[i] = {spreadBits(x) | (spreadBits(y) << 1), static_cast<uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    // Element i becomes elements_[order[i].second], moved in place cycle by cycle (a finished
+    // place is marked by order[j].second == j).
+    for (uint32_t i = 0; i < order.size(); ++i) {
+        if (order[i].second == i)
+            continue;
+        const Element first = elements_[i];
+        uint32_t j = i;
+        while (order[j].second != i) {
+            const uint32_t from = order[j].second;
+            elements_[j] = elements_[from];
+            order[j].second = j;
+            j = from;
+        }
+        elements_[j] = first;
+        order[j].second = j;
+    }
+    nodes_.reserve(2 * elements_.size() / kLeafSize + 2);
+    nodes_.push_back(Node{});
+    build(0, 0, static_cast<uint32_t>(elements_.size()));
+}
+
+// Fills node `node` with elements [first, first + count): a leaf, or an inner node whose two
+// children (next to each other) hold the two halves.
+void ArtIndex::build(uint32_t node, uint32_t first, uint32_t count)
+{
+    if (count <= kLeafSize) {
+        Box box = elements_[first].box;
+        for (uint32_t i = first + 1; i < first + count; ++i)
+            box = unite(box, elements_[i].box);
+        nodes_[node] = Node{box, first, count};
+        return;
+    }
+    const uint32_t half = count / 2;
+    const uint32_t left = static_cast<uint32_t>(nodes_.size());
+    nodes_.push_back(Node{});
+    nodes_.push_back(Node{});
+    build(left, first, half);
+    build(left + 1, first + half, count - half);
+    nodes_[node] = Node{unite(nodes_[left].box, nodes_[left + 1].box), left, 0};
+}
+
+void ArtIndex::query(const Document& doc, const Box& box, std::vector<Element>& out)
+{
+    refresh(doc);
+    for (const Element& e : overlay_)
+        if (e.box.meets(box))
+            out.push_back(e);
+    if (nodes_.empty())
+        return;
+    uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = nodes_[stack[--top]];
+        if (!node.box.meets(box))
+            continue;
+        if (node.count == 0) {
+            stack[top++] = node.first;
+            stack[top++] = node.first + 1;
+            continue;
+        }
+        for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+            const Element& e = elements_[i];
+            if (e.box.meets(box) && (moved_.empty() || moved_.count(e.art) == 0))
+                out.push_back(e);
+        }
+    }
+}
+
+uint32_t ArtIndex::paintRank(const Document& doc, ArtId id)
+{
+    if (ranks_.empty()) {
+        const std::vector<ArtId> order = paintOrder(doc);
+        ranks_.reserve(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            ranks_.emplace(order[i], static_cast<uint32_t>(i));
+    }
+    auto it = ranks_.find(id);
+    return it == ranks_.end() ? 0 : it->second;
+}
+
+}  // namespace wb

@@ -71,7 +71,10 @@ void ArtIndex::invalidate()
 
 void ArtIndex::touch(ArtId id)
 {
-    ranks_.clear();
+    // clear() wipes the whole bucket array even when the map is empty: only when there is
+    // something to forget, or a run of changes costs a pass over the buckets each.
+    if (!ranks_.empty())
+        ranks_.clear();
     if (complete_)
         pending_.push_back(id);
 }

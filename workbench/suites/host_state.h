@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace wb {
@@ -229,6 +230,9 @@ struct HostState {
     bool snapping = true;
     // What the host derives from doc: kept current by artChanged and documentReplaced.
     ArtIndex index;
+    // How many art objects use each SVG id, so that new art gets a fresh one without a scan of
+    // the document; built on first use, dropped whenever the document is replaced or restored.
+    std::optional<std::unordered_map<std::string, int>> svgIdUses;
     mutable std::optional<std::vector<ArtId>> selectionCache;  // selectionIds()
 
     // the module
@@ -334,6 +338,18 @@ struct HostState {
     void artChanged(ArtId id);
     // doc was replaced, or edited directly: everything derived from it is rebuilt when needed.
     void documentReplaced();
+    // Gives new art the id freshSvgId would give it, and counts it as used.
+    void assignFreshSvgId(Art& art);
+    // Where `id` stands among `siblings` (siblings.size() when it is not there). A batch that
+    // disposes or places art in order through one long list looks near the last position first
+    // instead of scanning the list from its start each time.
+    size_t siblingPosition(const std::vector<ArtId>& siblings, ArtId id);
+    size_t siblingHint = 0;
+    // Art by id without a search of the art map. Map nodes stay where they are while other art
+    // comes and goes, so the pointers hold until their art is erased (every erase is followed
+    // by artChanged, which drops the entry) or the document is replaced or restored (all go).
+    Art* liveArt(ArtId id);
+    std::vector<Art*> artById;
 
     // Selection rules (selecting art selects all its anchors; containers follow their children).
     void setSelected(Art& art, bool selected);

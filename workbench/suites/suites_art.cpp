@@ -17,7 +17,7 @@ namespace wb {
 
 Art* HostState::art(CWArt handle)
 {
-    return handle == nullptr ? nullptr : findArt(doc, artIdOf(handle));
+    return handle == nullptr ? nullptr : liveArt(artIdOf(handle));
 }
 
 Art* HostState::path(CWArt handle)
@@ -31,16 +31,70 @@ Layer* HostState::layer(CWLayer handle)
     return handle == nullptr ? nullptr : findLayer(doc, layerIdOf(handle));
 }
 
+Art* HostState::liveArt(ArtId id)
+{
+    if (id < artById.size() && artById[id] != nullptr)
+        return artById[id];
+    Art* found = findArt(doc, id);
+    // Ids are handed out densely; one far beyond the document's size is looked up, not kept.
+    constexpr size_t kSlack = 1024;
+    if (found != nullptr && id < 2 * doc.art.size() + kSlack) {
+        if (id >= artById.size())
+            artById.resize(static_cast<size_t>(id) + 1, nullptr);
+        artById[id] = found;
+    }
+    return found;
+}
+
 void HostState::artChanged(ArtId id)
 {
+    if (id < artById.size())
+        artById[id] = nullptr;
     index.touch(id);
     selectionCache.reset();
 }
 
 void HostState::documentReplaced()
 {
+    artById.clear();
     index.invalidate();
     selectionCache.reset();
+    svgIdUses.reset();
+}
+
+size_t HostState::siblingPosition(const std::vector<ArtId>& siblings, ArtId id)
+{
+    // Outwards from the last position, so that runs in either direction find their art at once.
+    const size_t count = siblings.size();
+    const size_t hint = std::min(siblingHint, count == 0 ? 0 : count - 1);
+    for (size_t step = 0; step < count; ++step) {
+        if (hint + step < count && siblings[hint + step] == id)
+            return siblingHint = hint + step;
+        if (step != 0 && step <= hint && siblings[hint - step] == id)
+            return siblingHint = hint - step;
+        if (hint + step >= count && step > hint)
+            break;
+    }
+    return count;
+}
+
+void HostState::assignFreshSvgId(Art& created)
+{
+    if (!svgIdUses) {
+        svgIdUses.emplace();
+        for (const auto& [id, other] : doc.art)
+            if (id != created.id && !other.svgId.empty())
+                ++(*svgIdUses)[other.svgId];
+    }
+    // The same candidates in the same order as freshSvgId: the art's own id, then suffixes.
+    const char* kind = created.type == CW_ART_GROUP ? "group"
+                       : created.type == CW_ART_COMPOUND_PATH ? "compound" : "path";
+    const std::string base = "cw-" + std::string(kind) + "-" + std::to_string(created.id);
+    std::string candidate = base;
+    for (int suffix = 2; svgIdUses->count(candidate) != 0; ++suffix)
+        candidate = base + "-" + std::to_string(suffix);
+    created.svgId = candidate;
+    ++(*svgIdUses)[candidate];
 }
 
 bool HostState::hiddenOrLocked(const Art& start, bool includeLocked) const
@@ -64,7 +118,7 @@ void HostState::setSelected(Art& target, bool selected)
                                       selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE);
     } else {
         for (ArtId child : target.children)
-            if (Art* c = findArt(doc, child))
+            if (Art* c = liveArt(child))
                 setSelected(*c, selected);
     }
     if (target.parent != 0)
@@ -73,7 +127,7 @@ void HostState::setSelected(Art& target, bool selected)
 
 void HostState::refreshSelection(ArtId id)
 {
-    Art* target = findArt(doc, id);
+    Art* target = liveArt(id);
     if (target == nullptr)
         return;
     selectionCache.reset();
@@ -210,8 +264,7 @@ CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
         siblings = siblingsOf(doc, *ref);
         if (siblings == nullptr)
             return CW_ERR_NOT_FOUND;
-        const auto at = std::find(siblings->begin(), siblings->end(), ref->id);
-        position = static_cast<size_t>(at - siblings->begin()) + (order == CW_PLACE_ABOVE ? 1 : 0);
+        position = siblingPosition(*siblings, ref->id) + (order == CW_PLACE_ABOVE ? 1 : 0);
         parent = ref->parent;
         break;
     }
@@ -249,8 +302,7 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
     const ArtId id = copy.id;
     doc.art.emplace(id, copy);
     artChanged(id);
-    Art& stored = doc.art.at(id);
-    stored.svgId = freshSvgId(doc, stored);
+    assignFreshSvgId(doc.art.at(id));
     for (ArtId child : doc.art.at(source).children) {
         const ArtId childCopy = duplicateTree(child, layerId, id);
         doc.art.at(id).children.push_back(childCopy);
@@ -260,11 +312,13 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
 
 void HostState::removeTree(ArtId id)
 {
-    Art* target = findArt(doc, id);
+    Art* target = liveArt(id);
     if (target == nullptr)
         return;
     if (std::vector<ArtId>* siblings = siblingsOf(doc, *target)) {
-        siblings->erase(std::remove(siblings->begin(), siblings->end(), id), siblings->end());
+        // Art appears once among its siblings.
+        if (const size_t at = siblingPosition(*siblings, id); at < siblings->size())
+            siblings->erase(siblings->begin() + static_cast<std::ptrdiff_t>(at));
         markContainerChanged(doc, *target);
     }
     const ArtId parent = target->parent;
@@ -272,6 +326,11 @@ void HostState::removeTree(ArtId id)
     const std::vector<ArtId> children = target->children;
     for (ArtId child : children)
         removeTree(child);
+    if (svgIdUses && !target->svgId.empty()) {
+        const auto use = svgIdUses->find(target->svgId);
+        if (use != svgIdUses->end() && --use->second == 0)
+            svgIdUses->erase(use);
+    }
     doc.art.erase(id);
     artChanged(id);
     if (parent != 0)
@@ -291,8 +350,7 @@ ArtId createArt(HostState& host, int16_t type)
     const ArtId id = created.id;
     host.doc.art.emplace(id, std::move(created));
     host.artChanged(id);
-    Art& stored = host.doc.art.at(id);
-    stored.svgId = freshSvgId(host.doc, stored);
+    host.assignFreshSvgId(host.doc.art.at(id));
     return id;
 }
 
@@ -472,18 +530,17 @@ CWResult artGetOrder(CWArt handle, CWArt otherHandle, int16_t* order)
             return CW_ERR_NOT_FOUND;
         if (order == nullptr || a == other)
             return CW_ERR_BAD_PARAMETER;
-        for (const Art* up = a; up->parent != 0; up = findArt(host.doc, up->parent)) {
+        for (const Art* up = a; up->parent != 0; up = host.liveArt(up->parent)) {
             if (up->parent == other->id) {
                 *order = CW_PLACE_INSIDE_ON_TOP;
                 return CW_OK;
             }
         }
         // Otherwise by the paint order walk, where a container comes before (below) its
-        // children.
-        const std::vector<ArtId> walk = paintOrder(host.doc);
-        const auto ia = std::find(walk.begin(), walk.end(), a->id);
-        const auto io = std::find(walk.begin(), walk.end(), other->id);
-        *order = ia > io ? CW_PLACE_ABOVE : CW_PLACE_BELOW;
+        // children; the index keeps each art's place in it until the document changes.
+        *order = host.index.paintRank(host.doc, a->id) > host.index.paintRank(host.doc, other->id)
+                     ? CW_PLACE_ABOVE
+                     : CW_PLACE_BELOW;
         return CW_OK;
     });
 }
@@ -851,7 +908,7 @@ void scaleStrokeWidth(Paint& paint, double factor)
 
 void transformTree(HostState& host, ArtId id, const Affine& m, float lineScale, int32_t flags)
 {
-    Art* a = findArt(host.doc, id);
+    Art* a = host.liveArt(id);
     if (a == nullptr)
         return;
     host.artChanged(id);

@@ -87,6 +87,8 @@ void HostState::restore(const Document& snapshot)
     const LayerId nextLayer = std::max(doc.nextLayerId, snapshot.nextLayerId);
     index.touchDifferences(doc, snapshot);
     selectionCache.reset();
+    svgIdUses.reset();
+    artById.clear();
     doc = snapshot;
     doc.nextArtId = nextArt;
     doc.nextLayerId = nextLayer;

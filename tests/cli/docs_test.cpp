@@ -70,9 +70,20 @@ TEST_F(CurvewrightRun, TheExamplesReadmeCommandsWorkOnAFreshCopy) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(Path("stderr.txt"));
         ++commands;
     }
-    EXPECT_GE(commands, 4);
-    for (const char* made : {"out/arcs.svg", "out/circles.svg", "out/saved.jsonl"})
-        EXPECT_TRUE(fs::is_regular_file(Path(made))) << made;
+    EXPECT_GE(commands, 14);
+    EXPECT_TRUE(fs::is_regular_file(Path("out/saved.jsonl")));
+    // A run whose gestures stopped reaching the art still succeeds and writes its input back
+    // unchanged, so each result must differ from the drawing it started from.
+    const std::pair<const char*, const char*> made[] = {
+        {"arcs", "start"},   {"circles", "start"}, {"tangent-and-fillet", "start"}, {"curvature", "start"},
+        {"extend", "start"}, {"connect", "start"}, {"trim", "start"}, {"straighten", "sketch"},
+        {"orient", "house"}, {"join-paths", "broken"}, {"joined", "broken"}};
+    for (const auto& [result, drawing] : made) {
+        SCOPED_TRACE(result);
+        const fs::path resultFile = Path("out") / (std::string(result) + ".svg");
+        ASSERT_TRUE(fs::is_regular_file(resultFile));
+        EXPECT_NE(ReadText(resultFile), ReadText(Path("examples") / (std::string(drawing) + ".svg")));
+    }
 }
 
 }  // namespace

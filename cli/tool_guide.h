@@ -34,7 +34,7 @@ inline constexpr std::array<ToolGuide, 14> kToolGuides = {{
     {"CWR Extend curve with line",
      "pick an open path near one of its ends, then click where it should reach: a straight piece along the "
      "end's direction",
-     ""},
+     "shift: the length rounded to the unit step"},
     {"CWR Extend curve with arc",
      "pick an open path near one of its ends, then click where it should reach: an arc that leaves the end "
      "smoothly and passes through the pointer",

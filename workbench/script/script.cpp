@@ -249,7 +249,7 @@ const std::vector<StepReference> kStepReference = {
     {"snap", "on|off", "snapping of clicks to nearby art and the page (on at the start)", "snap off"},
     {"menu", "NAME", "run the menu item with this name or label", "menu Join Paths"},
     {"dialog", "NAME STEP...", "answer the next dialog NAME: set ITEM NUMBER, check ITEM 0|1, press ITEM (1 OK, 2 Cancel)",
-     "dialog JoinPathsDialog set 3 0.5 press 1"},
+     "dialog JoinPathsDialog set 4 0.5 press 1"},
     {"zoom", "Z", "the view's zoom in view pixels per point (0.001 to 10000), keeping its centre", "zoom 4"},
     {"units", "pt|in|mm|cm|px|pc", "the document's ruler units: what the tools show and ask numbers in", "units mm"},
     {"pref", "KEY true|false|NUMBER", "store a preference of the plug-in", "pref FilletAsk false"},

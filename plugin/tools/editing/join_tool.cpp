@@ -263,9 +263,12 @@ int TangentJoiner::Join(const PathHit& firstEnd, const PathHit& secondEnd, doubl
     const PathEnd b = ReadPathEnd(host, secondEnd);
     const double handle = geometry::Distance(a.anchor, b.anchor) * std::pow(kTensionBase, tension) *
                           kRestHandleShare;
-    curves[0] = geometry::MakeCubic(a.anchor, a.anchor + geometry::ScaleToLength(a.direction, handle * (1 + balance)),
-                                    b.anchor + geometry::ScaleToLength(b.direction, handle * (1 - balance)),
-                                    b.anchor);
+    const Point2 c1 = a.anchor + geometry::ScaleToLength(a.direction, handle * (1 + balance));
+    const Point2 c2 = b.anchor + geometry::ScaleToLength(b.direction, handle * (1 - balance));
+    // Tension is unbounded and grows the handles exponentially: past the range the path's
+    // coordinates can hold there is no curve to offer.
+    if (!geometry::FitsFloatPoint(c1) || !geometry::FitsFloatPoint(c2)) return -1;
+    curves[0] = geometry::MakeCubic(a.anchor, c1, c2, b.anchor);
     return 1;
 }
 

@@ -39,7 +39,8 @@ public:
     public:
         virtual ~Joiner() = default;
         // Writes the curves from firstEnd's anchor to secondEnd's anchor; their number, or −1 when
-        // either end holds no hit. Host errors are thrown.
+        // either end holds no hit or the curves would not fit the path's single precision. Host
+        // errors are thrown.
         virtual int Join(const geometry::PathHit& firstEnd, const geometry::PathHit& secondEnd,
                          double tension, double balance, Curves& curves, HostServices& host) = 0;
     };

@@ -212,5 +212,28 @@ TEST_F(ConnectTool, HandlesBeyondTheCoordinateRangeConnectNothing) {
     EXPECT_TRUE(SameSegments(art(a_).segments, before));
 }
 
+// Between the two clicks redo can take the first end's path away: the second click then
+// connects nothing, and the next connection works as usual.
+TEST_F(ConnectTool, AFirstEndThatRedoTakesAwayConnectsNothing) {
+    const wb::ArtId a = addPath({Corner({100, 100}), Corner({300, 100})}, false);
+    const wb::ArtId b = addPath({Corner({400, 200}), Corner({600, 200})}, false);
+    connectEnds({300, 100}, {400, 200});
+    ASSERT_TRUE(bench().undo());
+    move({600, 200});
+    click({600, 200});
+    ASSERT_TRUE(bench().redo());
+    ASSERT_EQ(bench().document().art.count(b), 0u);
+    const std::vector<CWPathSegment> joined = art(a).segments;
+    move({100, 100});
+    click({100, 100});
+    EXPECT_TRUE(SameSegments(art(a).segments, joined));
+    EXPECT_FALSE(art(a).closed);
+    move({100, 100});
+    click({100, 100});
+    move({600, 200});
+    click({600, 200});
+    EXPECT_TRUE(art(a).closed);
+}
+
 }  // namespace
 }  // namespace tooltest

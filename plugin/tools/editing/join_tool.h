@@ -49,6 +49,9 @@ public:
 
     bool hasAnnotator() override { return true; }
     const char* snapControl() override { return description().snapControl; }
+    // A first end that undo or redo took away (or made a middle anchor) is dropped before the
+    // event is handled.
+    void beforeEvent() override;
 
     int cursorId();
 

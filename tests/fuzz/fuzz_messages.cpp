@@ -2,7 +2,8 @@
 // drawing: choosing tools, moving and pressing the pointer (often right on an anchor, a handle or
 // a path's end), modifier keys, menu commands, tool options (the orient tool's dialog answered
 // either way), selection of art and of single anchors, undo, redo and zoom.
-// After every action the module's answer is 0 or a host code, it holds no host object between
+// After every action the module's answer is 0 or a host code, and a tool does not fail message
+// after message of one kind (stuck until another tool is chosen); it holds no host object between
 // messages and every path keeps finite coordinates; at the end it hands everything back.
 #include "fuzz_check.h"
 #include "svg/svg_reader.h"
@@ -43,6 +44,10 @@ constexpr const char* kDrawing = R"(<svg xmlns="http://www.w3.org/2000/svg" widt
 constexpr std::array<float, 8> kZooms = {1.0f, 2.0f, 0.5f, 4.0f, 0.25f, 8.0f, 16.0f, 0.125f};
 // How far from an anchor or handle a pointer aimed at it lands, in view pixels (hits need 4).
 constexpr int kAimSpread = 7;
+// A tool that answers this many pointer messages of one kind in a row with an error is stuck: it
+// would fail whatever the user does until another tool is chosen.
+constexpr int kStuckAfter = 8;
+constexpr std::array<const char*, 4> kPointerMessages = {"move", "down", "drag", "up"};
 // The orient tool's options dialog: its name and items.
 constexpr const char* kOrientDialog = "ToolOrientOptions";
 constexpr int32_t kDialogOk = 1;
@@ -271,6 +276,17 @@ private:
     void Send(const char* what, CWResult result) {
         if (result != CW_OK) log_ += " -> " + wb::resultText(result);
         FUZZ_CHECK(HostCode(result), std::string(what) + " answered " + wb::resultText(result) + "\n" + log_);
+        const int kind = PointerMessageKind(what);
+        if (kind < 0) return;
+        int& failing = failingInARow_[static_cast<size_t>(kind)];
+        failing = result == CW_OK ? 0 : failing + 1;
+        FUZZ_CHECK(failing < kStuckAfter, std::string("the tool fails every ") + what + "\n" + log_);
+    }
+
+    static int PointerMessageKind(const std::string& what) {
+        for (size_t kind = 0; kind < kPointerMessages.size(); ++kind)
+            if (what == kPointerMessages[kind]) return static_cast<int>(kind);
+        return -1;
     }
 
     // Between messages the module holds no host object that lives for one message only, and the
@@ -291,6 +307,7 @@ private:
     wb::Workbench* bench_ = nullptr;
     std::vector<std::string> diagnostics_;
     std::string log_;
+    std::array<int, kPointerMessages.size()> failingInARow_{};  // answers other than 0, by kind
     bool pressed_ = false;
     float x_ = 0, y_ = 0;
     uint16_t mods_ = 0;

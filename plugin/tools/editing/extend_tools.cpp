@@ -345,8 +345,9 @@ void ToolExtendArc::renderAnnotations(AII::IAnnoSurface& surface, int forArea) {
 // tangent and arrives at the pointer along that tangent mirrored about the chord, with handles a
 // third of the chord long.
 bool ToolExtendSmooth::computeExtension(const ToolEvent& event) {
-    // A lone anchor has no end piece to continue. Failing instead would fail every later event
-    // too: the release that should end the drag throws before the tool can leave it.
+    // No path (undo or redo may have taken it away) or a lone anchor: no end piece to continue.
+    // Failing instead would fail every later event too, as the release that should end the drag
+    // would throw before the tool could leave it.
     if (!havePath()) return false;
     HostServices& host = Host();
     if (AnchorCount(host, extendedPath_) < 2) return false;

@@ -138,7 +138,9 @@ bool ToolStraighten::hitStillOnPath() {
     try {
         HostServices& host = Host();
         if (!IsPathArt(host, hitPath())) return false;
-        if (hit_.kind == geometry::kHitAnchor) return hit_.index >= 0 && hit_.index < AnchorCount(host, hitPath());
+        if (hit_.kind == geometry::kHitAnchor) {
+            return hit_.index >= 0 && hit_.index < AnchorCount(host, hitPath());
+        }
         HitToPathPosition(host, hit_);
         return true;
     } catch (const ai::Error&) {

@@ -2,7 +2,7 @@
 // and editing it, moving, turning and scaling the selection from it onto a dragged axis (or
 // copying it), groups and compound paths, the preview copies, the annotation, the options dialog
 // and the axis surviving an SVG save and reopen.
-#include "tool_test.h"
+#include "script_case.h"
 
 #include "svg/svg_reader.h"
 #include "svg/svg_writer.h"
@@ -647,6 +647,25 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
         if (item.id == kScaleItem) {
             EXPECT_FALSE(item.checked);
         }
+    }
+}
+
+// Far-away artwork scaled up from a short axis would end beyond the coordinates a path can hold:
+// such a drag shows no preview and moves nothing, copies nothing, and the axis stays.
+TEST_F(Orient, AMapThatWouldCarryArtBeyondTheCoordinateRangeChangesNothing) {
+    setScaleArtwork(true);
+    const Axis shortAxis{{0, 0}, {1e-12, 0}};
+    setAxis(shortAxis);
+    const wb::ArtId square = addPolygon(kSquare, {1e30, 1e30});
+    bench().select({square});
+    select(kOrient);
+    const std::vector<wb::ArtId> before = allArt();
+    const std::vector<CWPathSegment> segments = art(square).segments;
+    for (const uint16_t modifiers : {uint16_t{0}, kOption}) {
+        gesture({{100, 100}, {100, 110}, {100, 120}}, modifiers);
+        EXPECT_TRUE(SameSegments(art(square).segments, segments));
+        EXPECT_EQ(allArt(), before);
+        expectAxis(shortAxis);
     }
 }
 

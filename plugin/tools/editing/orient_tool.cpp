@@ -475,6 +475,11 @@ void ToolOrient::computeTransform(Point2 p0, Point2 p1, bool uniform) {
     const std::optional<Affine2> map = AxisToAxis(ReadAxisStart(), ReadAxisEnd(), p0, p1,
                                                   getBoolPref(prefs::kOrientScaleArtwork), uniform);
     if (!map) return;
+    // The host takes the map in single precision too.
+    const Affine2& m = *map;
+    for (const Point2 entries : {Point2{m.a, m.b}, Point2{m.c, m.d}, Point2{m.tx, m.ty}}) {
+        if (!geometry::FitsFloatPoint(entries)) return;
+    }
     HostServices& host = Host();
     for (CWArt target : targets_) {
         if (!StaysInRange(host, target, *map)) return;

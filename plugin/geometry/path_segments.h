@@ -9,8 +9,10 @@
 #include "geometry/bezier.h"
 #include "geometry/point.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -76,6 +78,12 @@ static_assert(offsetof(PathHit, t) == 20 + sizeof(void*));
 // Widening on reading, narrowing to single precision on writing.
 inline Point2 ToPoint2(FloatPoint p) { return {p.x, p.y}; }
 inline FloatPoint ToFloatPoint(Point2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+// Whether p can be stored in single precision: both coordinates finite and within the range of a
+// float (beyond it the conversion above is undefined).
+inline bool FitsFloatPoint(Point2 p) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return std::abs(p.x) <= kLargest && std::abs(p.y) <= kLargest;
+}
 
 // The first anchor of the array. An empty array throws InvalidArgument.
 PathSegment FirstSegment(const SegmentArray& segments);

@@ -117,7 +117,23 @@ TEST_F(Connect, UndoBringsBothPathsBackAndRedoJoinsThemAgain) {
 
 // ---- cases without a golden file ---------------------------------------------------------------
 
-class ConnectTool : public ToolTest {};
+class ConnectTool : public ToolTest {
+protected:
+    // Paths a (100, 100)–(300, 100) and b (400, 200)–(600, 200); a's end clicked, then b's start
+    // pressed and dragged into the adjustment.
+    void startAdjustingAToB() {
+        a_ = addPath({Corner({100, 100}), Corner({300, 100})}, false);
+        b_ = addPath({Corner({400, 200}), Corner({600, 200})}, false);
+        select("CWR Connect");
+        move({300, 100});
+        click({300, 100});
+        move({400, 200});
+        down({400, 200});
+        drag({380, 230});
+    }
+    wb::ArtId a_ = 0;
+    wb::ArtId b_ = 0;
+};
 
 // Ends closer than a quarter of the view still get axes of that quarter, so one axis length
 // across the gap is a fixed distance on screen.
@@ -157,14 +173,7 @@ TEST_F(ConnectTool, TheFirstEndIsNoSecondEnd) {
 // The tension and balance guides go with the adjustment; left behind they would pull the pointer
 // onto invisible lines.
 TEST_F(ConnectTool, TheAdjustmentGuidesGoWhenItEnds) {
-    addPath({Corner({100, 100}), Corner({300, 100})}, false);
-    addPath({Corner({400, 200}), Corner({600, 200})}, false);
-    select("CWR Connect");
-    move({300, 100});
-    click({300, 100});
-    move({400, 200});
-    down({400, 200});
-    drag({380, 230});
+    startAdjustingAToB();
     up({380, 230});
     move({421, 181});  // a pixel off the balance guide through (400, 200) at 135 degrees
     EXPECT_FALSE(bench().lastSnap().snapped) << bench().lastSnap().target;
@@ -189,6 +198,41 @@ TEST_F(ConnectTool, AnEndWithoutADirectionGetsAHandleOfNoLength) {
     EXPECT_NEAR(Distance(Of(s[1].out), P{200 + third, 100}), 0, kFloatSlack);
     // b's start: its out handle is retracted, the next anchor's in handle (300, 300) gives −y.
     EXPECT_NEAR(Distance(Of(s[2].in), P{300, 200 - third}), 0, kFloatSlack);
+}
+
+// Tension grows as a power of the drag, so a pointer dragged far enough across the gap asks for
+// handles longer than any coordinate the path can hold: no connection is offered then, and the
+// release leaves both paths as they were instead of writing infinite handles.
+TEST_F(ConnectTool, HandlesBeyondTheCoordinateRangeConnectNothing) {
+    startAdjustingAToB();
+    const std::vector<CWPathSegment> before = art(a_).segments;
+    drag({-1e6f, 1e6f});
+    up({-1e6f, 1e6f});
+    EXPECT_EQ(bench().document().art.count(b_), 1u);
+    EXPECT_TRUE(SameSegments(art(a_).segments, before));
+}
+
+// Between the two clicks redo can take the first end's path away: the second click then
+// connects nothing, and the next connection works as usual.
+TEST_F(ConnectTool, AFirstEndThatRedoTakesAwayConnectsNothing) {
+    const wb::ArtId a = addPath({Corner({100, 100}), Corner({300, 100})}, false);
+    const wb::ArtId b = addPath({Corner({400, 200}), Corner({600, 200})}, false);
+    connectEnds({300, 100}, {400, 200});
+    ASSERT_TRUE(bench().undo());
+    move({600, 200});
+    click({600, 200});
+    ASSERT_TRUE(bench().redo());
+    ASSERT_EQ(bench().document().art.count(b), 0u);
+    const std::vector<CWPathSegment> joined = art(a).segments;
+    move({100, 100});
+    click({100, 100});
+    EXPECT_TRUE(SameSegments(art(a).segments, joined));
+    EXPECT_FALSE(art(a).closed);
+    move({100, 100});
+    click({100, 100});
+    move({600, 200});
+    click({600, 200});
+    EXPECT_TRUE(art(a).closed);
 }
 
 }  // namespace

@@ -195,6 +195,51 @@ TEST_F(ExtendTool, SmoothOnAClosedPathLeavesTheLastAnchorAlongItsOwnPiece) {
     EXPECT_GT(leaving.y, 0);
 }
 
+// A lone anchor has no end piece to continue: the smooth drag from it does nothing, and the
+// release still ends the drag, so the next gesture extends another path as usual.
+TEST_F(ExtendTool, SmoothFromALoneAnchorAddsNothingAndTheToolGoesOn) {
+    const wb::ArtId lone = addPath({Corner({100, 100})}, false);
+    const wb::ArtId id = addPath({Corner({100, 500}), Corner({300, 500})}, false);
+    select("CWR Extend curve smoothly");
+    move({100, 100});
+    down({100, 100});
+    drag({130, 160});
+    up({130, 160});
+    EXPECT_EQ(art(lone).segments.size(), 1u);
+    move({300, 500});
+    down({300, 500});
+    drag({330, 560});
+    up({330, 560});
+    ASSERT_EQ(art(id).segments.size(), 3u);
+    ExpectNear(AnchorOf(art(id).segments[2]), {330, 560}, "new anchor");
+}
+
+// A click starts following the selected end; undo can take the path away before the second
+// click, which then adds nothing, and the tool is ready for the next extension.
+TEST_F(ExtendTool, APathUndoTookAwayWhileFollowingIsNotExtended) {
+    const wb::ArtId a = addPath({Corner({100, 100}), Corner({300, 100})}, false);
+    const wb::ArtId b = addPath({Corner({400, 200}), Corner({600, 200})}, false);
+    connectEnds({300, 100}, {400, 200});
+    ASSERT_TRUE(bench().undo());
+    select(kExtendLine);
+    bench().selectAnchors(b, {1});
+    move({700, 500});
+    click({700, 500});
+    ASSERT_TRUE(bench().redo());
+    ASSERT_EQ(bench().document().art.count(b), 0u);
+    move({700, 220});
+    click({700, 220});
+    const std::vector<CWPathSegment> joined = art(a).segments;
+    ASSERT_EQ(joined.size(), 4u);
+    move({600, 200});
+    down({600, 200});
+    drag({650, 200});
+    drag({700, 200});
+    up({700, 200});
+    ASSERT_EQ(art(a).segments.size(), 4u);
+    ExpectNear(AnchorOf(art(a).segments[3]), {700, 200}, "the joined path's end lengthened");
+}
+
 // A press on the curve, not on an anchor, extends the path's end, whichever end is nearer.
 TEST_F(ExtendTool, APressOnTheCurveExtendsTheEnd) {
     const wb::ArtId id = addPath({Corner({100, 500}), Corner({200, 500}), Corner({300, 500})}, false);

@@ -2,7 +2,7 @@
 // and editing it, moving, turning and scaling the selection from it onto a dragged axis (or
 // copying it), groups and compound paths, the preview copies, the annotation, the options dialog
 // and the axis surviving an SVG save and reopen.
-#include "tool_test.h"
+#include "script_case.h"
 
 #include "svg/svg_reader.h"
 #include "svg/svg_writer.h"
@@ -646,6 +646,41 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
     for (const wb::DialogItemState& item : bench().dialogsShown().back().items) {
         if (item.id == kScaleItem) {
             EXPECT_FALSE(item.checked);
+        }
+    }
+}
+
+// Far-away artwork scaled up from a short axis would end beyond the coordinates a path can hold,
+// and so would the map itself for a long drag (even with the artwork on the axis start, which it
+// keeps in place): such a drag shows no preview and moves nothing, copies nothing, and the axis
+// stays.
+TEST_F(Orient, AMapBeyondTheCoordinateRangeChangesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<P> art;
+        P dragEnd;
+    };
+    const Case cases[] = {
+        {"artwork far away", {{1e30, 1e30}, {1e30 + 10, 1e30}, {1e30, 1e30 + 10}}, {100, 120}},
+        {"a map beyond single precision", {{0, 0}}, {100, 1e30}},
+    };
+    const Axis shortAxis{{0, 0}, {1e-12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench().newDocument();
+        bench().setSnapping(false);
+        setScaleArtwork(true);
+        setAxis(shortAxis);
+        const wb::ArtId target = addPolygon(c.art);
+        bench().select({target});
+        select(kOrient);
+        const std::vector<wb::ArtId> before = allArt();
+        const std::vector<CWPathSegment> segments = art(target).segments;
+        for (const uint16_t modifiers : {uint16_t{0}, kOption}) {
+            gesture({{100, 100}, {100, 110}, c.dragEnd}, modifiers);
+            EXPECT_TRUE(SameSegments(art(target).segments, segments));
+            EXPECT_EQ(allArt(), before);
+            expectAxis(shortAxis);
         }
     }
 }

@@ -174,5 +174,23 @@ TEST_F(StraightenTool, ASmoothPivotStaysSmoothUnlessTheAlternateKeyIsHeld) {
     }
 }
 
+// The segment under the pointer can vanish between two events: here redo joins its path into
+// another again. The tool drops that segment and goes on with the next event.
+TEST_F(StraightenTool, ASegmentThatRedoTakesAwayIsDroppedFromThePreview) {
+    const wb::ArtId a = addPath({Corner({100, 100}), Corner({300, 140})}, false);
+    addPath({Corner({400, 200}), Corner({600, 230})}, false);
+    connectEnds({300, 140}, {400, 200});
+    ASSERT_TRUE(bench().undo());
+    select("CWR Straighten");
+    move({500, 215});
+    ASSERT_TRUE(bench().redo());
+    move({200, 120});
+    click({200, 120});
+    const std::vector<CWPathSegment>& s = art(a).segments;
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(s[0].anchor.y, 120.0f);
+    EXPECT_EQ(s[1].anchor.y, 120.0f);
+}
+
 }  // namespace
 }  // namespace tooltest

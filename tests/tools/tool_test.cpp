@@ -48,6 +48,14 @@ void ToolTest::click(P at, uint16_t modifiers) {
     up(at, modifiers);
 }
 
+void ToolTest::connectEnds(P first, P second) {
+    select("CWR Connect");
+    move(first);
+    click(first);
+    move(second);
+    click(second);
+}
+
 wb::ArtId ToolTest::addPath(const std::vector<CWPathSegment>& segments, bool closed) {
     return cwtest::addSegments(bench().mutableDocument(), segments, closed);
 }

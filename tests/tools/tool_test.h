@@ -69,6 +69,9 @@ protected:
     void drag(P at, uint16_t modifiers = 0);
     void up(P at, uint16_t modifiers = 0);
     void click(P at, uint16_t modifiers = 0);
+    // Joins the path ends at `first` and `second` with two clicks of the connect tool (an undo
+    // step that takes the second path away, for tests of art that vanishes under a tool).
+    void connectEnds(P first, P second);
 
     // A path in the current layer; returns its id.
     wb::ArtId addPath(const std::vector<CWPathSegment>& segments, bool closed);

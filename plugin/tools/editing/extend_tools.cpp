@@ -5,6 +5,7 @@
 #include "geometry/arcs.h"
 #include "geometry/input_aids.h"
 #include "geometry/lines.h"
+#include "host/error.h"
 #include "host/host_call.h"
 #include "host/units.h"
 
@@ -162,8 +163,17 @@ bool ToolExtend::extending() const {
     return state == Following || state == DragExtend;
 }
 
-bool ToolExtend::endTangent(EndTangent& tangent) {
+bool ToolExtend::havePath() {
     if (extendedPath_ == nullptr) return false;
+    try {
+        return IsPathArt(Host(), extendedPath_);
+    } catch (const ai::Error&) {
+        return false;
+    }
+}
+
+bool ToolExtend::endTangent(EndTangent& tangent) {
+    if (!havePath()) return false;
     HostServices& host = Host();
     const int anchors = AnchorCount(host, extendedPath_);
     if (anchors < 2) return false;
@@ -214,7 +224,7 @@ bool ToolExtendLine::computeExtension(const ToolEvent& event) {
 // handle is retracted and a new anchor at the tip continues the path along the tangent.
 void ToolExtendLine::commitExtension(const ToolEvent& event) {
     computeExtension(event);
-    if (!extensionValid_) return;
+    if (!extensionValid_ || !havePath()) return;
     HostServices& host = Host();
     const int anchors = AnchorCount(host, extendedPath_);
     if (anchors < 2) return;
@@ -288,7 +298,7 @@ bool ToolExtendArc::computeExtension(const ToolEvent& event) {
 
 void ToolExtendArc::commitExtension(const ToolEvent& event) {
     computeExtension(event);
-    if (!extensionValid_) return;
+    if (!extensionValid_ || !havePath()) return;
     HostServices& host = Host();
     const auto forward = counterClockwise_ ? geometry::ArcDirection::CounterClockwise
                                            : geometry::ArcDirection::Clockwise;
@@ -335,7 +345,12 @@ void ToolExtendArc::renderAnnotations(AII::IAnnoSurface& surface, int forArea) {
 // tangent and arrives at the pointer along that tangent mirrored about the chord, with handles a
 // third of the chord long.
 bool ToolExtendSmooth::computeExtension(const ToolEvent& event) {
+    // No path (undo or redo may have taken it away) or a lone anchor: no end piece to continue.
+    // Failing instead would fail every later event too, as the release that should end the drag
+    // would throw before the tool could leave it.
+    if (!havePath()) return false;
     HostServices& host = Host();
+    if (AnchorCount(host, extendedPath_) < 2) return false;
     // The piece that ends at the last anchor is the one before it, also on a closed path, whose
     // last piece is the closing one.
     const geometry::CubicSegment endPiece =

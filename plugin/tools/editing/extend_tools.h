@@ -53,6 +53,9 @@ protected:
     };
     bool endTangent(EndTangent& tangent);
     bool extending() const;
+    // Whether there is a path to extend: one was chosen and undo or redo has not taken it away
+    // since (a click starts following it, and the user may undo before the second click).
+    bool havePath();
 
     CWArt extendedPath_ = nullptr;
     bool atStart_ = false;  // extend before the first anchor; otherwise after the last

@@ -100,6 +100,15 @@ const FsmTransition<TJ> TJ::kTransitions[] = {
 ToolJoin::ToolJoin()
     : Described(kStates, kTransitions), joiner_(std::make_unique<ToolJoinExtra::TangentJoiner>()) {}
 
+// The first end is kept from its click until the second; in between the user may undo or redo.
+// Without it there is nothing to connect, and every later step reading it would fail.
+void ToolJoin::beforeEvent() {
+    if (firstEnd_.present != 0 && !IsOpenPathEndHit(Host(), firstEnd_)) {
+        firstEnd_ = PathHit{};
+        curveCount_ = -1;
+    }
+}
+
 // ---- actions -----------------------------------------------------------------------------------
 
 // Every connection starts at rest.
@@ -238,7 +247,8 @@ int ToolJoin::cursorId() {
 // adjustment axes with arrowheads and the pointer's feet on them while adjusting, and the curves.
 void ToolJoin::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) {
     const int32_t state = currentStateId();
-    if ((state == WaitingForSecondEnd || state == DraggingFromFirstEnd) && curveCount_ < 1) {
+    if ((state == WaitingForSecondEnd || state == DraggingFromFirstEnd) && curveCount_ < 1 &&
+        firstEnd_.present != 0) {
         surface.drawLine(geometry::ToPoint2(firstEnd_.point), cursorPoint_);
     }
     if (state == Adjusting) {
@@ -263,9 +273,12 @@ int TangentJoiner::Join(const PathHit& firstEnd, const PathHit& secondEnd, doubl
     const PathEnd b = ReadPathEnd(host, secondEnd);
     const double handle = geometry::Distance(a.anchor, b.anchor) * std::pow(kTensionBase, tension) *
                           kRestHandleShare;
-    curves[0] = geometry::MakeCubic(a.anchor, a.anchor + geometry::ScaleToLength(a.direction, handle * (1 + balance)),
-                                    b.anchor + geometry::ScaleToLength(b.direction, handle * (1 - balance)),
-                                    b.anchor);
+    const Point2 c1 = a.anchor + geometry::ScaleToLength(a.direction, handle * (1 + balance));
+    const Point2 c2 = b.anchor + geometry::ScaleToLength(b.direction, handle * (1 - balance));
+    // Tension is unbounded and grows the handles exponentially: past the range the path's
+    // coordinates can hold there is no curve to offer.
+    if (!geometry::FitsFloatPoint(c1) || !geometry::FitsFloatPoint(c2)) return -1;
+    curves[0] = geometry::MakeCubic(a.anchor, c1, c2, b.anchor);
     return 1;
 }
 

@@ -39,7 +39,8 @@ public:
     public:
         virtual ~Joiner() = default;
         // Writes the curves from firstEnd's anchor to secondEnd's anchor; their number, or −1 when
-        // either end holds no hit. Host errors are thrown.
+        // either end holds no hit or the curves would not fit the path's single precision. Host
+        // errors are thrown.
         virtual int Join(const geometry::PathHit& firstEnd, const geometry::PathHit& secondEnd,
                          double tension, double balance, Curves& curves, HostServices& host) = 0;
     };
@@ -48,6 +49,9 @@ public:
 
     bool hasAnnotator() override { return true; }
     const char* snapControl() override { return description().snapControl; }
+    // A first end that undo or redo took away (or made a middle anchor) is dropped before the
+    // event is handled.
+    void beforeEvent() override;
 
     int cursorId();
 

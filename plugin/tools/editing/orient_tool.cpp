@@ -1,5 +1,6 @@
 #include "tools/editing/orient_tool.h"
 
+#include "framework/path_access.h"
 #include "geometry/input_aids.h"
 #include "geometry/lines.h"
 #include "host/host_call.h"
@@ -181,6 +182,28 @@ void SelectMembers(HostServices& host, CWArt art) {
         SelectMembers(host, child);
         if (host.artNextSibling(child, &child) != CW_OK) return;
     }
+}
+
+// Whether every anchor and handle of art (of each member of a container) stays within the
+// coordinates a path can hold once mapped: far-away artwork scaled up from a short axis would
+// otherwise end beyond single precision.
+bool StaysInRange(HostServices& host, CWArt art, const Affine2& map) {
+    if (!IsContainer(TypeOf(host, art))) {
+        for (const geometry::PathSegment& segment : ReadAllSegments(host, art)) {
+            for (const geometry::FloatPoint point : {segment.anchor, segment.in, segment.out}) {
+                const Point2 image = geometry::Apply(map, geometry::ToPoint2(point));
+                if (!geometry::FitsFloatPoint(image)) return false;
+            }
+        }
+        return true;
+    }
+    CWArt child = nullptr;
+    ai::Check(host.artFirstChild(art, &child));
+    while (child != nullptr) {
+        if (!StaysInRange(host, child, map)) return false;
+        ai::Check(host.artNextSibling(child, &child));
+    }
+    return true;
 }
 
 void CollectSelected(HostServices& host, CWArt art, std::vector<CWArt>& targets);
@@ -452,6 +475,15 @@ void ToolOrient::computeTransform(Point2 p0, Point2 p1, bool uniform) {
     const std::optional<Affine2> map = AxisToAxis(ReadAxisStart(), ReadAxisEnd(), p0, p1,
                                                   getBoolPref(prefs::kOrientScaleArtwork), uniform);
     if (!map) return;
+    // The host takes the map in single precision too.
+    const Affine2& m = *map;
+    for (const Point2 entries : {Point2{m.a, m.b}, Point2{m.c, m.d}, Point2{m.tx, m.ty}}) {
+        if (!geometry::FitsFloatPoint(entries)) return;
+    }
+    HostServices& host = Host();
+    for (CWArt target : targets_) {
+        if (!StaysInRange(host, target, *map)) return;
+    }
     transform_ = *map;
     transformValid_ = true;
 }

@@ -68,7 +68,7 @@ private:
     bool runsIn45DegreeSteps(const ToolEvent& event);
 
     // The map from the stored axis onto p0→p1 into transform_; transformValid_ tells whether
-    // there is one.
+    // there is one that keeps every target within the coordinates a path can hold.
     void computeTransform(geometry::Point2 p0, geometry::Point2 p1, bool uniform);
     void collectTargets();
     void makeCopies();

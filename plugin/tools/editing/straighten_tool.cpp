@@ -2,6 +2,7 @@
 
 #include "framework/path_access.h"
 #include "framework/path_picking.h"
+#include "host/error.h"
 #include "host/host_call.h"
 
 #include <cmath>
@@ -120,6 +121,31 @@ const char* ToolStraighten::snapControl() {
 void ToolStraighten::mouseDown(CWToolMessage* message) {
     Described::mouseDown(message);
     Host().docRedraw();
+}
+
+// The preview of the hit segment is redrawn after every message, undo and redo included, before
+// the next event can detect a new hit; one that names a segment no longer there would fail every
+// message from then on.
+void ToolStraighten::beforeEvent() {
+    if (hit_.present != 0 && !hitStillOnPath()) {
+        hit_ = geometry::PathHit{};
+        mode_ = NoMode;
+        segments_.clear();
+    }
+}
+
+bool ToolStraighten::hitStillOnPath() {
+    try {
+        HostServices& host = Host();
+        if (!IsPathArt(host, hitPath())) return false;
+        if (hit_.kind == geometry::kHitAnchor) {
+            return hit_.index >= 0 && hit_.index < AnchorCount(host, hitPath());
+        }
+        HitToPathPosition(host, hit_);
+        return true;
+    } catch (const ai::Error&) {
+        return false;
+    }
 }
 
 // ---- actions -----------------------------------------------------------------------------------
@@ -313,6 +339,7 @@ int ToolStraighten::cursorId() {
 // while dragging or rotating: the whole result, with the anchor whose level the drag took marked.
 void ToolStraighten::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) {
     const int32_t state = currentStateId();
+    if (hit_.present != 0 && !hitStillOnPath()) return;
     const bool segmentHit = hit_.present != 0 && hit_.kind == geometry::kHitCurve;
     if ((state == Idle || state == PressedOnSegment) && segmentHit) {
         surface.useArtLayerColor(hitPath());

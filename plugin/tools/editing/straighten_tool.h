@@ -35,6 +35,8 @@ public:
     const char* snapControl() override;
     // The host redraws the document after every press.
     void mouseDown(CWToolMessage* message) override;
+    // A hit whose segment undo or redo took away is dropped before the event is handled.
+    void beforeEvent() override;
 
     int cursorId();
 
@@ -59,6 +61,9 @@ private:
     bool moved(const ToolEvent& event);
 
     void detectHit(CWRealPoint point);
+    // Whether the hit's path still exists and still has the hit's anchor or segment; host errors
+    // count as no.
+    bool hitStillOnPath();
     // The hit segment's index and its two anchors' indices in the path.
     struct HitSegment {
         int first = 0;

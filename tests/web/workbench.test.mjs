@@ -278,3 +278,14 @@ test("Join Paths from the Object menu welds two lines 0.1 pt apart", async () =>
   assert.equal(pathCount((await frame(page)).svg), 2, "undo brings both back");
   await page.close();
 });
+
+test("a second server on the same port is refused instead of sharing it", async () => {
+  const port = new URL(address).port;
+  const second = spawn(join(bin, "curvewright"), ["serve", "--port", port, "--preferences", join(work, "prefs2.json")],
+                       { stdio: ["ignore", "pipe", "pipe"] });
+  let errors = "";
+  second.stderr.on("data", (chunk) => { errors += chunk; });
+  const code = await new Promise((resolve) => second.on("exit", resolve));
+  assert.equal(code, 1);
+  assert.match(errors, /cannot listen on 127\.0\.0\.1:\d+/);
+});

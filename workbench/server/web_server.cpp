@@ -402,6 +402,12 @@ struct WebServer::Impl {
     }
 
     void routes() {
+        // The library's default also lets another process bind the same port and take requests
+        // meant for this page; only the address may be reused.
+        http.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+        });
         http.set_payload_max_length(kMaxRequestBytes);
         http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
             if (addressedToUs(request)) return httplib::Server::HandlerResponse::Unhandled;

@@ -350,16 +350,19 @@ struct HostState {
     // by artChanged, which drops the entry) or the document is replaced or restored (all go).
     Art* liveArt(ArtId id);
     std::vector<Art*> artById;
+    // The placed art in paint order from the bottom, as paintOrder lists it, found through
+    // liveArt: the walks of every message's selection bookkeeping do no map searches.
+    std::vector<Art*> artInPaintOrder();
 
     // Selection rules (selecting art selects all its anchors; containers follow their children).
     void setSelected(Art& art, bool selected);
     void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
-    std::vector<ArtId> selectionIds() const;
+    std::vector<ArtId> selectionIds();
     // What the selection notification compares before and after: every selected art with the
     // states of its anchors, so that a change of the selected anchors of a path that stays
     // selected is a change too.
     using SelectionState = std::vector<uint32_t>;
-    SelectionState selectionState() const;
+    SelectionState selectionState();
     bool hiddenOrLocked(const Art& art, bool includeLocked) const;
 
     // Placement of new or duplicated art (CW_PLACE_* relative to reference; null: current layer).

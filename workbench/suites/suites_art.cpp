@@ -162,14 +162,21 @@ void HostState::refreshSelection(ArtId id)
         refreshSelection(target->parent);
 }
 
-HostState::SelectionState HostState::selectionState() const
+std::vector<Art*> HostState::artInPaintOrder()
+{
+    std::vector<Art*> out;
+    out.reserve(doc.art.size());
+    forEachInPaintOrder(doc, [this](ArtId id) { return liveArt(id); }, [&](Art& art) { out.push_back(&art); });
+    return out;
+}
+
+HostState::SelectionState HostState::selectionState()
 {
     SelectionState state;
-    for (ArtId id : paintOrder(doc)) {
-        const Art* a = findArt(doc, id);
+    for (const Art* a : artInPaintOrder()) {
         if ((a->userAttributes & CW_ATTR_SELECTED) == 0)
             continue;
-        state.push_back(id);
+        state.push_back(a->id);
         state.push_back(static_cast<uint32_t>(a->anchorSelection.size()));
         for (int16_t anchor : a->anchorSelection)
             state.push_back(static_cast<uint16_t>(anchor));
@@ -177,7 +184,7 @@ HostState::SelectionState HostState::selectionState() const
     return state;
 }
 
-std::vector<ArtId> HostState::selectionIds() const
+std::vector<ArtId> HostState::selectionIds()
 {
     if (!selectionCache) {
         std::vector<ArtId> selected;
@@ -186,9 +193,9 @@ std::vector<ArtId> HostState::selectionIds() const
             return (entry.second.userAttributes & CW_ATTR_SELECTED) != 0;
         });
         if (any)
-            for (ArtId id : paintOrder(doc))
-                if ((findArt(doc, id)->userAttributes & CW_ATTR_SELECTED) != 0)
-                    selected.push_back(id);
+            for (const Art* a : artInPaintOrder())
+                if ((a->userAttributes & CW_ATTR_SELECTED) != 0)
+                    selected.push_back(a->id);
         selectionCache = std::move(selected);
     }
     return *selectionCache;
@@ -804,10 +811,9 @@ CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, i
             (specCount > 0 && specs == nullptr))
             return CW_ERR_BAD_PARAMETER;
         std::vector<CWArt> found;
-        for (ArtId id : paintOrder(host.doc)) {
-            const Art& a = host.doc.art.at(id);
-            if (std::any_of(specs, specs + specCount, [&](const CWMatchSpec& s) { return matches(a, s); }))
-                found.push_back(artHandle(id));
+        for (const Art* a : host.artInPaintOrder()) {
+            if (std::any_of(specs, specs + specCount, [&](const CWMatchSpec& s) { return matches(*a, s); }))
+                found.push_back(artHandle(a->id));
         }
         auto block = std::make_unique<CWArt[]>(std::max<size_t>(found.size(), 1));
         std::copy(found.begin(), found.end(), block.get());

@@ -461,6 +461,18 @@ CWResult artGetUserAttr(CWArt handle, int32_t mask, int32_t* attributes)
     });
 }
 
+// A path already wholly selected (or wholly not) as asked: selecting it again changes nothing,
+// so it costs no undo snapshot and leaves nothing for undoChanges to take back.
+bool pathSelectedAs(const Art& a, bool selected)
+{
+    constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
+    const int16_t anchorState = selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE;
+    return a.type == CW_ART_PATH && (a.userAttributes & kSelectionBits) == (selected ? kSelectionBits : 0) &&
+           a.anchorSelection.size() == a.segments.size() &&
+           std::all_of(a.anchorSelection.begin(), a.anchorSelection.end(),
+                       [&](int16_t state) { return state == anchorState; });
+}
+
 CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
 {
     return hostCall("artSetUserAttr", handle, kInsideCall, [&](HostState& host) {
@@ -475,8 +487,11 @@ CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
             a->changed = true;
         }
         if ((mask & kSelectionBits) != 0) {
-            host.beginChange(false);
-            host.setSelected(*a, (value & mask & kSelectionBits) != 0);
+            const bool selected = (value & mask & kSelectionBits) != 0;
+            if (!pathSelectedAs(*a, selected)) {
+                host.beginChange(false);
+                host.setSelected(*a, selected);
+            }
         }
         return CW_OK;
     });

@@ -230,8 +230,9 @@ struct HostState {
     bool snapping = true;
     // What the host derives from doc: kept current by artChanged and documentReplaced.
     ArtIndex index;
-    // How many art objects use each SVG id, so that new art gets a fresh one without a scan of
-    // the document; built on first use, dropped whenever the document is replaced or restored.
+    // How many art objects use each SVG id that could be taken for a fresh one (those of the
+    // fresh ids' form), so that new art gets a fresh id without a scan of the document; built on
+    // first use, dropped whenever the document is replaced or restored.
     std::optional<std::unordered_map<std::string, int>> svgIdUses;
     mutable std::optional<std::vector<ArtId>> selectionCache;  // selectionIds()
 

@@ -78,18 +78,27 @@ size_t HostState::siblingPosition(const std::vector<ArtId>& siblings, ArtId id)
     return count;
 }
 
+namespace {
+
+// Every fresh SVG id starts so; only ids that do can stand in the way of one.
+constexpr std::string_view kFreshIdPrefix = "cw-";
+
+bool mayClashWithFreshId(const std::string& svgId) { return svgId.starts_with(kFreshIdPrefix); }
+
+}  // namespace
+
 void HostState::assignFreshSvgId(Art& created)
 {
     if (!svgIdUses) {
         svgIdUses.emplace();
         for (const auto& [id, other] : doc.art)
-            if (id != created.id && !other.svgId.empty())
+            if (id != created.id && mayClashWithFreshId(other.svgId))
                 ++(*svgIdUses)[other.svgId];
     }
     // The same candidates in the same order as freshSvgId: the art's own id, then suffixes.
     const char* kind = created.type == CW_ART_GROUP ? "group"
                        : created.type == CW_ART_COMPOUND_PATH ? "compound" : "path";
-    const std::string base = "cw-" + std::string(kind) + "-" + std::to_string(created.id);
+    const std::string base = std::string(kFreshIdPrefix) + kind + "-" + std::to_string(created.id);
     std::string candidate = base;
     for (int suffix = 2; svgIdUses->count(candidate) != 0; ++suffix)
         candidate = base + "-" + std::to_string(suffix);
@@ -333,7 +342,7 @@ void HostState::removeTree(ArtId id)
     const std::vector<ArtId> children = target->children;
     for (ArtId child : children)
         removeTree(child);
-    if (svgIdUses && !target->svgId.empty()) {
+    if (svgIdUses && mayClashWithFreshId(target->svgId)) {
         const auto use = svgIdUses->find(target->svgId);
         if (use != svgIdUses->end() && --use->second == 0)
             svgIdUses->erase(use);

@@ -315,6 +315,9 @@ struct HostState {
     std::vector<std::pair<std::string, int32_t>> refusedSuites;
     std::map<std::string, std::function<void()>, std::less<>> hooks;
     std::map<std::string, int, std::less<>> calls;
+    // The counter in calls of each operation name the suites pass, by the name's address, so
+    // that counting a call compares no strings (map nodes stay put: the pointers hold).
+    std::unordered_map<const char*, int*> callCounters;
     std::map<std::string, SuiteCounts, std::less<>> suites;
     int depth = 0;
     std::optional<std::string> pendingError;       // thrown after the current user message

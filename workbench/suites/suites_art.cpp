@@ -35,10 +35,24 @@ Art* HostState::liveArt(ArtId id)
 {
     if (id < artById.size() && artById[id] != nullptr)
         return artById[id];
-    Art* found = findArt(doc, id);
     // Ids are handed out densely; one far beyond the document's size is looked up, not kept.
     constexpr size_t kSlack = 1024;
-    if (found != nullptr && id < 2 * doc.art.size() + kSlack) {
+    const size_t keptBelow = 2 * doc.art.size() + kSlack;
+    if (artById.empty()) {
+        // A new or restored document: the whole table in one pass over the map instead of a
+        // search for each object as the walks of the next message meet it.
+        for (auto& [artId, art] : doc.art) {
+            if (artId >= keptBelow)
+                break;
+            if (artId >= artById.size())
+                artById.resize(static_cast<size_t>(artId) + 1, nullptr);
+            artById[artId] = &art;
+        }
+        if (id < artById.size() && artById[id] != nullptr)
+            return artById[id];
+    }
+    Art* found = findArt(doc, id);
+    if (found != nullptr && id < keptBelow) {
         if (id >= artById.size())
             artById.resize(static_cast<size_t>(id) + 1, nullptr);
         artById[id] = found;

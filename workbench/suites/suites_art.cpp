@@ -195,11 +195,12 @@ std::vector<Art*> HostState::artInPaintOrder()
 
 HostState::SelectionState HostState::selectionState()
 {
+    // The selected art comes from selectionIds, whose list outlives messages that leave the
+    // selection alone; the anchor states are read afresh.
     SelectionState state;
-    for (const Art* a : artInPaintOrder()) {
-        if ((a->userAttributes & CW_ATTR_SELECTED) == 0)
-            continue;
-        state.push_back(a->id);
+    for (ArtId id : selectionIds()) {
+        const Art* a = liveArt(id);
+        state.push_back(id);
         state.push_back(static_cast<uint32_t>(a->anchorSelection.size()));
         for (int16_t anchor : a->anchorSelection)
             state.push_back(static_cast<uint16_t>(anchor));

@@ -331,12 +331,13 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
     copy.children.clear();
     copy.svgId.clear();
     const ArtId id = copy.id;
-    doc.art.emplace(id, copy);
+    // Map nodes stay put while the children's copies go in, so the reference holds.
+    Art& created = doc.art.emplace(id, std::move(copy)).first->second;
     artChanged(id);
-    assignFreshSvgId(doc.art.at(id));
+    assignFreshSvgId(created);
     for (ArtId child : doc.art.at(source).children) {
         const ArtId childCopy = duplicateTree(child, layerId, id);
-        doc.art.at(id).children.push_back(childCopy);
+        created.children.push_back(childCopy);
     }
     return id;
 }

@@ -13,6 +13,7 @@
 #include "svg/svg_writer.h"
 #include "workbench.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -99,10 +99,12 @@ bool Connecting(const JoinOptions& options, const std::map<std::string, wb::Pref
 
 // Paths that take part: selected, open, two anchors or more.
 size_t SelectedOpenPaths(const wb::Workbench& workbench) {
+    // Read art is all placed, so the selected art of the document is the selection.
     size_t count = 0;
-    for (const wb::ArtId id : workbench.selection()) {
-        const wb::Art* art = wb::findArt(workbench.document(), id);
-        if (art != nullptr && art->type == CW_ART_PATH && !art->closed && art->segments.size() > 1) ++count;
+    for (const auto& [id, art] : workbench.document().art) {
+        if ((art.userAttributes & CW_ATTR_SELECTED) != 0 && art.type == CW_ART_PATH && !art.closed &&
+            art.segments.size() > 1)
+            ++count;
     }
     return count;
 }
@@ -221,8 +223,8 @@ int RunJoin(const JoinOptions& options) {
             workbench.select(ArtNamed(workbench.document(), options.select, options.in));
         }
         const size_t pathsIn = SelectedOpenPaths(workbench);
-        const std::vector<wb::ArtId> selection = workbench.selection();
-        const std::set<wb::ArtId> selectedBefore(selection.begin(), selection.end());
+        std::vector<wb::ArtId> selectedBefore = workbench.selection();
+        std::sort(selectedBefore.begin(), selectedBefore.end());
         if (pathsIn == 0) {
             Complain("no open path of two or more anchors is selected in " + options.in + "; nothing was joined or written");
             return kExitFailed;
@@ -242,7 +244,7 @@ int RunJoin(const JoinOptions& options) {
         // The joined paths are the new art among the selection.
         size_t pathsOut = 0;
         for (const wb::ArtId id : workbench.selection()) {
-            if (selectedBefore.count(id) == 0) ++pathsOut;
+            if (!std::binary_search(selectedBefore.begin(), selectedBefore.end(), id)) ++pathsOut;
         }
         const std::string svg = wb::WriteSvgText(workbench.document());
         wb::SaveFile(options.out, svg);

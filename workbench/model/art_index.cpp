@@ -248,12 +248,12 @@ uint32_t ArtIndex::paintRank(const Document& doc, ArtId id)
 {
     if (ranks_.empty()) {
         const std::vector<ArtId> order = paintOrder(doc);
-        ranks_.reserve(order.size());
+        if (!order.empty())
+            ranks_.assign(static_cast<size_t>(*std::max_element(order.begin(), order.end())) + 1, 0);
         for (size_t i = 0; i < order.size(); ++i)
-            ranks_.emplace(order[i], static_cast<uint32_t>(i));
+            ranks_[order[i]] = static_cast<uint32_t>(i);
     }
-    auto it = ranks_.find(id);
-    return it == ranks_.end() ? 0 : it->second;
+    return id < ranks_.size() ? ranks_[id] : 0;
 }
 
 }  // namespace wb

@@ -63,7 +63,7 @@ private:
     std::unordered_set<ArtId> moved_;   // art whose elements in the tree are out of date
     std::vector<Element> overlay_;      // the current elements of the moved art
     std::vector<ArtId> pending_;        // touched since the last query
-    std::unordered_map<ArtId, uint32_t> ranks_;  // empty: to be recomputed
+    std::vector<uint32_t> ranks_;  // by art id (ids are dense); empty: to be recomputed
 };
 
 }  // namespace wb

@@ -126,24 +126,11 @@ const std::vector<ArtId>* siblingsOf(const Document& document, const Art& art)
     return siblingsOf(const_cast<Document&>(document), art);
 }
 
-namespace {
-void appendInPaintOrder(const Document& document, ArtId id, std::vector<ArtId>& out)
-{
-    const Art* art = findArt(document, id);
-    if (art == nullptr)
-        return;
-    out.push_back(id);
-    for (ArtId child : art->children)
-        appendInPaintOrder(document, child, out);
-}
-}  // namespace
-
 std::vector<ArtId> paintOrder(const Document& document)
 {
     std::vector<ArtId> out;
-    for (const Layer& layer : document.layers)
-        for (ArtId id : layer.art)
-            appendInPaintOrder(document, id, out);
+    forEachInPaintOrder(document, [&](ArtId id) { return findArt(document, id); },
+                        [&](const Art& art) { out.push_back(art.id); });
     return out;
 }
 

@@ -108,4 +108,22 @@ const std::vector<ArtId>* siblingsOf(const Document& document, const Art& art);
 // children.
 std::vector<ArtId> paintOrder(const Document& document);
 
+// The same walk with the art found by `find` (ArtId -> art pointer, null for none), handing each
+// placed object to `visit`: for callers that keep their own table of the art.
+template <typename Find, typename Visit>
+void forEachInPaintOrder(const Document& document, Find&& find, Visit&& visit)
+{
+    const auto walk = [&](const auto& self, ArtId id) -> void {
+        auto* art = find(id);
+        if (art == nullptr)
+            return;
+        visit(*art);
+        for (ArtId child : art->children)
+            self(self, child);
+    };
+    for (const Layer& layer : document.layers)
+        for (ArtId id : layer.art)
+            walk(walk, id);
+}
+
 }  // namespace wb

@@ -79,8 +79,12 @@ HostState::~HostState()
 std::optional<CWResult> HostState::enter(const char* operation, const void* subject,
                                                Access access)
 {
-    ++calls[operation];
-    if (auto hook = hooks.find(std::string_view(operation)); hook != hooks.end() && hook->second) {
+    int*& counter = callCounters[operation];
+    if (counter == nullptr)
+        counter = &calls[operation];
+    ++*counter;
+    if (auto hook = hooks.empty() ? hooks.end() : hooks.find(std::string_view(operation));
+        hook != hooks.end() && hook->second) {
         auto run = hook->second;  // the hook may replace itself
         run();
     }

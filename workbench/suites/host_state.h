@@ -230,8 +230,9 @@ struct HostState {
     bool snapping = true;
     // What the host derives from doc: kept current by artChanged and documentReplaced.
     ArtIndex index;
-    // How many art objects use each SVG id, so that new art gets a fresh one without a scan of
-    // the document; built on first use, dropped whenever the document is replaced or restored.
+    // How many art objects use each SVG id that could be taken for a fresh one (those of the
+    // fresh ids' form), so that new art gets a fresh id without a scan of the document; built on
+    // first use, dropped whenever the document is replaced or restored.
     std::optional<std::unordered_map<std::string, int>> svgIdUses;
     mutable std::optional<std::vector<ArtId>> selectionCache;  // selectionIds()
 
@@ -314,6 +315,9 @@ struct HostState {
     std::vector<std::pair<std::string, int32_t>> refusedSuites;
     std::map<std::string, std::function<void()>, std::less<>> hooks;
     std::map<std::string, int, std::less<>> calls;
+    // The counter in calls of each operation name the suites pass, by the name's address, so
+    // that counting a call compares no strings (map nodes stay put: the pointers hold).
+    std::unordered_map<const char*, int*> callCounters;
     std::map<std::string, SuiteCounts, std::less<>> suites;
     int depth = 0;
     std::optional<std::string> pendingError;       // thrown after the current user message
@@ -350,16 +354,19 @@ struct HostState {
     // by artChanged, which drops the entry) or the document is replaced or restored (all go).
     Art* liveArt(ArtId id);
     std::vector<Art*> artById;
+    // The placed art in paint order from the bottom, as paintOrder lists it, found through
+    // liveArt: the walks of every message's selection bookkeeping do no map searches.
+    std::vector<Art*> artInPaintOrder();
 
     // Selection rules (selecting art selects all its anchors; containers follow their children).
     void setSelected(Art& art, bool selected);
     void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
-    std::vector<ArtId> selectionIds() const;
+    std::vector<ArtId> selectionIds();
     // What the selection notification compares before and after: every selected art with the
     // states of its anchors, so that a change of the selected anchors of a path that stays
     // selected is a change too.
     using SelectionState = std::vector<uint32_t>;
-    SelectionState selectionState() const;
+    SelectionState selectionState();
     bool hiddenOrLocked(const Art& art, bool includeLocked) const;
 
     // Placement of new or duplicated art (CW_PLACE_* relative to reference; null: current layer).

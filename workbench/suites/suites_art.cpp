@@ -35,10 +35,24 @@ Art* HostState::liveArt(ArtId id)
 {
     if (id < artById.size() && artById[id] != nullptr)
         return artById[id];
-    Art* found = findArt(doc, id);
     // Ids are handed out densely; one far beyond the document's size is looked up, not kept.
     constexpr size_t kSlack = 1024;
-    if (found != nullptr && id < 2 * doc.art.size() + kSlack) {
+    const size_t keptBelow = 2 * doc.art.size() + kSlack;
+    if (artById.empty()) {
+        // A new or restored document: the whole table in one pass over the map instead of a
+        // search for each object as the walks of the next message meet it.
+        for (auto& [artId, art] : doc.art) {
+            if (artId >= keptBelow)
+                break;
+            if (artId >= artById.size())
+                artById.resize(static_cast<size_t>(artId) + 1, nullptr);
+            artById[artId] = &art;
+        }
+        if (id < artById.size() && artById[id] != nullptr)
+            return artById[id];
+    }
+    Art* found = findArt(doc, id);
+    if (found != nullptr && id < keptBelow) {
         if (id >= artById.size())
             artById.resize(static_cast<size_t>(id) + 1, nullptr);
         artById[id] = found;
@@ -78,18 +92,27 @@ size_t HostState::siblingPosition(const std::vector<ArtId>& siblings, ArtId id)
     return count;
 }
 
+namespace {
+
+// Every fresh SVG id starts so; only ids that do can stand in the way of one.
+constexpr std::string_view kFreshIdPrefix = "cw-";
+
+bool mayClashWithFreshId(const std::string& svgId) { return svgId.starts_with(kFreshIdPrefix); }
+
+}  // namespace
+
 void HostState::assignFreshSvgId(Art& created)
 {
     if (!svgIdUses) {
         svgIdUses.emplace();
         for (const auto& [id, other] : doc.art)
-            if (id != created.id && !other.svgId.empty())
+            if (id != created.id && mayClashWithFreshId(other.svgId))
                 ++(*svgIdUses)[other.svgId];
     }
     // The same candidates in the same order as freshSvgId: the art's own id, then suffixes.
     const char* kind = created.type == CW_ART_GROUP ? "group"
                        : created.type == CW_ART_COMPOUND_PATH ? "compound" : "path";
-    const std::string base = "cw-" + std::string(kind) + "-" + std::to_string(created.id);
+    const std::string base = std::string(kFreshIdPrefix) + kind + "-" + std::to_string(created.id);
     std::string candidate = base;
     for (int suffix = 2; svgIdUses->count(candidate) != 0; ++suffix)
         candidate = base + "-" + std::to_string(suffix);
@@ -162,13 +185,21 @@ void HostState::refreshSelection(ArtId id)
         refreshSelection(target->parent);
 }
 
-HostState::SelectionState HostState::selectionState() const
+std::vector<Art*> HostState::artInPaintOrder()
 {
+    std::vector<Art*> out;
+    out.reserve(doc.art.size());
+    forEachInPaintOrder(doc, [this](ArtId id) { return liveArt(id); }, [&](Art& art) { out.push_back(&art); });
+    return out;
+}
+
+HostState::SelectionState HostState::selectionState()
+{
+    // The selected art comes from selectionIds, whose list outlives messages that leave the
+    // selection alone; the anchor states are read afresh.
     SelectionState state;
-    for (ArtId id : paintOrder(doc)) {
-        const Art* a = findArt(doc, id);
-        if ((a->userAttributes & CW_ATTR_SELECTED) == 0)
-            continue;
+    for (ArtId id : selectionIds()) {
+        const Art* a = liveArt(id);
         state.push_back(id);
         state.push_back(static_cast<uint32_t>(a->anchorSelection.size()));
         for (int16_t anchor : a->anchorSelection)
@@ -177,7 +208,7 @@ HostState::SelectionState HostState::selectionState() const
     return state;
 }
 
-std::vector<ArtId> HostState::selectionIds() const
+std::vector<ArtId> HostState::selectionIds()
 {
     if (!selectionCache) {
         std::vector<ArtId> selected;
@@ -186,9 +217,9 @@ std::vector<ArtId> HostState::selectionIds() const
             return (entry.second.userAttributes & CW_ATTR_SELECTED) != 0;
         });
         if (any)
-            for (ArtId id : paintOrder(doc))
-                if ((findArt(doc, id)->userAttributes & CW_ATTR_SELECTED) != 0)
-                    selected.push_back(id);
+            for (const Art* a : artInPaintOrder())
+                if ((a->userAttributes & CW_ATTR_SELECTED) != 0)
+                    selected.push_back(a->id);
         selectionCache = std::move(selected);
     }
     return *selectionCache;
@@ -300,12 +331,13 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
     copy.children.clear();
     copy.svgId.clear();
     const ArtId id = copy.id;
-    doc.art.emplace(id, copy);
+    // Map nodes stay put while the children's copies go in, so the reference holds.
+    Art& created = doc.art.emplace(id, std::move(copy)).first->second;
     artChanged(id);
-    assignFreshSvgId(doc.art.at(id));
+    assignFreshSvgId(created);
     for (ArtId child : doc.art.at(source).children) {
         const ArtId childCopy = duplicateTree(child, layerId, id);
-        doc.art.at(id).children.push_back(childCopy);
+        created.children.push_back(childCopy);
     }
     return id;
 }
@@ -326,7 +358,7 @@ void HostState::removeTree(ArtId id)
     const std::vector<ArtId> children = target->children;
     for (ArtId child : children)
         removeTree(child);
-    if (svgIdUses && !target->svgId.empty()) {
+    if (svgIdUses && mayClashWithFreshId(target->svgId)) {
         const auto use = svgIdUses->find(target->svgId);
         if (use != svgIdUses->end() && --use->second == 0)
             svgIdUses->erase(use);
@@ -454,6 +486,18 @@ CWResult artGetUserAttr(CWArt handle, int32_t mask, int32_t* attributes)
     });
 }
 
+// A path already wholly selected (or wholly not) as asked: selecting it again changes nothing,
+// so it costs no undo snapshot and leaves nothing for undoChanges to take back.
+bool pathSelectedAs(const Art& a, bool selected)
+{
+    constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
+    const int16_t anchorState = selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE;
+    return a.type == CW_ART_PATH && (a.userAttributes & kSelectionBits) == (selected ? kSelectionBits : 0) &&
+           a.anchorSelection.size() == a.segments.size() &&
+           std::all_of(a.anchorSelection.begin(), a.anchorSelection.end(),
+                       [&](int16_t state) { return state == anchorState; });
+}
+
 CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
 {
     return hostCall("artSetUserAttr", handle, kInsideCall, [&](HostState& host) {
@@ -468,8 +512,11 @@ CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
             a->changed = true;
         }
         if ((mask & kSelectionBits) != 0) {
-            host.beginChange(false);
-            host.setSelected(*a, (value & mask & kSelectionBits) != 0);
+            const bool selected = (value & mask & kSelectionBits) != 0;
+            if (!pathSelectedAs(*a, selected)) {
+                host.beginChange(false);
+                host.setSelected(*a, selected);
+            }
         }
         return CW_OK;
     });
@@ -804,10 +851,9 @@ CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, i
             (specCount > 0 && specs == nullptr))
             return CW_ERR_BAD_PARAMETER;
         std::vector<CWArt> found;
-        for (ArtId id : paintOrder(host.doc)) {
-            const Art& a = host.doc.art.at(id);
-            if (std::any_of(specs, specs + specCount, [&](const CWMatchSpec& s) { return matches(a, s); }))
-                found.push_back(artHandle(id));
+        for (const Art* a : host.artInPaintOrder()) {
+            if (std::any_of(specs, specs + specCount, [&](const CWMatchSpec& s) { return matches(*a, s); }))
+                found.push_back(artHandle(a->id));
         }
         auto block = std::make_unique<CWArt[]>(std::max<size_t>(found.size(), 1));
         std::copy(found.begin(), found.end(), block.get());

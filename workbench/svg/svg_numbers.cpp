@@ -20,22 +20,6 @@ constexpr int kMaxPlainDecimals = 9;
 // Enough significant digits to name any double exactly.
 constexpr int kMaxSignificantDigits = 17;
 
-std::string ToChars(double v, std::chars_format format, int precision) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, format, precision);
-    if (result.ec != std::errc()) return {};  // too long for plain decimals: not a candidate
-    std::string text(buffer, result.ptr);
-    // "-0" and "-0.000" read back as zero anyway; write them without the sign.
-    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    return text;
-}
-
-double ReadBack(const std::string& text) {
-    size_t pos = 0;
-    return ScanNumber(text, pos).value_or(NAN);
-}
-
 }  // namespace
 
 bool IsSvgSpace(char ch) {
@@ -120,16 +104,51 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 namespace {
 
+// A candidate text in a buffer: no string is made for the many a search turns down.
+struct Candidate {
+    char text[64];
+    size_t size = 0;
+};
+
+// The text of v in the form asked, into the buffer; false when the form does not fit (too long
+// for plain decimals: not a candidate). "-0" and "-0.000" read back as zero anyway: they are
+// written without the sign.
+bool Write(double v, std::chars_format format, int precision, Candidate& out) {
+    const auto result = std::to_chars(out.text, out.text + sizeof out.text, v, format, precision);
+    if (result.ec != std::errc()) return false;
+    out.size = static_cast<size_t>(result.ptr - out.text);
+    const std::string_view text(out.text, out.size);
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) {
+        std::copy(out.text + 1, out.text + out.size, out.text);
+        --out.size;
+    }
+    return true;
+}
+
+double ReadBack(const Candidate& candidate) {
+    size_t pos = 0;
+    return ScanNumber(std::string_view(candidate.text, candidate.size), pos).value_or(NAN);
+}
+
+// A fixed form with a trailing fractional zero has the value of the form one place shorter,
+// which was turned down already.
+bool EndsInFractionZero(const Candidate& candidate) {
+    const std::string_view text(candidate.text, candidate.size);
+    return text.find('.') != std::string_view::npos && text.back() == '0';
+}
+
 // The shortest plain or significant-digit text `accepts` takes back; none when even 16
 // significant digits are not accepted.
 std::optional<std::string> ShortestAccepted(double v, const std::function<bool(double)>& accepts) {
+    Candidate candidate;
     for (int places = 0; places <= kMaxPlainDecimals; ++places) {
-        std::string text = ToChars(v, std::chars_format::fixed, places);
-        if (accepts(ReadBack(text))) return text;
+        if (!Write(v, std::chars_format::fixed, places, candidate)) continue;
+        if (places > 0 && EndsInFractionZero(candidate)) continue;
+        if (accepts(ReadBack(candidate))) return std::string(candidate.text, candidate.size);
     }
     for (int digits = 1; digits < kMaxSignificantDigits; ++digits) {
-        std::string text = ToChars(v, std::chars_format::general, digits);
-        if (accepts(ReadBack(text))) return text;
+        if (!Write(v, std::chars_format::general, digits, candidate)) continue;
+        if (accepts(ReadBack(candidate))) return std::string(candidate.text, candidate.size);
     }
     return std::nullopt;
 }
@@ -145,7 +164,9 @@ std::string FormatShortest(double v, const std::function<bool(double)>& accepts)
 
 std::string FormatDouble(double v) {
     if (std::optional<std::string> text = ShortestAccepted(v, [v](double back) { return back == v; })) return *text;
-    return ToChars(v, std::chars_format::general, kMaxSignificantDigits);
+    Candidate exact;
+    Write(v, std::chars_format::general, kMaxSignificantDigits, exact);
+    return std::string(exact.text, exact.size);
 }
 
 }  // namespace wb

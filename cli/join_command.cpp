@@ -246,8 +246,7 @@ int RunJoin(const JoinOptions& options) {
         for (const wb::ArtId id : workbench.selection()) {
             if (!std::binary_search(selectedBefore.begin(), selectedBefore.end(), id)) ++pathsOut;
         }
-        const std::string svg = wb::WriteSvgText(workbench.document());
-        wb::SaveFile(options.out, svg);
+        wb::SaveFile(options.out, wb::WriteSvgPieces(workbench.document()).pieces);
         std::cerr << "curvewright join: " << pathsIn << " open path" << (pathsIn == 1 ? "" : "s") << " in, "
                   << pathsOut << " path" << (pathsOut == 1 ? "" : "s") << " out\n";
         return kExitSuccess;

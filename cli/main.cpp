@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -103,12 +104,15 @@ wb::Document ReadInput(const std::string& in) {
     }
 }
 
-bool WriteStandardOutput(std::string_view text) {
-    std::cout << text << std::flush;
+bool WriteStandardOutput(std::span<const std::string_view> pieces) {
+    for (const std::string_view piece : pieces) std::cout << piece;
+    std::cout << std::flush;
     if (std::cout) return true;
     Complain("cannot write to standard output");
     return false;
 }
+
+bool WriteStandardOutput(std::string_view text) { return WriteStandardOutput(std::span(&text, 1)); }
 
 // The trace of a run: one JSON object per message, then one per error (with the script line
 // when a step caused it), so a trace is never mistaken for that of a run that went well.
@@ -184,14 +188,14 @@ int Run(const RunOptions& options) {
                                                           ? "nothing was written"
                                                           : options.out + " was not written"));
         } else {
-            const std::string svg = wb::WriteSvgText(workbench.document());
+            const wb::SvgPieces svg = wb::WriteSvgPieces(workbench.document());
             if (options.out.empty() || IsStandardStream(options.out)) {
-                if (!WriteStandardOutput(svg)) {
+                if (!WriteStandardOutput(svg.pieces)) {
                     trace.AddError(std::nullopt, "cannot write to standard output");
                     exit = kExitFailed;
                 }
             } else {
-                wb::SaveFile(options.out, svg);
+                wb::SaveFile(options.out, svg.pieces);
             }
         }
     } catch (const std::exception& error) {

@@ -79,7 +79,7 @@ void CheckSameGeometry(const wb::Document& expected, const wb::Document& actual,
         FUZZ_CHECK((x.userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED)) == (y.userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED)),
                    art + ": hidden or locked");
         if (x.type != CW_ART_PATH) continue;
-        const bool turned = !wb::IsAxisAligned(expected.source->elements.at(static_cast<size_t>(x.sourceNode)).parentToArt);
+        const bool turned = !wb::IsAxisAligned(expected.source->ParentToArt(x.sourceNode));
         FUZZ_CHECK(x.closed == y.closed, art + ": closed");
         FUZZ_CHECK(x.segments.size() == y.segments.size(),
                    art + ": " + std::to_string(x.segments.size()) + " vs " + std::to_string(y.segments.size()) + " anchors");
@@ -100,8 +100,7 @@ void CheckSameGeometry(const wb::Document& expected, const wb::Document& actual,
 bool ParentsInvertible(const wb::Document& document) {
     for (const auto& [id, art] : document.art) {
         if (art.sourceNode < 0) continue;
-        const wb::SvgElement& element = document.source->elements.at(static_cast<size_t>(art.sourceNode));
-        if (!wb::Invert(element.parentToArt)) return false;
+        if (!wb::Invert(document.source->ParentToArt(art.sourceNode))) return false;
     }
     return true;
 }

@@ -256,9 +256,9 @@ TEST(SvgWrite, NewArtGetsAFreshUniqueId) {
         EXPECT_TRUE(ids.insert(art.svgId).second) << "id used twice: " << art.svgId;
     }
     const auto& source = *back.source;
-    EXPECT_EQ(std::count_if(source.elements.begin(), source.elements.end(),
-                            [](const SvgElement& e) { return e.id == "grad"; }),
-              1);
+    int grads = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(source.elements.size()); ++i) grads += source.Id(i) == "grad";
+    EXPECT_EQ(grads, 1);
 }
 
 // The layer and corner-flag prefixes mean what SVG editors mean by them, declared on the root
@@ -313,9 +313,10 @@ TEST(SvgWrite, TheDictionaryGoesToMetadataInOurNamespace) {
     back.dictionary.erase("Curvewright_Orient_Axis_End_Y");
     const Document again = ReadSvgText(WriteSvgText(back), "again.svg");
     EXPECT_EQ(again.dictionary, back.dictionary);
-    EXPECT_EQ(std::count_if(again.source->elements.begin(), again.source->elements.end(),
-                            [](const SvgElement& e) { return e.localName == "metadata"; }),
-              1);
+    int metadata = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(again.source->elements.size()); ++i)
+        metadata += again.source->LocalName(i) == "metadata";
+    EXPECT_EQ(metadata, 1);
 }
 
 TEST(SvgWrite, CanonicalPathDataUsesAbsoluteMoveCurveLineAndClose) {

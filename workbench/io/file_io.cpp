@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,14 +51,33 @@ struct Descriptor {
     }
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+// Writes the pieces one after the other, gathered into as few system calls as the kernel allows.
+bool WriteAll(int fd, std::span<const std::string_view> pieces) {
+    constexpr size_t kMaxGather = 1024;  // IOV_MAX on Linux
+    size_t next = 0, offset = 0;         // the first piece not yet fully written, and how far it is
+    while (next < pieces.size()) {
+        std::array<iovec, kMaxGather> gather;
+        size_t count = 0;
+        for (size_t i = next; i < pieces.size() && count < kMaxGather; ++i) {
+            const std::string_view piece = i == next ? pieces[i].substr(offset) : pieces[i];
+            if (!piece.empty()) gather[count++] = {const_cast<char*>(piece.data()), piece.size()};
+        }
+        if (count == 0) break;
+        const ssize_t written = ::writev(fd, gather.data(), static_cast<int>(count));
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        bytes.remove_prefix(static_cast<size_t>(written));
+        for (auto left = static_cast<size_t>(written); next < pieces.size();) {
+            const size_t rest = pieces[next].size() - offset;
+            if (left < rest) {
+                offset += left;
+                break;
+            }
+            left -= rest;
+            ++next;
+            offset = 0;
+        }
     }
     return true;
 }
@@ -153,7 +173,8 @@ private:
 
 // Writes to a regular file (or a new name) through a temporary file renamed over it. `old` is the
 // target's status when it exists; messages name the file as the user gave it (`shown`).
-void SaveRegular(const fs::path& shown, const fs::path& target, const struct stat* old, std::string_view bytes) {
+void SaveRegular(const fs::path& shown, const fs::path& target, const struct stat* old,
+                 std::span<const std::string_view> bytes) {
     if (old != nullptr) {
         // Refuse what the user could not open for writing, as cp and editors do, even though the
         // folder would let us replace it.
@@ -204,7 +225,7 @@ void SaveRegular(const fs::path& shown, const fs::path& target, const struct sta
 }
 
 // FIFOs, terminals, /dev/null and the like: the bytes go where the name leads, nothing is replaced.
-void SaveStraightThrough(const fs::path& target, int fd, std::string_view bytes) {
+void SaveStraightThrough(const fs::path& target, int fd, std::span<const std::string_view> bytes) {
     Descriptor opened;
     if (fd < 0) {
         opened.fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -259,7 +280,9 @@ std::string ReadStandardInputLimited(size_t maxBytes) {
     return ReadDescriptor(STDIN_FILENO, "(standard input)", maxBytes, 0);
 }
 
-void SaveFile(const fs::path& target, std::string_view bytes) {
+void SaveFile(const fs::path& target, std::string_view bytes) { SaveFile(target, std::span(&bytes, 1)); }
+
+void SaveFile(const fs::path& target, std::span<const std::string_view> bytes) {
     const std::string& name = target.native();
     if (name.empty()) throw FileError("(no name): cannot write a file without a name");
     if (name.back() == '/')

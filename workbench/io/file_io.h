@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,5 +50,7 @@ std::string ReadStandardInputLimited(size_t maxBytes);
 // A failure leaves the target as it was and throws FileError. While the temporary file exists,
 // SIGINT, SIGTERM and SIGHUP remove it before they end the process.
 void SaveFile(const std::filesystem::path& target, std::string_view bytes);
+// The same for bytes in pieces, saved one after the other.
+void SaveFile(const std::filesystem::path& target, std::span<const std::string_view> bytes);
 
 }  // namespace wb

@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -47,11 +48,6 @@ const double kQuarterCircleHandle = 4.0 / 3.0 * std::tan(std::acos(-1.0) / 8.0);
 
 constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
 
-std::string_view LocalName(std::string_view qualified) {
-    const size_t colon = qualified.find(':');
-    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
-}
-
 std::string_view Prefix(std::string_view qualified) {
     const size_t colon = qualified.find(':');
     return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
@@ -70,17 +66,23 @@ bool IsWhiteSpace(std::string_view text) {
 
 enum class Axis { X, Y, Diagonal };
 
-// Builds the element index from the parsed tree, with each element's byte range in the text.
+// Builds the element index from the tree parsed in place in a copy of the text (`buffer`), so
+// that every name and value the parser hands over lies at its own offset in the file.
 class Indexer {
 public:
-    Indexer(SvgSource& source) : source_(source) {}
+    Indexer(SvgSource& source, const char* buffer) : source_(source), buffer_(buffer) {}
 
     void Index(const pugi::xml_node& root) {
         // Every element becomes one entry: sized once, the entries are never moved.
-        size_t count = 0;
+        size_t elements = 0, attributes = 0;
         for (pugi::xml_node node = root; node; node = Next(node, root))
-            if (node.type() == pugi::node_element) ++count;
-        source_.elements.reserve(count);
+            if (node.type() == pugi::node_element) {
+                ++elements;
+                for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+                    ++attributes;
+            }
+        source_.elements.reserve(elements);
+        source_.attributes.reserve(attributes);
         IndexElement(root, -1, 0);
     }
 
@@ -89,19 +91,14 @@ private:
         throw SvgError(source_.Place(offset) + ": " + message);
     }
 
+    uint32_t OffsetOf(const char* parsed) const { return static_cast<uint32_t>(parsed - buffer_); }
+
     // The node after `node` in document order, within `root`.
     static pugi::xml_node Next(const pugi::xml_node& node, const pugi::xml_node& root) {
         if (pugi::xml_node child = node.first_child()) return child;
         for (pugi::xml_node at = node; at && at != root; at = at.parent())
             if (pugi::xml_node sibling = at.next_sibling()) return sibling;
         return {};
-    }
-
-    // Is an attribute of this name among the first `count` of the element?
-    static bool Given(const SvgElement& element, size_t count, std::string_view name) {
-        for (size_t i = 0; i < count; ++i)
-            if (element.attributes[i].first == name) return true;
-        return false;
     }
 
     // The end of a start tag beginning at `from` ('<'): past its '>'. Quoted values may hold '>'.
@@ -134,6 +131,27 @@ private:
         }
     }
 
+    // The attribute's value as a span of the text when the text holds it as it is, otherwise
+    // (entities, line breaks or tabs the parser normalised) of the decoded store.
+    SvgAttribute Attribute(const pugi::xml_attribute& attribute) {
+        SvgAttribute record;
+        record.name = {OffsetOf(attribute.name()), static_cast<uint32_t>(std::strlen(attribute.name()))};
+        const std::string_view value = attribute.value();
+        if (value.empty()) return record;  // the parser's shared empty string: no offset in the text
+        const uint32_t at = OffsetOf(value.data());
+        const char quote = source_.text[at - 1];
+        const size_t close = source_.text.find(quote, at);
+        const std::string_view raw = std::string_view(source_.text).substr(at, close - at);
+        if (raw == value) {
+            record.value = {at, static_cast<uint32_t>(value.size())};
+        } else {
+            record.value = {static_cast<uint32_t>(source_.decoded.size()), static_cast<uint32_t>(value.size())};
+            record.decoded = true;
+            source_.decoded += value;
+        }
+        return record;
+    }
+
     int32_t IndexElement(const pugi::xml_node& node, int32_t parent, int depth) {
         if (node.offset_debug() < 1) Fail(0, "cannot locate an element in the file");
         const size_t start = static_cast<size_t>(node.offset_debug()) - 1;
@@ -143,41 +161,49 @@ private:
         source_.elements.emplace_back();
         {
             SvgElement& element = source_.elements.back();
-            element.name = node.name();
-            element.localName = std::string(LocalName(element.name));
+            const std::string_view name = node.name();
+            element.name = {OffsetOf(name.data()), static_cast<uint32_t>(name.size())};
+            const size_t colon = name.find(':');
+            element.prefixSize = colon == std::string_view::npos ? 0 : static_cast<uint32_t>(colon + 1);
             element.parent = parent;
-            element.start = start;
-            element.spaceBefore = start;
+            element.start = static_cast<uint32_t>(start);
+            element.spaceBefore = element.start;
+            element.firstAttribute = static_cast<uint32_t>(source_.attributes.size());
             size_t attributeCount = 0;
             for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
                 ++attributeCount;
-            element.attributes.reserve(attributeCount);
             // Elements with many attributes check names through a set, the others by a scan.
             constexpr size_t kScanAttributes = 16;
             std::set<std::string_view> names;
+            const auto givenBefore = [&](std::string_view attributeName) {
+                for (size_t i = element.firstAttribute; i < source_.attributes.size(); ++i)
+                    if (source_.AttributeName(source_.attributes[i]) == attributeName) return true;
+                return false;
+            };
             for (const pugi::xml_attribute& attribute : node.attributes()) {
+                const std::string_view attributeName = attribute.name();
                 // The XML parser lets this through; the element could not be written back as
                 // it is, and no other reader would agree on which value counts.
-                const bool twice = attributeCount <= kScanAttributes
-                                       ? Given(element, element.attributes.size(), attribute.name())
-                                       : !names.insert(attribute.name()).second;
+                const bool twice = attributeCount <= kScanAttributes ? givenBefore(attributeName)
+                                                                      : !names.insert(attributeName).second;
                 if (twice)
-                    Fail(start, std::string("not well-formed XML: attribute ") + attribute.name() + " is given twice");
-                element.attributes.emplace_back(attribute.name(), attribute.value());
+                    Fail(start, "not well-formed XML: attribute " + std::string(attributeName) + " is given twice");
+                if (attributeName == "id") element.idAttribute = static_cast<int32_t>(source_.attributes.size());
+                source_.attributes.push_back(Attribute(attribute));
+                ++element.attributeCount;
             }
-            if (const pugi::xml_attribute id = node.attribute("id")) {
-                element.id = id.value();
-            }
-            element.openEnd = StartTagEnd(start);
+            element.openEnd = static_cast<uint32_t>(StartTagEnd(start));
             element.selfClosing = source_.text[element.openEnd - 2] == '/';
             const pugi::xml_node before = node.previous_sibling();
             if (before.type() == pugi::node_pcdata && before.offset_debug() >= 0) {
                 const size_t from = static_cast<size_t>(before.offset_debug());
                 const std::string_view space = std::string_view(source_.text).substr(from, start - from);
                 if (IsWhiteSpace(space)) {
-                    element.spaceBefore = from;
+                    element.spaceBefore = static_cast<uint32_t>(from);
                     const size_t lineBreak = space.rfind('\n');
-                    if (lineBreak != std::string_view::npos) element.indent = std::string(space.substr(lineBreak + 1));
+                    if (lineBreak != std::string_view::npos)
+                        element.indent = {static_cast<uint32_t>(from + lineBreak + 1),
+                                          static_cast<uint32_t>(space.size() - lineBreak - 1)};
                 }
             }
         }
@@ -195,16 +221,17 @@ private:
             element.closeStart = element.end = element.openEnd;
         } else {
             if (source_.text.compare(contentEnd, 2, "</") != 0)
-                Fail(contentEnd, "cannot find the end tag of <" + element.name + ">");
+                Fail(contentEnd, "cannot find the end tag of <" + std::string(source_.Name(index)) + ">");
             const size_t close = source_.text.find('>', contentEnd);
             if (close == std::string::npos) Fail(contentEnd, "unterminated end tag");
-            element.closeStart = contentEnd;
-            element.end = close + 1;
+            element.closeStart = static_cast<uint32_t>(contentEnd);
+            element.end = static_cast<uint32_t>(close + 1);
         }
         return index;
     }
 
     SvgSource& source_;
+    const char* buffer_;
 };
 
 // Turns the indexed file into the document model.
@@ -223,15 +250,16 @@ private:
     // ---- messages ------------------------------------------------------------------------------
 
     std::string Describe(int32_t element) const {
-        const SvgElement& e = source_.elements[element];
-        return e.id.empty() ? "<" + e.name + ">" : "<" + e.name + " id=\"" + e.id + "\">";
+        const std::string name(source_.Name(element));
+        const std::string_view id = source_.Id(element);
+        return id.empty() ? "<" + name + ">" : "<" + name + " id=\"" + std::string(id) + "\">";
     }
 
     // Offset of an attribute's value in the text (the start tag when it cannot be found).
     size_t AttributeOffset(int32_t element, std::string_view name) const {
         const SvgElement& e = source_.elements[element];
         const std::string_view tag = std::string_view(source_.text).substr(e.start, e.openEnd - e.start);
-        size_t at = 1 + e.name.size();
+        size_t at = 1 + e.name.size;
         while (at < tag.size()) {
             SkipSpaces(tag, at);
             const size_t nameStart = at;
@@ -271,24 +299,23 @@ private:
     // ---- names and namespaces ------------------------------------------------------------------
 
     bool IsSvg(int32_t element) const {
-        const std::string_view prefix = Prefix(source_.elements[element].name);
-        const std::string uri = source_.NamespaceOf(element, prefix);
+        const std::string_view prefix = Prefix(source_.Name(element));
+        const std::string_view uri = source_.NamespaceOf(element, prefix);
         // A file without any namespace declaration is taken as SVG all the same.
         return uri == kSvgNamespace || (uri.empty() && prefix.empty() && rootUnbound_);
     }
 
-    const std::string* Attr(int32_t element, std::string_view name) const {
+    std::optional<std::string_view> Attr(int32_t element, std::string_view name) const {
         return source_.Attribute(element, name);
     }
 
     void CheckRoot() {
-        const SvgElement& root = source_.elements[0];
-        const std::string_view prefix = Prefix(root.name);
-        const std::string uri = source_.NamespaceOf(0, prefix);
+        const std::string_view prefix = Prefix(source_.Name(0));
+        const std::string_view uri = source_.NamespaceOf(0, prefix);
         rootUnbound_ = uri.empty() && prefix.empty();
-        if (root.localName != "svg" || !(uri == kSvgNamespace || rootUnbound_))
-            throw SvgError(source_.Place(root.start) + ": not an SVG document: the root element is <" +
-                           root.name + ">" + (uri.empty() ? "" : " in namespace " + uri));
+        if (source_.LocalName(0) != "svg" || !(uri == kSvgNamespace || rootUnbound_))
+            throw SvgError(source_.Place(source_.elements[0].start) + ": not an SVG document: the root element is <" +
+                           std::string(source_.Name(0)) + ">" + (uri.empty() ? "" : " in namespace " + std::string(uri)));
     }
 
     // ---- numbers, lengths, transforms ----------------------------------------------------------
@@ -303,7 +330,7 @@ private:
 
     // A length in user units. Percentages refer to the viewBox (or the page size).
     std::optional<double> Length(int32_t element, std::string_view name, Axis axis) const {
-        const std::string* text = Attr(element, name);
+        const auto text = Attr(element, name);
         if (!text) return std::nullopt;
         std::string_view value = *text;
         size_t at = 0;
@@ -333,7 +360,7 @@ private:
     }
 
     Affine Transform(int32_t element) const {
-        const std::string* text = Attr(element, "transform");
+        const auto text = Attr(element, "transform");
         if (!text) return kIdentity;
         const std::string_view value = *text;
         const double degree = std::acos(-1.0) / 180.0;
@@ -407,7 +434,7 @@ private:
         Affine map{1, 0, 0, -1, 0, 0};
         const std::optional<double> width = SizeOfRoot("width");
         const std::optional<double> height = SizeOfRoot("height");
-        if (const std::string* viewBox = Attr(0, "viewBox")) {
+        if (const auto viewBox = Attr(0, "viewBox")) {
             const std::string_view value = *viewBox;
             size_t at = 0;
             std::array<double, 4> box{};
@@ -430,14 +457,14 @@ private:
             if (width) percentBase_ = Point2d{w, kDefaultPageSize};
         }
         SvgElement& root = source_.elements[0];
-        root.parentToArt = map;
+        source_.rootParentToArt = map;
         root.toArt = Compose(map, Transform(0));
     }
 
     // width or height of the root in user units; percentages (of a viewport we do not know) and
     // the absence of the attribute give none.
     std::optional<double> SizeOfRoot(std::string_view name) {
-        const std::string* text = Attr(0, name);
+        const auto text = Attr(0, name);
         if (!text || text->find('%') != std::string::npos) return std::nullopt;
         const std::optional<double> size = Length(0, name, Axis::X);
         if (size && *size <= 0) return std::nullopt;
@@ -453,9 +480,8 @@ private:
     // ---- the dictionary ------------------------------------------------------------------------
 
     bool IsOurs(int32_t element, std::string_view localName) const {
-        const SvgElement& e = source_.elements[element];
-        return e.localName == localName &&
-               source_.NamespaceOf(element, Prefix(e.name)) == kCurvewrightNamespace;
+        return source_.LocalName(element) == localName &&
+               source_.NamespaceOf(element, Prefix(source_.Name(element))) == kCurvewrightNamespace;
     }
 
     void ReadDictionary() {
@@ -464,19 +490,19 @@ private:
             if (!IsOurs(i, "document")) continue;
             source_.elements[i].role = SvgRole::Dictionary;
             source_.dictionaryElement = i;
-            if (const std::string* units = Attr(i, "rulerUnits")) {
+            if (const auto units = Attr(i, "rulerUnits")) {
                 const auto code = rulerUnitsFromName(*units);
-                if (!code) FailAttribute(i, "rulerUnits", 0, "unknown ruler units '" + *units + "'");
+                if (!code) FailAttribute(i, "rulerUnits", 0, "unknown ruler units '" + std::string(*units) + "'");
                 doc_.rulerUnits = *code;
             }
             for (const int32_t entry : source_.elements[i].children) {
                 if (!IsOurs(entry, "entry")) continue;
-                const std::string* key = Attr(entry, "key");
-                const std::string* value = Attr(entry, "value");
+                const auto key = Attr(entry, "key");
+                const auto value = Attr(entry, "value");
                 if (!key || !value) FailElement(entry, "an entry needs a key and a value");
                 const auto number = ParseNumber(*value);
                 if (!number) FailAttribute(entry, "value", 0, "expected a number");
-                doc_.dictionary[*key] = *number;
+                doc_.dictionary[std::string(*key)] = *number;
             }
             break;
         }
@@ -513,13 +539,13 @@ private:
     }
 
     void ReadObjectAttributes(Art& art, int32_t element) {
-        const SvgElement& e = source_.elements[element];
-        art.svgId = e.id;
-        for (const auto& [name, value] : e.attributes)
-            if (IsPaintAttribute(name)) art.paint.attributes.emplace_back(name, value);
-        if (const std::string* label = Attr(element, "inkscape:label")) art.name = *label;
-        if (IsDisplayNone(e.attributes)) art.userAttributes |= CW_ATTR_HIDDEN;
-        if (const std::string* locked = Attr(element, "sodipodi:insensitive"); locked && *locked == "true")
+        art.svgId = source_.Id(element);
+        for (const SvgAttribute* a = source_.AttributesBegin(element); a != source_.AttributesEnd(element); ++a)
+            if (IsPaintAttribute(source_.AttributeName(*a)))
+                art.paint.attributes.emplace_back(source_.AttributeName(*a), source_.AttributeValue(*a));
+        if (const auto label = Attr(element, "inkscape:label")) art.name = *label;
+        if (IsDisplayNone(source_, element)) art.userAttributes |= CW_ATTR_HIDDEN;
+        if (const auto locked = Attr(element, "sodipodi:insensitive"); locked && *locked == "true")
             art.userAttributes |= CW_ATTR_LOCKED;
     }
 
@@ -528,8 +554,7 @@ private:
     void ImportArt(int32_t element, const Place& place, const Affine& parentToArt) {
         if (!IsSvg(element)) return;
         SvgElement& e = source_.elements[element];
-        e.parentToArt = parentToArt;
-        if (e.localName == "g") {
+        if (source_.LocalName(element) == "g") {
             e.role = SvgRole::Group;
             e.toArt = Compose(parentToArt, Transform(element));
             Art& group = NewArt(CW_ART_GROUP, place, element);
@@ -538,7 +563,7 @@ private:
             const Affine toArt = e.toArt;
             const std::vector<int32_t> children = e.children;
             for (const int32_t child : children) ImportArt(child, inside, toArt);
-        } else if (IsShapeName(e.localName)) {
+        } else if (IsShapeName(source_.LocalName(element))) {
             ImportShape(element, place, parentToArt);
         }
     }
@@ -603,7 +628,7 @@ private:
             anchors += sub.nodes.size();
         }
         std::string types;
-        if (const std::string* text = Attr(element, "sodipodi:nodetypes")) types = *text;
+        if (const auto text = Attr(element, "sodipodi:nodetypes")) types = *text;
         const bool perWrittenPoint = types.size() == written;
         const bool perAnchor = !perWrittenPoint && types.size() == anchors;
         size_t at = 0;
@@ -633,9 +658,9 @@ private:
     // ---- geometry of the shape elements, in their own user space -------------------------------
 
     std::vector<SubPath> ShapeGeometry(int32_t element) {
-        const std::string& name = source_.elements[element].localName;
+        const std::string_view name = source_.LocalName(element);
         if (name == "path") {
-            const std::string* d = Attr(element, "d");
+            const auto d = Attr(element, "d");
             if (!d) return {};
             PathData data = ParsePathData(*d);
             if (data.error)
@@ -665,7 +690,7 @@ private:
             return {sub};
         }
         // polyline, polygon
-        const std::string* points = Attr(element, "points");
+        const auto points = Attr(element, "points");
         if (!points) return {};
         const std::string_view value = *points;
         SubPath sub;
@@ -692,7 +717,7 @@ private:
     }
 
     std::optional<double> RadiusAttribute(int32_t element, std::string_view name, Axis axis) const {
-        const std::string* text = Attr(element, name);
+        const auto text = Attr(element, name);
         if (!text || *text == "auto") return std::nullopt;
         return Length(element, name, axis);
     }
@@ -762,8 +787,8 @@ private:
     // ---- layers --------------------------------------------------------------------------------
 
     bool IsLayer(int32_t element) const {
-        const std::string* mode = Attr(element, "inkscape:groupmode");
-        return source_.elements[element].localName == "g" && IsSvg(element) && mode && *mode == "layer";
+        const auto mode = Attr(element, "inkscape:groupmode");
+        return source_.LocalName(element) == "g" && IsSvg(element) && mode && *mode == "layer";
     }
 
     Layer& NewLayer(int32_t element) {
@@ -784,13 +809,12 @@ private:
             if (IsLayer(child)) {
                 SvgElement& e = source_.elements[child];
                 e.role = SvgRole::Layer;
-                e.parentToArt = rootToArt;
                 e.toArt = Compose(rootToArt, Transform(child));
                 Layer& layer = NewLayer(child);
-                const std::string* label = Attr(child, "inkscape:label");
-                layer.name = label ? *label : e.id;
-                layer.visible = !IsDisplayNone(e.attributes);
-                const std::string* locked = Attr(child, "sodipodi:insensitive");
+                const auto label = Attr(child, "inkscape:label");
+                layer.name = label ? *label : source_.Id(child);
+                layer.visible = !IsDisplayNone(source_, child);
+                const auto locked = Attr(child, "sodipodi:insensitive");
                 layer.locked = locked && *locked == "true";
                 const Place place{layer.id, 0};
                 const Affine toArt = e.toArt;
@@ -799,7 +823,7 @@ private:
                 inMadeLayer = false;
                 continue;
             }
-            if (!IsSvg(child) || !(source_.elements[child].localName == "g" || IsShapeName(source_.elements[child].localName)))
+            if (!IsSvg(child) || !(source_.LocalName(child) == "g" || IsShapeName(source_.LocalName(child))))
                 continue;
             if (!inMadeLayer) {
                 madeLayers.push_back(doc_.layers.size());
@@ -828,7 +852,7 @@ private:
             }
         }
         for (const Layer& layer : doc_.layers)
-            if (layer.sourceNode > 0) source_.elements[layer.sourceNode].label = layer.name;
+            if (layer.sourceNode > 0) source_.layerLabels[layer.sourceNode] = layer.name;
         doc_.currentLayer = doc_.layers.back().id;
     }
 
@@ -963,16 +987,18 @@ Document ReadSvgText(std::string text, std::string fileName) {
         throw SvgError(source->Place(*bad) + ": not well-formed XML: a byte that is not UTF-8 (the file declares no other encoding)");
 
     {
-        // The XML tree is needed only to index the file: it is gone before the document is built.
+        // The XML tree is needed only to index the file: it and the copy of the text it is parsed
+        // in are gone before the document is built.
+        std::string buffer = source->text;
         pugi::xml_document xml;
         const pugi::xml_parse_result parsed =
-            xml.load_buffer(source->text.data(), source->text.size(), kParseOptions, pugi::encoding_utf8);
+            xml.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
         if (!parsed)
             throw SvgError(source->Place(static_cast<size_t>(parsed.offset)) + ": not well-formed XML: " +
                            parsed.description());
         const pugi::xml_node root = xml.document_element();
         if (!root) throw SvgError(source->fileName + ": not an SVG document: no root element");
-        Indexer(*source).Index(root);
+        Indexer(*source, buffer.data()).Index(root);
     }
     CheckOutsideRoot(*source, 0, source->elements[0].start, true);
     CheckOutsideRoot(*source, source->elements[0].end, source->text.size(), false);

@@ -36,16 +36,45 @@ std::string SvgSource::Place(size_t offset) const {
     return fileName + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
-const std::string* SvgSource::Attribute(int32_t element, std::string_view name) const {
-    for (const auto& [key, value] : elements[element].attributes)
-        if (key == name) return &value;
-    return nullptr;
+std::string_view SvgSource::Id(int32_t element) const {
+    const int32_t id = elements[element].idAttribute;
+    return id < 0 ? std::string_view() : AttributeValue(attributes[static_cast<size_t>(id)]);
 }
 
-std::string SvgSource::NamespaceOf(int32_t element, std::string_view prefix) const {
-    const std::string key = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+std::string_view SvgSource::AttributeValue(const SvgAttribute& attribute) const {
+    return attribute.decoded ? std::string_view(decoded).substr(attribute.value.at, attribute.value.size)
+                             : Text(attribute.value);
+}
+
+AttributeList SvgSource::Attributes(int32_t element) const {
+    AttributeList list;
+    list.reserve(elements[element].attributeCount);
+    for (const SvgAttribute* a = AttributesBegin(element); a != AttributesEnd(element); ++a)
+        list.emplace_back(AttributeName(*a), AttributeValue(*a));
+    return list;
+}
+
+const Affine& SvgSource::ParentToArt(int32_t element) const {
+    const int32_t parent = elements[element].parent;
+    return parent < 0 ? rootParentToArt : elements[static_cast<size_t>(parent)].toArt;
+}
+
+std::optional<std::string_view> SvgSource::Attribute(int32_t element, std::string_view name) const {
+    for (const SvgAttribute* a = AttributesBegin(element); a != AttributesEnd(element); ++a)
+        if (AttributeName(*a) == name) return AttributeValue(*a);
+    return std::nullopt;
+}
+
+std::string_view SvgSource::NamespaceOf(int32_t element, std::string_view prefix) const {
+    constexpr std::string_view kXmlns = "xmlns";
     for (int32_t at = element; at >= 0; at = elements[at].parent)
-        if (const std::string* uri = Attribute(at, key)) return *uri;
+        for (const SvgAttribute* a = AttributesBegin(at); a != AttributesEnd(at); ++a) {
+            const std::string_view name = AttributeName(*a);
+            if (!name.starts_with(kXmlns)) continue;
+            const std::string_view rest = name.substr(kXmlns.size());
+            if (prefix.empty() ? rest.empty() : (rest.size() == prefix.size() + 1 && rest[0] == ':' && rest.substr(1) == prefix))
+                return AttributeValue(*a);
+        }
     return {};
 }
 
@@ -84,23 +113,30 @@ std::string EscapeAttribute(std::string_view value) {
     return out;
 }
 
-bool IsDisplayNone(const std::vector<std::pair<std::string, std::string>>& attributes) {
-    for (const auto& [name, value] : attributes) {
-        if (name == "display" && Trim(value) == "none") return true;
-        if (name != "style") continue;
-        std::string_view rest = value;
-        while (!rest.empty()) {
-            const size_t semicolon = rest.find(';');
-            const std::string_view declaration = rest.substr(0, semicolon);
-            rest = semicolon == std::string_view::npos ? std::string_view() : rest.substr(semicolon + 1);
-            const size_t colon = declaration.find(':');
-            if (colon == std::string_view::npos) continue;
-            if (Trim(declaration.substr(0, colon)) == "display" &&
-                Trim(declaration.substr(colon + 1)) == "none")
-                return true;
-        }
+bool SaysDisplayNone(std::string_view name, std::string_view value) {
+    if (name == "display") return Trim(value) == "none";
+    if (name != "style") return false;
+    while (!value.empty()) {
+        const size_t semicolon = value.find(';');
+        const std::string_view declaration = value.substr(0, semicolon);
+        value = semicolon == std::string_view::npos ? std::string_view() : value.substr(semicolon + 1);
+        const size_t colon = declaration.find(':');
+        if (colon == std::string_view::npos) continue;
+        if (Trim(declaration.substr(0, colon)) == "display" && Trim(declaration.substr(colon + 1)) == "none")
+            return true;
     }
     return false;
+}
+
+bool IsDisplayNone(const AttributeList& attributes) {
+    return std::any_of(attributes.begin(), attributes.end(),
+                       [](const auto& attribute) { return SaysDisplayNone(attribute.first, attribute.second); });
+}
+
+bool IsDisplayNone(const SvgSource& source, int32_t element) {
+    return std::any_of(source.AttributesBegin(element), source.AttributesEnd(element), [&](const SvgAttribute& a) {
+        return SaysDisplayNone(source.AttributeName(a), source.AttributeValue(a));
+    });
 }
 
 }  // namespace wb

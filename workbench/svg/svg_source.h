@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -39,32 +40,55 @@ enum class SvgRole : uint8_t {
     Other,       // everything else, kept as it is
 };
 
+// A stretch of SvgSource::text (or of SvgSource::decoded): offsets, so the record stays valid
+// however the source is copied or moved.
+struct TextSpan {
+    uint32_t at = 0;
+    uint32_t size = 0;
+};
+
+struct SvgAttribute {
+    TextSpan name;
+    TextSpan value;        // the value as the XML parser hands it over (entities decoded)
+    bool decoded = false;  // value lies in SvgSource::decoded: the file's text differs from it
+};
+
+// One element of the file. Names and values are spans of the file's text, so a large drawing
+// costs a few dozen bytes per element beyond its text.
 struct SvgElement {
-    std::string name;       // qualified name as written ("path", "svg:path")
-    std::string localName;  // without the prefix
-    std::string id;
+    TextSpan name;               // qualified name as written ("path", "svg:path")
+    uint32_t prefixSize = 0;     // the prefix with its colon ("svg:"), 0 for none
+    uint32_t firstAttribute = 0; // the element's attributes: SvgSource::attributes from here on,
+    uint32_t attributeCount = 0; // in source order
+    int32_t idAttribute = -1;    // index in SvgSource::attributes of its id, -1 for none
     SvgRole role = SvgRole::Other;
+    bool selfClosing = false;
     int32_t parent = -1;
     std::vector<int32_t> children;  // element children, in document order
-    std::vector<std::pair<std::string, std::string>> attributes;  // decoded, in source order
 
     // Byte ranges in SvgSource::text: the element runs from `start` ('<') to `end`; its start tag
     // ends at `openEnd`; `closeStart` is where "</name>" begins (== end when self-closing).
-    size_t start = 0, openEnd = 0, closeStart = 0, end = 0;
-    bool selfClosing = false;
-    size_t spaceBefore = 0;  // start of the white space before the element (== start if none)
-    std::string indent;      // the white space after the last line break before the element
+    uint32_t start = 0, openEnd = 0, closeStart = 0, end = 0;
+    uint32_t spaceBefore = 0;  // start of the white space before the element (== start if none)
+    TextSpan indent;           // the white space after the last line break before the element
 
-    Affine parentToArt;  // the parent's user space to artwork coordinates
-    Affine toArt;        // this element's user space (its own transform included) to artwork
-    size_t subpaths = 0; // Shape: subpaths it was read with
-    std::string label;   // Layer: the name it was read with
+    // This element's user space (its own transform included) to artwork; its parent's gives the
+    // space its attributes are written in (SvgSource::ParentToArt).
+    Affine toArt;
+    uint32_t subpaths = 0;  // Shape: subpaths it was read with
 };
+
+// An element's attributes decoded, for rewriting a start tag.
+using AttributeList = std::vector<std::pair<std::string, std::string>>;
 
 struct SvgSource {
     std::string fileName;  // as given to the reader, for messages
     std::string text;      // the file's bytes
+    std::string decoded;   // attribute values whose decoded form differs from the text
     std::vector<SvgElement> elements;  // elements[0] is the root <svg>; Art/Layer::sourceNode index it
+    std::vector<SvgAttribute> attributes;
+    Affine rootParentToArt;  // the mapping of the root's user space (viewBox) to artwork
+    std::map<int32_t, std::string> layerLabels;  // Layer: the name it was read with
     // What the file said about the document, so that an unchanged dictionary is not rewritten.
     std::map<std::string, double> dictionary;
     int16_t rulerUnits = 0;
@@ -72,12 +96,26 @@ struct SvgSource {
     // What the reader made good as other SVG readers do ("file:line:column: what"), for the user.
     std::vector<std::string> warnings;
 
+    std::string_view Text(TextSpan span) const { return std::string_view(text).substr(span.at, span.size); }
+    std::string_view Name(int32_t element) const { return Text(elements[element].name); }
+    std::string_view LocalName(int32_t element) const { return Name(element).substr(elements[element].prefixSize); }
+    std::string_view Id(int32_t element) const;  // "" when it has none
+    std::string_view Indent(int32_t element) const { return Text(elements[element].indent); }
+    std::string_view AttributeName(const SvgAttribute& attribute) const { return Text(attribute.name); }
+    std::string_view AttributeValue(const SvgAttribute& attribute) const;
+    // The element's attributes as the records above, in source order.
+    const SvgAttribute* AttributesBegin(int32_t element) const { return attributes.data() + elements[element].firstAttribute; }
+    const SvgAttribute* AttributesEnd(int32_t element) const { return AttributesBegin(element) + elements[element].attributeCount; }
+    AttributeList Attributes(int32_t element) const;
+    // The space an element's own attributes are given in, mapped to artwork.
+    const Affine& ParentToArt(int32_t element) const;
+
     // "file:line:column" of a byte offset in text.
     std::string Place(size_t offset) const;
-    // The value of an attribute of an element, or null.
-    const std::string* Attribute(int32_t element, std::string_view name) const;
+    // The value of an attribute of an element, or none.
+    std::optional<std::string_view> Attribute(int32_t element, std::string_view name) const;
     // The namespace a prefix ("" for the default) stands for at an element, "" when unbound.
-    std::string NamespaceOf(int32_t element, std::string_view prefix) const;
+    std::string_view NamespaceOf(int32_t element, std::string_view prefix) const;
 };
 
 }  // namespace wb
@@ -93,7 +131,10 @@ bool IsGeometryAttribute(std::string_view elementLocalName, std::string_view nam
 // Attribute value text with &, <, >, " and line breaks and tabs escaped.
 std::string EscapeAttribute(std::string_view value);
 
+// The attribute makes its element undisplayed: display="none", or display:none in a style.
+bool SaysDisplayNone(std::string_view name, std::string_view value);
 // The 'display' of an element is none, by attribute or in its style.
-bool IsDisplayNone(const std::vector<std::pair<std::string, std::string>>& attributes);
+bool IsDisplayNone(const AttributeList& attributes);
+bool IsDisplayNone(const SvgSource& source, int32_t element);
 
 }  // namespace wb

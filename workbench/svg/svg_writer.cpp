@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,7 +18,7 @@ namespace wb {
 
 namespace {
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using Attributes = AttributeList;
 
 // One step of indentation for content we nest ourselves.
 constexpr std::string_view kIndentStep = "  ";
@@ -42,7 +43,7 @@ std::string_view PrefixOf(std::string_view qualified) {
 }
 
 // The element name with its local part replaced ("svg:rect" -> "svg:path").
-std::string Renamed(const std::string& qualified, std::string_view local) {
+std::string Renamed(std::string_view qualified, std::string_view local) {
     const std::string_view prefix = PrefixOf(qualified);
     return prefix.empty() ? std::string(local) : std::string(prefix) + ":" + std::string(local);
 }
@@ -116,15 +117,16 @@ class Writer {
 public:
     Writer(const Document& doc, const SvgSource& source) : doc_(doc), src_(source) {
         claimed_.assign(src_.elements.size(), false);
-        ids_.reserve(src_.elements.size());
+        lastClaimedStart_.assign(src_.elements.size(), 0);
     }
 
-    std::string Run() {
+    // The text in pieces that refer to `written` (filled here) and to the source's text.
+    std::vector<std::string_view> Run(std::vector<std::string>& written) {
         PlaceLayers();
         DeleteUnclaimed();
         WriteDictionary();
         EmitContainers();
-        return ApplyEdits();
+        return ApplyEdits(written);
     }
 
 private:
@@ -150,8 +152,8 @@ private:
         if (!fileIds_) {
             fileIds_.emplace();
             fileIds_->reserve(src_.elements.size());
-            for (const SvgElement& e : src_.elements)
-                if (!e.id.empty()) fileIds_->insert(e.id);
+            for (int32_t i = 0; i < static_cast<int32_t>(src_.elements.size()); ++i)
+                if (const std::string_view id = src_.Id(i); !id.empty()) fileIds_->insert(id);
         }
         return *fileIds_;
     }
@@ -167,7 +169,7 @@ private:
         const SvgElement& e = El(element);
         if (claimed_[element] || e.role != role || e.parent != container) return false;
         // Kept elements stay in file order; one that moved before another is written anew.
-        size_t& last = lastClaimedStart_[container];
+        uint32_t& last = lastClaimedStart_[static_cast<size_t>(container)];
         if (e.start < last) return false;
         last = e.start;
         claimed_[element] = true;
@@ -204,7 +206,7 @@ private:
         } else {
             KeepShape(art);
         }
-        ids_.insert(El(art.sourceNode).id);
+        keptIds_.push_back(art.sourceNode);
         return {art.sourceNode, {}};
     }
 
@@ -212,16 +214,19 @@ private:
 
     void KeepLayer(const Layer& layer) {
         const SvgElement& e = El(layer.sourceNode);
-        Attributes attributes = e.attributes;
-        if (layer.name != e.label) Set(attributes, "inkscape:label", layer.name);
+        const Attributes given = src_.Attributes(layer.sourceNode);
+        Attributes attributes = given;
+        const auto label = src_.layerLabels.find(layer.sourceNode);
+        if (label == src_.layerLabels.end() || layer.name != label->second) Set(attributes, "inkscape:label", layer.name);
         ApplyVisibility(attributes, !layer.visible, layer.locked);
-        if (attributes != e.attributes) startTags_[layer.sourceNode] = Tag(e.name, attributes, e.selfClosing);
+        if (attributes != given) startTags_[layer.sourceNode] = Tag(src_.Name(layer.sourceNode), attributes, e.selfClosing);
     }
 
     void KeepGroup(const Art& art) {
         const SvgElement& e = El(art.sourceNode);
-        const Attributes attributes = ObjectAttributes(art, e.attributes, e.localName, true, false);
-        if (attributes != e.attributes) startTags_[art.sourceNode] = Tag(e.name, attributes, e.selfClosing);
+        const Attributes given = src_.Attributes(art.sourceNode);
+        const Attributes attributes = ObjectAttributes(art, given, src_.LocalName(art.sourceNode), true, false);
+        if (attributes != given) startTags_[art.sourceNode] = Tag(src_.Name(art.sourceNode), attributes, e.selfClosing);
     }
 
     bool ShapeChanged(const Art& art) const {
@@ -235,9 +240,11 @@ private:
     void KeepShape(const Art& art) {
         if (!ShapeChanged(art)) return;
         const SvgElement& e = El(art.sourceNode);
-        const Attributes attributes = ShapeAttributes(art, e.attributes, e.localName, true, e.parentToArt);
-        startTags_[art.sourceNode] = Tag(Renamed(e.name, "path"), attributes, e.selfClosing);
-        if (e.localName != "path" && !e.selfClosing) closeTags_[art.sourceNode] = "</" + Renamed(e.name, "path") + ">";
+        const std::string_view name = src_.Name(art.sourceNode), localName = src_.LocalName(art.sourceNode);
+        const Attributes attributes =
+            ShapeAttributes(art, src_.Attributes(art.sourceNode), localName, true, src_.ParentToArt(art.sourceNode));
+        startTags_[art.sourceNode] = Tag(Renamed(name, "path"), attributes, e.selfClosing);
+        if (localName != "path" && !e.selfClosing) closeTags_[art.sourceNode] = "</" + Renamed(name, "path") + ">";
     }
 
     // ---- attributes of written objects --------------------------------------------------------
@@ -299,9 +306,9 @@ private:
     std::string IdFor(const Art& art) {
         const bool fromFile = art.sourceNode > 0 && static_cast<size_t>(art.sourceNode) < src_.elements.size();
         const auto taken = [&](const std::string& candidate) {
-            if (ids_.contains(candidate)) return true;
+            if (WrittenIds().contains(candidate)) return true;
             // The element the art came from passes its id on, kept in place or not.
-            return FileIds().contains(candidate) && !(fromFile && El(art.sourceNode).id == candidate);
+            return FileIds().contains(candidate) && !(fromFile && src_.Id(art.sourceNode) == candidate);
         };
         std::string id = art.svgId;
         if (id.empty() || taken(id)) {
@@ -309,8 +316,18 @@ private:
             id = fresh;
             for (int suffix = 2; taken(id); ++suffix) id = fresh + "-" + std::to_string(suffix);
         }
-        ids_.insert(id);
+        Claim(id);
         return id;
+    }
+
+    // Notes an id written anew, so no later object is given it.
+    void Claim(const std::string& id) { WrittenIds().insert(ownedIds_.emplace_back(id)); }
+
+    // The ids written so far. Most saves never ask (nothing new to name), so the ids of kept
+    // elements are gathered only when the first question comes.
+    std::unordered_set<std::string_view>& WrittenIds() {
+        for (; keptIdsGathered_ < keptIds_.size(); ++keptIdsGathered_) ids_.insert(src_.Id(keptIds_[keptIdsGathered_]));
+        return ids_;
     }
 
     // ---- geometry -----------------------------------------------------------------------------
@@ -382,12 +399,11 @@ private:
     std::string NewArt(const Art& art, const Affine& toArt, const std::string& indent) {
         const bool fromFile = art.sourceNode > 0 && static_cast<size_t>(art.sourceNode) < src_.elements.size() &&
                               El(art.sourceNode).role == (art.type == CW_ART_GROUP ? SvgRole::Group : SvgRole::Shape);
-        static const Attributes kNone;
-        const Attributes& base = fromFile ? El(art.sourceNode).attributes : kNone;
-        const std::string localName = fromFile ? El(art.sourceNode).localName : "";
+        const Attributes base = fromFile ? src_.Attributes(art.sourceNode) : Attributes();
+        const std::string_view localName = fromFile ? src_.LocalName(art.sourceNode) : "";
         if (art.type != CW_ART_GROUP) {
             const Attributes attributes = ShapeAttributes(art, base, localName, false, toArt);
-            std::string name = fromFile ? Renamed(El(art.sourceNode).name, "path") : "path";
+            std::string name = fromFile ? Renamed(src_.Name(art.sourceNode), "path") : "path";
             if (fromFile && !El(art.sourceNode).selfClosing) {
                 const SvgElement& e = El(art.sourceNode);
                 return Tag(name, attributes, false) + src_.text.substr(e.openEnd, e.closeStart - e.openEnd) +
@@ -397,7 +413,7 @@ private:
         }
         // A group written anew takes its parent's coordinates: its transform is not kept.
         const Attributes attributes = ObjectAttributes(art, base, "g", false, true);
-        const std::string name = fromFile ? El(art.sourceNode).name : "g";
+        const std::string name(fromFile ? src_.Name(art.sourceNode) : "g");
         if (art.children.empty()) return Tag(name, attributes, true);
         std::string text = Tag(name, attributes, false);
         const std::string inner = indent + std::string(kIndentStep);
@@ -408,9 +424,9 @@ private:
     std::string NewLayer(const Layer& layer, const std::string& indent) {
         Attributes attributes;
         std::string id = "layer" + std::to_string(layer.id);
-        for (int suffix = 2; ids_.contains(id) || FileIds().contains(id); ++suffix)
+        for (int suffix = 2; WrittenIds().contains(id) || FileIds().contains(id); ++suffix)
             id = "layer" + std::to_string(layer.id) + "-" + std::to_string(suffix);
-        ids_.insert(id);
+        Claim(id);
         attributes.emplace_back("id", id);
         attributes.emplace_back("inkscape:groupmode", "layer");
         attributes.emplace_back("inkscape:label", layer.name);
@@ -439,7 +455,7 @@ private:
     void WriteDictionary() {
         if (doc_.dictionary == src_.dictionary && doc_.rulerUnits == src_.rulerUnits) return;
         const bool replacing = src_.dictionaryElement >= 0;
-        const std::string indent = replacing ? El(src_.dictionaryElement).indent : ChildIndent(0);
+        const std::string indent = replacing ? std::string(src_.Indent(src_.dictionaryElement)) : ChildIndent(0);
         const std::string inner = indent + std::string(kIndentStep);
         std::string text = "<cw:document xmlns:cw=\"" + std::string(kCurvewrightNamespace) + "\" rulerUnits=\"" +
                            std::string(rulerUnitsName(doc_.rulerUnits)) + "\"";
@@ -479,8 +495,8 @@ private:
 
     std::string ChildIndent(int32_t container) const {
         for (const int32_t child : El(container).children)
-            if (!El(child).indent.empty()) return El(child).indent;
-        return El(container).indent + std::string(kIndentStep);
+            if (!src_.Indent(child).empty()) return std::string(src_.Indent(child));
+        return std::string(src_.Indent(container)) + std::string(kIndentStep);
     }
 
     // Where content goes at the end of a container: after its last non-blank content.
@@ -505,7 +521,9 @@ private:
                 while (i < items.size() && items[i].element < 0) ++i;
                 const int32_t before = first > 0 ? items[first - 1].element : -1;
                 const int32_t after = i < items.size() ? items[i].element : -1;
-                const std::string indent = before >= 0 ? El(before).indent : after >= 0 ? El(after).indent : ChildIndent(container);
+                const std::string indent = before >= 0 ? std::string(src_.Indent(before))
+                                           : after >= 0 ? std::string(src_.Indent(after))
+                                                        : ChildIndent(container);
                 std::string text;
                 for (size_t k = first; k < i; ++k) text += "\n" + indent + items[k].text;
                 if (before >= 0)
@@ -518,7 +536,8 @@ private:
             if (container == 0) endText = rootStartContent_ + endText;
             if (endText.empty()) continue;
             if (c.selfClosing) {
-                endContent_[container] = endText + "\n" + c.indent + "</" + c.name + ">";
+                endContent_[container] = endText + "\n" + std::string(src_.Indent(container)) + "</" +
+                                         std::string(src_.Name(container)) + ">";
             } else {
                 AddEdit(ContentEnd(container), ContentEnd(container), endText);
             }
@@ -558,35 +577,42 @@ private:
         edits_.push_back({from, to, std::move(text), static_cast<int>(edits_.size())});
     }
 
-    std::string ApplyEdits() {
+    std::vector<std::string_view> ApplyEdits(std::vector<std::string>& written) {
         std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
             if (a.from != b.from) return a.from < b.from;
             if ((a.from == a.to) != (b.from == b.to)) return a.from == a.to;  // insertions first
             return a.sequence < b.sequence;
         });
-        std::string out;
-        out.reserve(src_.text.size());
+        // Reserved up front: the pieces point into these strings, which must not move.
+        written.reserve(written.size() + edits_.size());
+        std::vector<std::string_view> pieces;
+        pieces.reserve(2 * edits_.size() + 1);
+        const std::string_view text = src_.text;
         size_t at = 0;
-        for (const Edit& edit : edits_) {
+        for (Edit& edit : edits_) {
             if (edit.from < at) throw SvgError(src_.fileName + ": internal error: overlapping edits at " + src_.Place(edit.from));
-            out.append(src_.text, at, edit.from - at);
-            out += edit.text;
+            if (edit.from > at) pieces.push_back(text.substr(at, edit.from - at));
+            if (!edit.text.empty()) pieces.push_back(written.emplace_back(std::move(edit.text)));
             at = edit.to;
         }
-        out.append(src_.text, at, std::string::npos);
-        return out;
+        if (at < text.size()) pieces.push_back(text.substr(at));
+        return pieces;
     }
 
     const Document& doc_;
     const SvgSource& src_;
     std::vector<bool> claimed_;
-    std::map<int32_t, size_t> lastClaimedStart_;
+    std::vector<uint32_t> lastClaimedStart_;  // by container: where its last kept element starts
     std::map<int32_t, std::vector<Item>> content_;  // kept containers: their content in paint order
     std::map<int32_t, std::string> startTags_;      // rewritten start tags
     std::map<int32_t, std::string> closeTags_;      // renamed end tags
     std::map<int32_t, std::string> endContent_;     // content for self-closing containers
     std::string rootStartContent_;
-    std::unordered_set<std::string> ids_;
+    std::unordered_set<std::string_view> ids_;  // ids written so far: the file's, or ownedIds_
+    std::vector<int32_t> keptIds_;              // kept elements in writing order; ids_ has the
+                                                // ids of the first keptIdsGathered_
+    size_t keptIdsGathered_ = 0;
+    std::deque<std::string> ownedIds_;
     std::optional<std::unordered_set<std::string_view>> fileIds_;
     std::set<std::string> usedPrefixes_;
     std::vector<Edit> edits_;
@@ -594,18 +620,34 @@ private:
 
 }  // namespace
 
-std::string WriteSvgText(const Document& document) {
-    if (document.source) return Writer(document, *document.source).Run();
-    const CWRealRect& page = document.page;
-    const Document blank = ReadSvgText(BlankSvgText(std::fabs(page.right - page.left), std::fabs(page.top - page.bottom)),
-                                       "(new document)");
-    return Writer(document, *blank.source).Run();
+SvgPieces WriteSvgPieces(const Document& document) {
+    SvgPieces out;
+    out.source = document.source;
+    if (!out.source) {
+        const CWRealRect& page = document.page;
+        out.source = ReadSvgText(BlankSvgText(std::fabs(page.right - page.left), std::fabs(page.top - page.bottom)),
+                                 "(new document)")
+                         .source;
+    }
+    out.pieces = Writer(document, *out.source).Run(out.written);
+    return out;
 }
 
+std::string SvgPieces::Joined() const {
+    size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string_view piece : pieces) text += piece;
+    return text;
+}
+
+std::string WriteSvgText(const Document& document) { return WriteSvgPieces(document).Joined(); }
+
 void SaveSvgFile(const Document& document, const std::filesystem::path& file) {
-    const std::string text = WriteSvgText(document);
+    const SvgPieces svg = WriteSvgPieces(document);
     try {
-        SaveFile(file, text);
+        SaveFile(file, svg.pieces);
     } catch (const FileError& error) {
         throw SvgError(error.what());
     }

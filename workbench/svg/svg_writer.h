@@ -22,12 +22,31 @@
 #include "model/document.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace wb {
 
+// The SVG text of a document in pieces to be written one after the other: stretches of the file
+// it was read from and the text written anew, so a large drawing is not copied to be saved.
+struct SvgPieces {
+    std::shared_ptr<const SvgSource> source;  // the pieces point into its text and into `written`
+    std::vector<std::string> written;
+    std::vector<std::string_view> pieces;
+
+    SvgPieces() = default;
+    SvgPieces(SvgPieces&&) = default;
+    SvgPieces& operator=(SvgPieces&&) = default;
+    SvgPieces(const SvgPieces&) = delete;  // the copy's pieces would point into this one
+
+    std::string Joined() const;
+};
+
 // The SVG text of the document; throws SvgError when it cannot be written (a coordinate that is
 // not a finite number, new art inside a group whose transform cannot be inverted).
+SvgPieces WriteSvgPieces(const Document& document);
 std::string WriteSvgText(const Document& document);
 
 // WriteSvgText saved with SaveFile (io/file_io.h); throws SvgError (nothing is written then).

@@ -456,9 +456,8 @@ private:
             doc_.page = {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(-kDefaultPageSize)};
             if (width) percentBase_ = Point2d{w, kDefaultPageSize};
         }
-        SvgElement& root = source_.elements[0];
         source_.rootParentToArt = map;
-        root.toArt = Compose(map, Transform(0));
+        SetSpace(0, Compose(map, Transform(0)));
     }
 
     // width or height of the root in user units; percentages (of a viewport we do not know) and
@@ -556,11 +555,10 @@ private:
         SvgElement& e = source_.elements[element];
         if (source_.LocalName(element) == "g") {
             e.role = SvgRole::Group;
-            e.toArt = Compose(parentToArt, Transform(element));
+            const Affine toArt = SetSpace(element, Compose(parentToArt, Transform(element)));
             Art& group = NewArt(CW_ART_GROUP, place, element);
             ReadObjectAttributes(group, element);
             const Place inside{place.layer, group.id};
-            const Affine toArt = e.toArt;
             const std::vector<int32_t> children = e.children;
             for (const int32_t child : children) ImportArt(child, inside, toArt);
         } else if (IsShapeName(source_.LocalName(element))) {
@@ -573,18 +571,19 @@ private:
         if (subpaths.empty()) return;  // nothing drawn: the element stays in the file only
         SvgElement& e = source_.elements[element];
         e.role = SvgRole::Shape;
-        e.toArt = Compose(parentToArt, Transform(element));
-        e.subpaths = subpaths.size();
-        const std::vector<uint8_t> corners = CornerFlags(element, subpaths, e.toArt);
+        const Affine toArt = Compose(parentToArt, Transform(element));
+        e.subpaths = static_cast<uint32_t>(subpaths.size());
+        const std::vector<uint8_t> corners = CornerFlags(element, subpaths, toArt);
 
         size_t cornerAt = 0;
         const auto fill = [&](Art& path, const SubPath& sub) {
             path.closed = sub.closed;
+            path.segments.reserve(sub.nodes.size());
             for (const PathNode& node : sub.nodes) {
                 CWPathSegment segment{};
-                segment.anchor = ToArt(e.toArt, node.anchor);
-                segment.in = ToArt(e.toArt, node.in);
-                segment.out = ToArt(e.toArt, node.out);
+                segment.anchor = ToArt(toArt, node.anchor);
+                segment.in = ToArt(toArt, node.in);
+                segment.out = ToArt(toArt, node.out);
                 // Finite in the file, yet too large for the document's single precision once
                 // placed (a huge radius, a scale blowing it up): refused, or it could be neither
                 // edited nor written back.
@@ -610,6 +609,13 @@ private:
             path.userAttributes = doc_.art.at(inside.parent).userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED);
             fill(path, sub);
         }
+    }
+
+    // Notes a container's user space; returns it.
+    Affine SetSpace(int32_t element, const Affine& toArt) {
+        source_.elements[element].space = static_cast<int32_t>(source_.spaces.size());
+        source_.spaces.push_back(toArt);
+        return toArt;
     }
 
     static CWRealPoint ToArt(const Affine& m, Point2d p) {
@@ -801,7 +807,7 @@ private:
 
     void ImportRoot() {
         const SvgElement& root = source_.elements[0];
-        const Affine rootToArt = root.toArt;
+        const Affine rootToArt = source_.ToArt(0);
         const std::vector<int32_t> children = root.children;
         bool inMadeLayer = false;
         std::vector<size_t> madeLayers;
@@ -809,7 +815,6 @@ private:
             if (IsLayer(child)) {
                 SvgElement& e = source_.elements[child];
                 e.role = SvgRole::Layer;
-                e.toArt = Compose(rootToArt, Transform(child));
                 Layer& layer = NewLayer(child);
                 const auto label = Attr(child, "inkscape:label");
                 layer.name = label ? *label : source_.Id(child);
@@ -817,7 +822,7 @@ private:
                 const auto locked = Attr(child, "sodipodi:insensitive");
                 layer.locked = locked && *locked == "true";
                 const Place place{layer.id, 0};
-                const Affine toArt = e.toArt;
+                const Affine toArt = SetSpace(child, Compose(rootToArt, Transform(child)));
                 const std::vector<int32_t> content = e.children;
                 for (const int32_t item : content) ImportArt(item, place, toArt);
                 inMadeLayer = false;

@@ -54,9 +54,15 @@ AttributeList SvgSource::Attributes(int32_t element) const {
     return list;
 }
 
+const Affine& SvgSource::ToArt(int32_t element) const {
+    static const Affine kNone;
+    const int32_t space = elements[element].space;
+    return space < 0 ? kNone : spaces[static_cast<size_t>(space)];
+}
+
 const Affine& SvgSource::ParentToArt(int32_t element) const {
     const int32_t parent = elements[element].parent;
-    return parent < 0 ? rootParentToArt : elements[static_cast<size_t>(parent)].toArt;
+    return parent < 0 ? rootParentToArt : ToArt(parent);
 }
 
 std::optional<std::string_view> SvgSource::Attribute(int32_t element, std::string_view name) const {

@@ -72,9 +72,9 @@ struct SvgElement {
     uint32_t spaceBefore = 0;  // start of the white space before the element (== start if none)
     TextSpan indent;           // the white space after the last line break before the element
 
-    // This element's user space (its own transform included) to artwork; its parent's gives the
-    // space its attributes are written in (SvgSource::ParentToArt).
-    Affine toArt;
+    // Root, Layer, Group: its user space (its own transform included) mapped to artwork, in
+    // SvgSource::spaces; -1 for other elements (a shape's own transform went into its geometry).
+    int32_t space = -1;
     uint32_t subpaths = 0;  // Shape: subpaths it was read with
 };
 
@@ -87,7 +87,8 @@ struct SvgSource {
     std::string decoded;   // attribute values whose decoded form differs from the text
     std::vector<SvgElement> elements;  // elements[0] is the root <svg>; Art/Layer::sourceNode index it
     std::vector<SvgAttribute> attributes;
-    Affine rootParentToArt;  // the mapping of the root's user space (viewBox) to artwork
+    std::vector<Affine> spaces;  // the containers' user spaces mapped to artwork (SvgElement::space)
+    Affine rootParentToArt;      // the viewBox mapped to artwork
     std::map<int32_t, std::string> layerLabels;  // Layer: the name it was read with
     // What the file said about the document, so that an unchanged dictionary is not rewritten.
     std::map<std::string, double> dictionary;
@@ -107,6 +108,8 @@ struct SvgSource {
     const SvgAttribute* AttributesBegin(int32_t element) const { return attributes.data() + elements[element].firstAttribute; }
     const SvgAttribute* AttributesEnd(int32_t element) const { return AttributesBegin(element) + elements[element].attributeCount; }
     AttributeList Attributes(int32_t element) const;
+    // A container's user space mapped to artwork (identity for an element that is none).
+    const Affine& ToArt(int32_t element) const;
     // The space an element's own attributes are given in, mapped to artwork.
     const Affine& ParentToArt(int32_t element) const;
 

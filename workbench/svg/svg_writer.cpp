@@ -197,7 +197,7 @@ private:
         const Art& art = doc_.art.at(id);
         const SvgRole role = art.type == CW_ART_GROUP ? SvgRole::Group : SvgRole::Shape;
         if (!MayClaim(art.sourceNode, container, role))
-            return {-1, NewArt(art, El(container).toArt, ChildIndent(container))};
+            return {-1, NewArt(art, src_.ToArt(container), ChildIndent(container))};
         if (art.type == CW_ART_GROUP) {
             std::vector<Item> items;
             for (const ArtId child : art.children) items.push_back(PlaceArt(child, art.sourceNode));
@@ -431,7 +431,7 @@ private:
         attributes.emplace_back("inkscape:groupmode", "layer");
         attributes.emplace_back("inkscape:label", layer.name);
         ApplyVisibility(attributes, !layer.visible, layer.locked);
-        const Affine& toArt = El(0).toArt;
+        const Affine& toArt = src_.ToArt(0);
         if (layer.art.empty()) return Tag("g", attributes, true);
         std::string text = Tag("g", attributes, false);
         const std::string inner = indent + std::string(kIndentStep);

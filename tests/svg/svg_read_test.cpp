@@ -195,12 +195,12 @@ TEST(SvgRead, LayersGroupsAndCompoundPaths) {
     ASSERT_EQ(compound.children.size(), 2u);
     EXPECT_TRUE(doc.art.at(compound.children[0]).closed);
     EXPECT_EQ(doc.art.at(compound.children[1]).segments.size(), 3u);
-    EXPECT_EQ(compound.paint.attributes, (std::vector<std::pair<std::string, std::string>>{{"fill", "#ff0000"}, {"fill-rule", "evenodd"}}));
+    EXPECT_EQ(compound.paint.attributes(), (std::vector<std::pair<std::string, std::string>>{{"fill", "#ff0000"}, {"fill-rule", "evenodd"}}));
 
     // Paint, name and state of a path.
     const Art& a1 = ArtWithId(doc, "a1");
     EXPECT_EQ(a1.name, "first line");
-    EXPECT_EQ(a1.paint.attributes, (std::vector<std::pair<std::string, std::string>>{{"style", "stroke:#000;stroke-width:2"}, {"class", "ink"}}));
+    EXPECT_EQ(a1.paint.attributes(), (std::vector<std::pair<std::string, std::string>>{{"style", "stroke:#000;stroke-width:2"}, {"class", "ink"}}));
     EXPECT_TRUE(ArtWithId(doc, "p1").userAttributes & CW_ATTR_HIDDEN);
     EXPECT_FALSE(a1.changed);
 

@@ -170,8 +170,7 @@ TEST_F(Trim, LineCrossedOnceIsShortenedToTheCutter) {
 
 TEST_F(Trim, LineCrossedTwiceIsCutInTwoKeepingItsPaint) {
     const wb::ArtId target = line({100, 500}, {500, 500});
-    bench().mutableDocument().art.at(target).paint.attributes = {{"stroke", "#c00"},
-                                                                 {"stroke-width", "3"}};
+    bench().mutableDocument().art.at(target).paint = wb::Paint({{"stroke", "#c00"}, {"stroke-width", "3"}});
     const wb::ArtId left = line({200, 300}, {200, 700});
     const wb::ArtId right = line({400, 300}, {400, 700});
     select(kTrim);

@@ -161,7 +161,7 @@ TEST_F(DocumentSuitesTest, TransformMovesGeometryAndScalesStrokes)
     EXPECT_FLOAT_EQ(s.anchor.y, 21);
     EXPECT_FLOAT_EQ(s.out.x, 9);
     EXPECT_FLOAT_EQ(s.out.y, 22);
-    EXPECT_EQ(artOf(bench(), path).paint.attributes.back(),
+    EXPECT_EQ(artOf(bench(), path).paint.attributes().back(),
               (std::pair<std::string, std::string>{"stroke-width", "2"}));
 }
 

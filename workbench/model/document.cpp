@@ -5,9 +5,25 @@
 
 namespace wb {
 
+Paint::Paint(Attributes attributes)
+    : attributes_(attributes.empty() ? nullptr : std::make_shared<const Attributes>(std::move(attributes)))
+{
+}
+
+const Paint::Attributes& Paint::attributes() const
+{
+    static const Attributes kNone;
+    return attributes_ ? *attributes_ : kNone;
+}
+
+bool Paint::operator==(const Paint& other) const
+{
+    return attributes_ == other.attributes_ || attributes() == other.attributes();
+}
+
 Paint defaultPaint()
 {
-    return Paint{{{"fill", "none"}, {"stroke", "#000000"}, {"stroke-width", "1"}}};
+    return Paint({{"fill", "none"}, {"stroke", "#000000"}, {"stroke-width", "1"}});
 }
 
 Document newDocument()

@@ -19,10 +19,20 @@ using ArtId = uint32_t;
 using LayerId = uint32_t;
 
 // The SVG presentation of an object: its presentation attributes and "style", in source order.
-// New art gets the current paint (no fill, black stroke of 1 point).
-struct Paint {
-    std::vector<std::pair<std::string, std::string>> attributes;
-    bool operator==(const Paint&) const = default;
+// New art gets the current paint (no fill, black stroke of 1 point). A value shared by the objects
+// that look alike (most of a drawing, as read), so a copy costs a pointer.
+class Paint {
+public:
+    using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+    Paint() = default;
+    explicit Paint(Attributes attributes);
+
+    const Attributes& attributes() const;
+    bool operator==(const Paint& other) const;
+
+private:
+    std::shared_ptr<const Attributes> attributes_;  // null for none
 };
 
 // The XML tree a document was read from; defined by the SVG reader and kept, unchanged, so that

@@ -931,7 +931,8 @@ bool scaleLength(std::string& text, double factor)
 
 void scaleStrokeWidth(Paint& paint, double factor)
 {
-    for (auto& [name, value] : paint.attributes) {
+    Paint::Attributes attributes = paint.attributes();
+    for (auto& [name, value] : attributes) {
         if (name == "stroke-width") {
             scaleLength(value, factor);
         } else if (name == "style") {
@@ -950,6 +951,7 @@ void scaleStrokeWidth(Paint& paint, double factor)
                 value = value.substr(0, start) + number + value.substr(stop);
         }
     }
+    paint = Paint(std::move(attributes));
 }
 
 void transformTree(HostState& host, ArtId id, const Affine& m, float lineScale, int32_t flags)

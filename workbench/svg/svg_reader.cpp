@@ -14,6 +14,7 @@
 #include <cstring>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace wb {
@@ -539,13 +540,25 @@ private:
 
     void ReadObjectAttributes(Art& art, int32_t element) {
         art.svgId = source_.Id(element);
-        for (const SvgAttribute* a = source_.AttributesBegin(element); a != source_.AttributesEnd(element); ++a)
-            if (IsPaintAttribute(source_.AttributeName(*a)))
-                art.paint.attributes.emplace_back(source_.AttributeName(*a), source_.AttributeValue(*a));
+        art.paint = PaintOf(element);
         if (const auto label = Attr(element, "inkscape:label")) art.name = *label;
         if (IsDisplayNone(source_, element)) art.userAttributes |= CW_ATTR_HIDDEN;
         if (const auto locked = Attr(element, "sodipodi:insensitive"); locked && *locked == "true")
             art.userAttributes |= CW_ATTR_LOCKED;
+    }
+
+    // The element's paint attributes; elements that give the same share one paint.
+    Paint PaintOf(int32_t element) {
+        paintKey_.clear();
+        for (const SvgAttribute* a = source_.AttributesBegin(element); a != source_.AttributesEnd(element); ++a)
+            if (const std::string_view name = source_.AttributeName(*a); IsPaintAttribute(name))
+                (((paintKey_ += name) += '\0') += source_.AttributeValue(*a)) += '\0';
+        if (const auto known = paints_.find(std::string_view(paintKey_)); known != paints_.end()) return known->second;
+        Paint::Attributes attributes;
+        for (const SvgAttribute* a = source_.AttributesBegin(element); a != source_.AttributesEnd(element); ++a)
+            if (IsPaintAttribute(source_.AttributeName(*a)))
+                attributes.emplace_back(source_.AttributeName(*a), source_.AttributeValue(*a));
+        return paints_.emplace(paintKey_, Paint(std::move(attributes))).first->second;
     }
 
     // Imports an element that can be art (shape or group) into place; other elements are kept
@@ -861,8 +874,17 @@ private:
         doc_.currentLayer = doc_.layers.back().id;
     }
 
+    // Hashes a key by its text, so that a key built in place is looked up without a copy.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+
     SvgSource& source_;
     Document& doc_;
+    // The paints read so far, by their attribute names and values (each ended by a null byte).
+    std::unordered_map<std::string, Paint, KeyHash, std::equal_to<>> paints_;
+    std::string paintKey_;
     bool rootUnbound_ = false;
     std::optional<Point2d> percentBase_;
     int16_t unitsFromWidth_ = CW_RULER_POINTS;

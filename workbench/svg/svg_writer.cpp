@@ -272,7 +272,7 @@ private:
             } else if (dropGeometry && IsGeometryAttribute(localName, name)) {
                 if (geometryAt && *geometryAt == std::string::npos) *geometryAt = out.size();
             } else if (IsPaintAttribute(name)) {
-                for (const auto& [key, mine] : art.paint.attributes)
+                for (const auto& [key, mine] : art.paint.attributes())
                     if (key == name && paintWritten.insert(key).second) out.emplace_back(key, mine);
             } else if (name == "inkscape:label") {
                 // An empty label the file gives stays; a name the document cleared goes.
@@ -284,7 +284,7 @@ private:
         }
         if (!idWritten) out.insert(out.begin(), {"id", id});
         if (!nameWritten && !art.name.empty()) out.emplace_back("inkscape:label", art.name);
-        for (const auto& [key, mine] : art.paint.attributes)
+        for (const auto& [key, mine] : art.paint.attributes())
             if (paintWritten.insert(key).second) out.emplace_back(key, mine);
         ApplyVisibility(out, (art.userAttributes & CW_ATTR_HIDDEN) != 0, (art.userAttributes & CW_ATTR_LOCKED) != 0);
         return out;

@@ -223,6 +223,34 @@ void ExpectError(const std::string& text, const std::vector<std::string>& parts)
     }
 }
 
+// Values are taken as the XML parser decodes them (entities, line breaks and tabs in a value
+// become what they stand for), wherever in the tag they are and whichever quote they use.
+TEST(SvgRead, AttributeValuesAreDecodedAndTheFileKeptAsItIs) {
+    const std::string text = Svg("", "<g inkscape:groupmode='layer' inkscape:label=\"Ink &amp; &#34;paper&#34;\" id=''>\n"
+                                     "  <path inkscape:label='a\tb&#10;c' d='M 0 0 L 1 1' style=\"stroke:red;\n  fill:none\" "
+                                     "class=\"\" id=\"p&lt;1&gt;\"/>\n"
+                                     "  <path d=\"M 2 2 L 3 3\" style=\"stroke:red;\n  fill:none\" class=\"\"\n"
+                                     "        id=\"q\" />\n</g>");
+    Document doc = Read(text);
+    ASSERT_EQ(doc.layers.size(), 1u);
+    EXPECT_EQ(doc.layers[0].name, "Ink & \"paper\"");
+    const Art& p = ArtWithId(doc, "p<1>");
+    EXPECT_EQ(p.name, "a b\nc");
+    // A line break written as such in a value is white space to XML.
+    const Paint::Attributes paint{{"style", "stroke:red;   fill:none"}, {"class", ""}};
+    EXPECT_EQ(p.paint.attributes(), paint);
+    EXPECT_EQ(ArtWithId(doc, "q").paint, p.paint);
+    EXPECT_EQ(WriteSvgText(doc), text);
+
+    // A renamed layer gets its label written anew, escaped; the rest of its start tag stays.
+    doc.layers[0].name = "Ink & <ink>";
+    const std::string out = WriteSvgText(doc);
+    EXPECT_NE(out.find("<g inkscape:groupmode=\"layer\" inkscape:label=\"Ink &amp; &lt;ink&gt;\" id=\"\">"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Read(out).layers[0].name, "Ink & <ink>");
+}
+
 TEST(SvgRead, BadInputIsAClearErrorNamingFileAndPlace) {
     struct Case {
         const char* name;

@@ -13,10 +13,6 @@ Affine Compose(const Affine& outer, const Affine& inner) {
             outer.b * inner.e + outer.d * inner.f + outer.f};
 }
 
-Point2d Apply(const Affine& m, Point2d p) {
-    return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f};
-}
-
 std::optional<Affine> Invert(const Affine& m) {
     const double det = m.a * m.d - m.b * m.c;
     if (det == 0 || !std::isfinite(det)) return std::nullopt;

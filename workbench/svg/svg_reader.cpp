@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -102,10 +103,11 @@ private:
         return {};
     }
 
-    // The end of a start tag beginning at `from` ('<'): past its '>'. Quoted values may hold '>'.
-    size_t StartTagEnd(size_t from) {
+    // The end of the start tag beginning at `from` ('<'): past its '>', looked for from `scanFrom`
+    // (a place in the tag outside any value). Quoted values may hold '>'.
+    size_t StartTagEnd(size_t from, size_t scanFrom) {
         const std::string& text = source_.text;
-        for (size_t at = from + 1; at < text.size(); ++at) {
+        for (size_t at = scanFrom; at < text.size(); ++at) {
             const char ch = text[at];
             if (ch == '"' || ch == '\'') {
                 at = text.find(ch, at + 1);
@@ -134,7 +136,8 @@ private:
 
     // The attribute's value as a span of the text when the text holds it as it is, otherwise
     // (entities, line breaks or tabs the parser normalised) of the decoded store.
-    SvgAttribute Attribute(const pugi::xml_attribute& attribute) {
+    // `scanFrom` moves past the value's closing quote.
+    SvgAttribute Attribute(const pugi::xml_attribute& attribute, size_t& scanFrom) {
         SvgAttribute record;
         record.name = {OffsetOf(attribute.name()), static_cast<uint32_t>(std::strlen(attribute.name()))};
         const std::string_view value = attribute.value();
@@ -142,6 +145,7 @@ private:
         const uint32_t at = OffsetOf(value.data());
         const char quote = source_.text[at - 1];
         const size_t close = source_.text.find(quote, at);
+        scanFrom = close + 1;
         const std::string_view raw = std::string_view(source_.text).substr(at, close - at);
         if (raw == value) {
             record.value = {at, static_cast<uint32_t>(value.size())};
@@ -170,6 +174,7 @@ private:
             element.start = static_cast<uint32_t>(start);
             element.spaceBefore = element.start;
             element.firstAttribute = static_cast<uint32_t>(source_.attributes.size());
+            size_t scanFrom = element.name.at + element.name.size;
             size_t attributeCount = 0;
             for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
                 ++attributeCount;
@@ -190,10 +195,10 @@ private:
                 if (twice)
                     Fail(start, "not well-formed XML: attribute " + std::string(attributeName) + " is given twice");
                 if (attributeName == "id") element.idAttribute = static_cast<int32_t>(source_.attributes.size());
-                source_.attributes.push_back(Attribute(attribute));
+                source_.attributes.push_back(Attribute(attribute, scanFrom));
                 ++element.attributeCount;
             }
-            element.openEnd = static_cast<uint32_t>(StartTagEnd(start));
+            element.openEnd = static_cast<uint32_t>(StartTagEnd(start, scanFrom));
             element.selfClosing = source_.text[element.openEnd - 2] == '/';
             const pugi::xml_node before = node.previous_sibling();
             if (before.type() == pugi::node_pcdata && before.offset_debug() >= 0) {
@@ -932,7 +937,13 @@ std::optional<size_t> FirstNonUtf8Byte(std::string_view text) {
         const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
         const unsigned char lead = byte(at);
         if (lead < 0x80) {
-            ++at;
+            // Runs of ASCII, most of a drawing, a word at a time.
+            constexpr uint64_t kHighBits = 0x8080808080808080u;
+            uint64_t word = 0;
+            for (++at; at + sizeof word <= text.size(); at += sizeof word) {
+                std::memcpy(&word, text.data() + at, sizeof word);
+                if ((word & kHighBits) != 0) break;
+            }
             continue;
         }
         size_t length = 0;

@@ -25,10 +25,25 @@ taskset -c "$cpu" "$bin" --benchmark_repetitions="$runs" --benchmark_report_aggr
 for _ in $(seq "$runs"); do taskset -c "$cpu" "$bin" --io "$work/lines-100k.svg" "$work/out.svg"; done >"$work/io.txt"
 cmp -s "$work/lines-100k.svg" "$work/out.svg" && same="yes" || same="NO"
 for _ in $(seq "$runs"); do taskset -c "$cpu" "$bin" --memory 100000; done >"$work/memory.txt"
+# The same load and save by the command line, as a user runs it: the whole process, module loaded.
+cmake --build "$build" --target curvewright curvewright-plugin -j"$(nproc)" >/dev/null
+echo "# nothing to do" >"$work/empty.cws"
+python3 - "$work" "$runs" "$cpu" "$build/bin/curvewright" <<'PY' >"$work/cli.txt"
+import resource, subprocess, sys, time
+work, runs, cpu, cli = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+for _ in range(runs):
+    start = time.perf_counter()
+    # One child per run: ru_maxrss of the children is then the peak of the largest of them.
+    subprocess.run(["taskset", "-c", cpu, cli, "run", f"{work}/empty.cws", "--in", f"{work}/lines-100k.svg",
+                    "--out", f"{work}/cli-out.svg"], check=True)
+    print("wall %.1f ms" % ((time.perf_counter() - start) * 1e3))
+print("peak %.1f MB" % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024))
+PY
+cmp -s "$work/lines-100k.svg" "$work/cli-out.svg" && cli_same="yes" || cli_same="NO"
 
-python3 - "$work" "$same" <<'PY'
+python3 - "$work" "$same" "$cli_same" <<'PY'
 import json, re, statistics, sys
-work, same = sys.argv[1], sys.argv[2]
+work, same, cli_same = sys.argv[1], sys.argv[2], sys.argv[3]
 data = json.load(open(f"{work}/bench.json"))
 rows = {}
 for b in data["benchmarks"]:
@@ -55,6 +70,8 @@ print("the line drawing:", open(f"{work}/svg.txt").read().strip().split(": ", 1)
 print("load + save, one process: read %.0f ms, save %.0f ms, total %.0f ms, peak %.0f MB; output identical: %s" % (
     med(r"read ([\d.]+) ms", f"{work}/io.txt"), med(r"save ([\d.]+) ms", f"{work}/io.txt"),
     med(r"total ([\d.]+) ms", f"{work}/io.txt"), med(r"peak resident ([\d.]+) MB", f"{work}/io.txt"), same))
+print("load + save, curvewright run (whole process, module loaded): %.0f ms, peak %.0f MB; output identical: %s" % (
+    med(r"wall ([\d.]+) ms", f"{work}/cli.txt"), med(r"peak ([\d.]+) MB", f"{work}/cli.txt"), cli_same))
 print("workbench holding the 100k-path curve drawing, module loaded: peak %.0f MB" %
       med(r"peak resident ([\d.]+) MB", f"{work}/memory.txt"))
 PY

@@ -23,7 +23,9 @@ bool Paint::operator==(const Paint& other) const
 
 Paint defaultPaint()
 {
-    return Paint({{"fill", "none"}, {"stroke", "#000000"}, {"stroke-width", "1"}});
+    // One value for all new art: copies share it.
+    static const Paint kDefault({{"fill", "none"}, {"stroke", "#000000"}, {"stroke-width", "1"}});
+    return kDefault;
 }
 
 Document newDocument()

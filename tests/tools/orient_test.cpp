@@ -553,6 +553,20 @@ TEST_F(Orient, TheAxisEndsAreSnapGuidesWhileIdle) {
     EXPECT_EQ(bench().lastSnap().target, "axis start");
 }
 
+// The guides are the orient tool's: the next tool's pointer is not pulled to the axis ends.
+TEST_F(Orient, TheAxisGuidesGoWithTheTool) {
+    setAxis({{100, 100}, {200, 100}});
+    select(kOrient);
+    move({300, 300});
+    move({202, 101});
+    ASSERT_EQ(bench().lastSnap().target, "axis end");
+    select("CWR Arc by three points");
+    move({300, 300});
+    move({202, 101});
+    EXPECT_NE(bench().lastSnap().target, "axis end");
+    EXPECT_NEAR(bench().lastToolCursor().x, 202, kFloatSlack);
+}
+
 TEST_F(Orient, TheAnnotationShowsTheStoredAxisAndInADragTheNewOne) {
     select(kOrient);
     move({500, 500});

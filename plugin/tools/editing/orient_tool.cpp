@@ -282,13 +282,15 @@ void ToolOrient::select(CWToolMessage* message) {
     clear();
 }
 
-// A gesture cut short by a change of tool must not leave its preview copies in the document.
+// A gesture cut short by a change of tool must not leave its preview copies in the document,
+// nor its axis guides pulling the next tool's pointer (the answer is ignored, as when set).
 void ToolOrient::deselect(CWToolMessage* message) {
     FSMTool::deselect(message);
     if (SubscriberList* modifiers = Notifiers().modifier) {
         unsubscribe(*modifiers, &modifierHandler_, Host());
     }
     clear();
+    Host().snapClearCustom();
 }
 
 void ToolOrient::reselect(CWToolMessage* /*message*/) { clear(); }

@@ -155,6 +155,10 @@ int Run(const RunOptions& options) {
         Complain("--out names the input file " + options.out + "; inputs are never overwritten, write elsewhere");
         return kExitUsage;
     }
+    if (IsStandardStream(options.trace) && (options.out.empty() || IsStandardStream(options.out))) {
+        Complain("--trace - and the drawing would both go to standard output; give --out FILE.svg");
+        return kExitUsage;
+    }
     if (SameFile(options.trace, options.in) || SameFile(options.trace, options.script) ||
         SameFile(options.trace, options.out)) {
         Complain("--trace names a file the run reads or writes otherwise: " + options.trace);
@@ -202,7 +206,9 @@ int Run(const RunOptions& options) {
         fail(std::nullopt, error.what());
     }
     // The trace tells what happened, so it is written whether the run went well or not.
-    if (!options.trace.empty()) {
+    if (IsStandardStream(options.trace)) {
+        if (!WriteStandardOutput(trace.text())) exit = kExitFailed;
+    } else if (!options.trace.empty()) {
         try {
             wb::SaveFile(options.trace, trace.text());
         } catch (const wb::FileError& error) {
@@ -369,7 +375,7 @@ int main(int argc, char** argv) {
     runCommand->add_option("SCRIPT", run.script, "The gesture script")->required();
     runCommand->add_option("--in", run.in, "The SVG file to start from (default: an empty page of 1000 by 1000 points)");
     runCommand->add_option("--out", run.out, "Where to write the result (default: standard output)");
-    runCommand->add_option("--trace", run.trace, "Write every message with its result to this file, one JSON object per line");
+    runCommand->add_option("--trace", run.trace, "Write every message with its result to this file (- for standard output, with --out FILE), one JSON object per line");
     AddCommonOptions(*runCommand, run.common);
 
     InfoOptions info;

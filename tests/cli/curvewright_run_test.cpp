@@ -293,6 +293,15 @@ TEST_F(CurvewrightRun, AnExistingOutputIsReplacedWholeAndTheInputNeverWritten) {
     EXPECT_EQ(ReadText(Path("lines.svg")), input);
 }
 
+// "-" is standard output for the trace as for the drawing, not a file of that name.
+TEST_F(CurvewrightRun, TheTraceGoesToStandardOutputWhenNamedDash) {
+    const Outcome run = Run("run arcs.cws --in lines.svg --out result.svg --trace -");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_FALSE(fs::exists(Path("-")));
+    EXPECT_EQ(run.out.rfind("{\"line\":", 0), 0u) << run.out;
+    EXPECT_EQ(ReadText(Path("result.svg")).rfind("<?xml", 0), 0u);
+}
+
 TEST_F(CurvewrightRun, BadUsageExitsWithTwoAndEverySubcommandHasHelp) {
     EXPECT_EQ(Run("").exit, 2);
     EXPECT_EQ(Run("run").exit, 2);
@@ -303,6 +312,9 @@ TEST_F(CurvewrightRun, BadUsageExitsWithTwoAndEverySubcommandHasHelp) {
     EXPECT_EQ(Run("run arcs.cws --out arcs.cws").exit, 2);
     EXPECT_EQ(Run("run arcs.cws --out r.svg --trace ./r.svg").exit, 2);
     EXPECT_EQ(Run("run arcs.cws --in lines.svg --trace lines.svg").exit, 2);
+    const Outcome both = Run("run arcs.cws --in lines.svg --trace -");
+    EXPECT_EQ(both.exit, 2);
+    EXPECT_NE(both.err.find("would both go to standard output"), std::string::npos) << both.err;
     EXPECT_EQ(ReadText(Path("arcs.cws")), script);
     EXPECT_FALSE(fs::exists(Path("r.svg")));
     for (const char* command : {"--help", "run --help", "info --help"}) {

@@ -330,13 +330,19 @@ struct HostState {
     void diagnose(const std::string& text);
     uintptr_t newHandle() { return nextHandle++; }
 
-    // The document, for the suites: art lookups that treat dead handles as errors.
-    Art* art(CWArt handle);
-    Art* path(CWArt handle);  // path art only
+    // The document, for the suites: art lookups that treat dead handles as errors. Reading
+    // never clones art an undo snapshot shares.
+    const Art* art(CWArt handle) const;
+    const Art* path(CWArt handle) const;  // path art only
+    const Art* find(ArtId id) const { return findArt(doc, id); }
     Layer* layer(CWLayer handle);
     // Call before changing the document: snapshots for undo and undoChanges. `content` false for
     // a change of the selection only.
     void beginChange(bool content);
+    // The one way the host gets writable art (which must exist): the snapshots are taken first
+    // (beginChange), then the art is cloned if a snapshot shares it. Keep the reference only
+    // while nothing can take a snapshot or restore one: never across messages.
+    Art& edit(ArtId id, bool content);
     void restore(const Document& snapshot);  // keeps art ids growing
     // Art `id` was made, removed, moved in the paint order or given other geometry.
     void artChanged(ArtId id);
@@ -349,18 +355,13 @@ struct HostState {
     // instead of scanning the list from its start each time.
     size_t siblingPosition(const std::vector<ArtId>& siblings, ArtId id);
     size_t siblingHint = 0;
-    // Art by id without a search of the art map. Map nodes stay where they are while other art
-    // comes and goes, so the pointers hold until their art is erased (every erase is followed
-    // by artChanged, which drops the entry) or the document is replaced or restored (all go).
-    Art* liveArt(ArtId id);
-    std::vector<Art*> artById;
-    // The placed art in paint order from the bottom, as paintOrder lists it, found through
-    // liveArt: the walks of every message's selection bookkeeping do no map searches.
-    std::vector<Art*> artInPaintOrder();
+    // The placed art in paint order from the bottom, as paintOrder lists it.
+    std::vector<const Art*> artInPaintOrder() const;
 
     // Selection rules (selecting art selects all its anchors; containers follow their children).
-    void setSelected(Art& art, bool selected);
+    void setSelected(ArtId id, bool selected);
     void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
+    void deselectAll();                       // writes only the art that was selected
     std::vector<ArtId> selectionIds();
     // What the selection notification compares before and after: every selected art with the
     // states of its anchors, so that a change of the selected anchors of a path that stays
@@ -373,6 +374,9 @@ struct HostState {
     CWResult place(ArtId id, int16_t order, CWArt reference);
     ArtId duplicateTree(ArtId source, LayerId layer, ArtId parent);
     void removeTree(ArtId id);
+    // The writable list that holds art (its parent's children or its layer's art), or null.
+    std::vector<ArtId>* editSiblings(const Art& art);
+    void markContainerChanged(const Art& art);  // its parent or layer, for export
 
     // View mapping.
     CWViewPoint toView(CWRealPoint p) const;

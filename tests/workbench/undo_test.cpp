@@ -2,6 +2,7 @@
 // reverts what the message being handled changed.
 #include "bench_test.h"
 
+#include <set>
 #include <sstream>
 
 namespace cwtest {
@@ -299,6 +300,38 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
             EXPECT_EQ(picture(bench().document()), start) << "undo after redo";
         }();
     }
+}
+
+TEST_F(UndoTest, NewArtGetsAnUnusedSvgIdAfterUndoAndRedo)
+{
+    // Art whose id attribute has the form of the fresh ids: the new art that would get it next
+    // gets another, whether undo or redo took it away or brought it back.
+    wb::ArtId taken = 0;
+    setDocument([&](wb::Document& d) {
+        taken = addPath(d, {{0, 0}, {1, 1}});
+        d.art.at(taken).svgId = "cw-path-" + std::to_string(d.nextArtId + 1);
+    });
+    std::vector<CWArt> made;
+    actions_[CW_SEL_GO] = [&](Suites& s) {
+        made.push_back(newPath(s, {{2, 2}, {3, 3}}));
+        return CW_OK;
+    };
+    ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);  // the id before the one taken
+    actions_[CW_SEL_GO] = [&](Suites& s) { return s.art().artDispose(toHandle(taken)); };
+    ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
+    ASSERT_TRUE(bench().undo());  // the taken id is back
+    actions_[CW_SEL_GO] = [&](Suites& s) {
+        made.push_back(newPath(s, {{4, 4}, {5, 5}}));
+        return CW_OK;
+    };
+    ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
+    ASSERT_EQ(made.size(), 2u);
+    const std::string second = "cw-path-" + std::to_string(idOf(made[1]));
+    EXPECT_EQ(artOf(bench(), taken).svgId, second);
+    EXPECT_EQ(artOf(bench(), idOf(made[1])).svgId, second + "-2");
+    std::set<std::string> ids;
+    for (const auto& [id, a] : bench().document().art)
+        EXPECT_TRUE(ids.insert(a.svgId).second) << a.svgId;
 }
 
 TEST_F(UndoTest, ArtIdsAreNeverReusedAfterUndo)

@@ -7,14 +7,28 @@
 
 namespace wb {
 
+ArtTable::Page& ArtTable::ownPage(ArtId id)
+{
+    const size_t page = id >> kPageBits;
+    if (page >= pages_.size())
+        pages_.resize(page + 1);
+    std::shared_ptr<Page>& slot = pages_[page];
+    if (!slot)
+        slot = std::make_shared<Page>();
+    else if (slot.use_count() > 1)
+        slot = std::make_shared<Page>(*slot);
+    return *slot;
+}
+
 Art* ArtTable::edit(ArtId id)
 {
-    if (id >= slots_.size() || !slots_[id])
+    if (find(id) == nullptr)
         return nullptr;
-    Slot& slot = slots_[id];
-    if (slot.use_count() > 1)
-        slot = std::make_shared<Art>(*slot);
-    return slot.get();
+    std::shared_ptr<Art>& art = ownPage(id).slots[id & (kPageSize - 1)];
+    // Counts the pages that hold it: more than one, and another table may see it.
+    if (art.use_count() > 1)
+        art = std::make_shared<Art>(*art);
+    return art.get();
 }
 
 const Art& ArtTable::at(ArtId id) const
@@ -37,20 +51,35 @@ Art& ArtTable::insert(Art art)
     if (id == 0 || find(id) != nullptr)
         throw std::invalid_argument("art id " + std::to_string(id) + " is " +
                                     (id == 0 ? "not an id" : "taken"));
-    if (id >= slots_.size())
-        slots_.resize(static_cast<size_t>(id) + 1);
-    slots_[id] = std::make_shared<Art>(std::move(art));
+    std::shared_ptr<Art>& slot = ownPage(id).slots[id & (kPageSize - 1)];
+    slot = std::make_shared<Art>(std::move(art));
     ++live_;
-    return *slots_[id];
+    return *slot;
 }
 
 bool ArtTable::erase(ArtId id)
 {
     if (find(id) == nullptr)
         return false;
-    slots_[id].reset();
+    ownPage(id).slots[id & (kPageSize - 1)].reset();
     --live_;
     return true;
+}
+
+ArtId ArtTable::nextLive(ArtId id) const
+{
+    const ArtId limit = idLimit();
+    while (id < limit) {
+        const Page* page = pages_[id >> kPageBits].get();
+        if (page == nullptr) {
+            id = static_cast<ArtId>(((id >> kPageBits) + 1) << kPageBits);
+            continue;
+        }
+        if (page->slots[id & (kPageSize - 1)])
+            return id;
+        ++id;
+    }
+    return limit;
 }
 
 }  // namespace wb

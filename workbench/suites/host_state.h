@@ -232,7 +232,7 @@ struct HostState {
     ArtIndex index;
     // How many art objects use each SVG id that could be taken for a fresh one (those of the
     // fresh ids' form), so that new art gets a fresh id without a scan of the document; built on
-    // first use, dropped whenever the document is replaced or restored.
+    // first use, dropped whenever the document is replaced.
     std::optional<std::unordered_map<std::string, int>> svgIdUses;
     mutable std::optional<std::vector<ArtId>> selectionCache;  // selectionIds()
 
@@ -350,6 +350,10 @@ struct HostState {
     void documentReplaced();
     // Gives new art the id freshSvgId would give it, and counts it as used.
     void assignFreshSvgId(Art& art);
+    // svgIdUses, when built, as one use of svgId more or less (change +1 or -1), and as the
+    // document becomes `next` (undo, redo): only the art the two do not share is counted.
+    void countSvgIdUse(const std::string& svgId, int change);
+    void recountSvgIdUses(const Document& next);
     // Where `id` stands among `siblings` (siblings.size() when it is not there). A batch that
     // disposes or places art in order through one long list looks near the last position first
     // instead of scanning the list from its start each time.

@@ -94,6 +94,26 @@ void HostState::assignFreshSvgId(Art& created)
     ++(*svgIdUses)[candidate];
 }
 
+void HostState::countSvgIdUse(const std::string& svgId, int change)
+{
+    if (!svgIdUses || !mayClashWithFreshId(svgId))
+        return;
+    if (int& uses = (*svgIdUses)[svgId]; (uses += change) <= 0)
+        svgIdUses->erase(svgId);
+}
+
+void HostState::recountSvgIdUses(const Document& next)
+{
+    if (svgIdUses)
+        forEachDifference(doc.art, next.art, [&](ArtId, const Art* gone, const Art* back) {
+            if (gone != nullptr)
+                countSvgIdUse(gone->svgId, -1);
+            if (back != nullptr)
+                countSvgIdUse(back->svgId, +1);
+            return true;
+        });
+}
+
 bool HostState::hiddenOrLocked(const Art& start, bool includeLocked) const
 {
     const int32_t bits = CW_ATTR_HIDDEN | (includeLocked ? CW_ATTR_LOCKED : 0);
@@ -376,16 +396,11 @@ void HostState::removeTree(ArtId id)
         markContainerChanged(*target);
     }
     const ArtId parent = target->parent;
-    const std::string svgId = target->svgId;
     // Children first; each child's own sibling list is this art's children, erased with it.
     const std::vector<ArtId> children = target->children;
     for (ArtId child : children)
         removeTree(child);
-    if (svgIdUses && mayClashWithFreshId(svgId)) {
-        const auto use = svgIdUses->find(svgId);
-        if (use != svgIdUses->end() && --use->second == 0)
-            svgIdUses->erase(use);
-    }
+    countSvgIdUse(find(id)->svgId, -1);
     doc.art.erase(id);
     artChanged(id);
     if (parent != 0)

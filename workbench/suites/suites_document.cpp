@@ -82,7 +82,7 @@ void HostState::restore(const Document& snapshot)
     const LayerId nextLayer = std::max(doc.nextLayerId, snapshot.nextLayerId);
     index.touchDifferences(doc, snapshot);
     selectionCache.reset();
-    svgIdUses.reset();
+    recountSvgIdUses(snapshot);
     doc = snapshot;
     doc.nextArtId = nextArt;
     doc.nextLayerId = nextLayer;

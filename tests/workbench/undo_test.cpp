@@ -177,7 +177,7 @@ std::string picture(const wb::Document& doc)
 }
 
 // Undo snapshots share the art they have in common with the document: each kind of change must
-// leave every earlier snapshot as it was taken. Each change runs in two undo steps with a
+// leave every earlier snapshot as it was taken, and the selection must follow. Each change runs in two undo steps with a
 // selection change between them (no step of its own), then the steps are walked both ways.
 TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
 {
@@ -243,6 +243,13 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
              s.path().pathSetSegments(art.b, 1, 1, &last);
          }},
     };
+    // The document and the selection the host reports.
+    const auto now = [&] {
+        std::string state = picture(bench().document()) + "selection";
+        for (wb::ArtId id : bench().selection())
+            state += " " + std::to_string(id);
+        return state;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A failed assertion ends its case only.
@@ -260,9 +267,9 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
                 c.change(s, art);
                 return CW_OK;
             };
-            const std::string start = picture(bench().document());
+            const std::string start = now();
             ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
-            const std::string first = picture(bench().document());
+            const std::string first = now();
             ASSERT_NE(first, start);
             // A message that changes only the selection, and one that takes back its own change.
             actions_[CW_SEL_GO] = [&](Suites& s) {
@@ -270,7 +277,7 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
                 return s.art().artSetUserAttr(art.b, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
             };
             ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
-            const std::string selected = picture(bench().document());
+            const std::string selected = now();
             ASSERT_NE(selected, first);
             actions_[CW_SEL_GO] = [&](Suites& s) {
                 c.change(s, art);
@@ -278,26 +285,26 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
                 return s.undo().undoChanges();
             };
             ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
-            EXPECT_EQ(picture(bench().document()), selected) << "undoChanges";
+            EXPECT_EQ(now(), selected) << "undoChanges";
             actions_[CW_SEL_GO] = [&](Suites& s) {
                 c.change(s, art);
                 return CW_OK;
             };
             ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
-            const std::string second = picture(bench().document());
+            const std::string second = now();
             ASSERT_EQ(bench().undoTexts().size(), 2u);
 
             ASSERT_TRUE(bench().undo());
-            EXPECT_EQ(picture(bench().document()), selected) << "first undo";
+            EXPECT_EQ(now(), selected) << "first undo";
             ASSERT_TRUE(bench().undo());
-            EXPECT_EQ(picture(bench().document()), start) << "second undo";
+            EXPECT_EQ(now(), start) << "second undo";
             ASSERT_TRUE(bench().redo());
-            EXPECT_EQ(picture(bench().document()), first) << "first redo";
+            EXPECT_EQ(now(), first) << "first redo";
             ASSERT_TRUE(bench().redo());
-            EXPECT_EQ(picture(bench().document()), second) << "second redo";
+            EXPECT_EQ(now(), second) << "second redo";
             ASSERT_TRUE(bench().undo());
             ASSERT_TRUE(bench().undo());
-            EXPECT_EQ(picture(bench().document()), start) << "undo after redo";
+            EXPECT_EQ(now(), start) << "undo after redo";
         }();
     }
 }

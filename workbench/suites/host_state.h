@@ -235,6 +235,13 @@ struct HostState {
     // first use, dropped whenever the document is replaced.
     std::optional<std::unordered_map<std::string, int>> svgIdUses;
     mutable std::optional<std::vector<ArtId>> selectionCache;  // selectionIds()
+    // How many art objects have the selected bit, and the art table they were counted in: a
+    // copy sharing every object, so that the next count visits only the art written since.
+    struct SelectedCount {
+        ArtTable art;
+        size_t count = 0;
+    };
+    std::optional<SelectedCount> selectedCount;
 
     // the module
     void* library = nullptr;
@@ -366,7 +373,9 @@ struct HostState {
     void setSelected(ArtId id, bool selected);
     void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
     void deselectAll();                       // writes only the art that was selected
+    // Takes a copy of the art table (anySelected): hold no writable art across it.
     std::vector<ArtId> selectionIds();
+    bool anySelected();
     // What the selection notification compares before and after: every selected art with the
     // states of its anchors, so that a change of the selected anchors of a path that stays
     // selected is a change too.

@@ -45,6 +45,7 @@ void HostState::artChanged(ArtId id)
 
 void HostState::documentReplaced()
 {
+    selectedCount.reset();
     index.invalidate();
     selectionCache.reset();
     svgIdUses.reset();
@@ -236,15 +237,33 @@ HostState::SelectionState HostState::selectionState()
     return state;
 }
 
+bool HostState::anySelected()
+{
+    const auto selected = [](const Art* a) {
+        return a != nullptr && (a->userAttributes & CW_ATTR_SELECTED) != 0 ? size_t{1} : size_t{0};
+    };
+    if (!selectedCount) {
+        selectedCount.emplace();
+        for (const auto& [id, a] : doc.art)
+            selectedCount->count += selected(&a);
+    } else {
+        // Art written since the last count is no longer the object the kept table holds.
+        forEachDifference(selectedCount->art, doc.art, [&](ArtId, const Art* was, const Art* now) {
+            selectedCount->count += selected(now);
+            selectedCount->count -= selected(was);
+            return true;
+        });
+    }
+    selectedCount->art = doc.art;
+    return selectedCount->count != 0;
+}
+
 std::vector<ArtId> HostState::selectionIds()
 {
     if (!selectionCache) {
         std::vector<ArtId> selected;
         // The paint order walk looks up every object: only worth it when something is selected.
-        const bool any = std::any_of(doc.art.begin(), doc.art.end(), [](const auto& entry) {
-            return (entry.second.userAttributes & CW_ATTR_SELECTED) != 0;
-        });
-        if (any)
+        if (anySelected())
             for (const Art* a : artInPaintOrder())
                 if ((a->userAttributes & CW_ATTR_SELECTED) != 0)
                     selected.push_back(a->id);

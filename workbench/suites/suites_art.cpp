@@ -187,9 +187,8 @@ void HostState::refreshSelection(ArtId id)
     // Written only when it changes: shared art stays shared.
     if (bits != target->userAttributes || resize) {
         Art& changed = edit(id, false);
-        changed.anchorSelection.resize(changed.type == CW_ART_PATH ? changed.segments.size()
-                                                                   : changed.anchorSelection.size(),
-                                       CW_SEGSEL_NONE);
+        if (resize)
+            changed.anchorSelection.resize(changed.segments.size(), CW_SEGSEL_NONE);
         changed.userAttributes = bits;
     }
     if (parent != 0)
@@ -718,13 +717,10 @@ CWResult artTransferAttributes(CWArt sourceHandle, CWArt destinationHandle, int3
         const Art* destination = host.art(destinationHandle);
         if (source == nullptr || destination == nullptr)
             return CW_ERR_NOT_FOUND;
-        // Copied before the destination is written: the two may be one object.
-        Paint paint = source->paint;
-        std::string name = source->name;
         Art& changed = host.edit(destination->id, true);
-        changed.paint = std::move(paint);
+        changed.paint = source->paint;
         if ((which & kTransferName) != 0)
-            changed.name = std::move(name);
+            changed.name = source->name;
         changed.changed = true;
         return CW_OK;
     });

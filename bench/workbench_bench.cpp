@@ -314,8 +314,7 @@ void BM_WriteSvg(benchmark::State& state, bool allChanged)
     const int paths = static_cast<int>(state.range(0));
     wb::Document doc = wb::ReadSvgText(lineSvg(paths), "bench.svg");
     if (allChanged)
-        for (auto& [id, art] : doc.art)
-            art.changed = true;
+        doc.art.editAll([](wb::Art& art) { art.changed = true; });
     size_t bytes = 0;
     for (auto _ : state) {
         const std::string out = wb::WriteSvgText(doc);

@@ -127,9 +127,9 @@ public:
         entry.update(nlohmann::ordered_json::parse(wb::traceRecordJson(record)));
         nlohmann::ordered_json selection = nlohmann::ordered_json::array();
         for (const wb::ArtId id : record.selection) {
-            const auto art = document.art.find(id);
-            if (art != document.art.end() && !art->second.svgId.empty())
-                selection.push_back(art->second.svgId);
+            const wb::Art* art = wb::findArt(document, id);
+            if (art != nullptr && !art->svgId.empty())
+                selection.push_back(art->svgId);
             else
                 selection.push_back(id);
         }

@@ -469,18 +469,9 @@ std::vector<std::string> Workbench::redoTexts() const
 
 namespace {
 
-void clearSelection(HostState& host)
+const Art& existing(const Document& doc, ArtId id)
 {
-    host.selectionCache.reset();
-    for (auto& [id, a] : host.doc.art) {
-        a.userAttributes &= ~(CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED);
-        std::fill(a.anchorSelection.begin(), a.anchorSelection.end(), CW_SEGSEL_NONE);
-    }
-}
-
-Art& existing(Document& doc, ArtId id)
-{
-    Art* a = findArt(doc, id);
+    const Art* a = findArt(doc, id);
     if (a == nullptr)
         throw Error("no art with id " + std::to_string(id));
     return *a;
@@ -493,30 +484,33 @@ void Workbench::select(const std::vector<ArtId>& art)
     for (ArtId id : art)
         existing(impl_->doc, id);
     impl_->hostAction("Select", [&] {
-        clearSelection(*impl_);
+        impl_->deselectAll();
         for (ArtId id : art)
-            impl_->setSelected(existing(impl_->doc, id), true);
+            impl_->setSelected(id, true);
     });
 }
 
 void Workbench::selectAll()
 {
     impl_->hostAction("Select All", [&] {
-        clearSelection(*impl_);
-        for (auto& [id, a] : impl_->doc.art)
+        impl_->deselectAll();
+        std::vector<ArtId> paths;
+        for (const auto& [id, a] : impl_->doc.art)
             if (a.type == CW_ART_PATH)
-                impl_->setSelected(a, true);
+                paths.push_back(id);
+        for (ArtId id : paths)
+            impl_->setSelected(id, true);
     });
 }
 
 void Workbench::selectNone()
 {
-    impl_->hostAction("Select None", [&] { clearSelection(*impl_); });
+    impl_->hostAction("Select None", [&] { impl_->deselectAll(); });
 }
 
 void Workbench::selectAnchors(ArtId pathId, const std::vector<int>& anchors)
 {
-    Art& p = existing(impl_->doc, pathId);
+    const Art& p = existing(impl_->doc, pathId);
     if (p.type != CW_ART_PATH)
         throw Error("art " + std::to_string(pathId) + " is not a path");
     for (int i : anchors)
@@ -524,8 +518,8 @@ void Workbench::selectAnchors(ArtId pathId, const std::vector<int>& anchors)
             throw Error("path " + std::to_string(pathId) + " has no anchor " + std::to_string(i) +
                         " (it has " + std::to_string(p.segments.size()) + ")");
     impl_->hostAction("Select Anchors", [&] {
-        clearSelection(*impl_);
-        Art& target = existing(impl_->doc, pathId);
+        impl_->deselectAll();
+        Art& target = impl_->edit(pathId, false);
         target.anchorSelection.assign(target.segments.size(), CW_SEGSEL_NONE);
         for (int i : anchors)
             target.anchorSelection[static_cast<size_t>(i)] = CW_SEGSEL_ANCHOR;

@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!ParentsInvertible(*document)) return 0;
     wb::Document changed = *document;
-    for (auto& [id, art] : changed.art) art.changed = true;
+    changed.art.editAll([](wb::Art& art) { art.changed = true; });
     for (wb::Layer& layer : changed.layers) layer.changed = true;
     const std::string rewritten = Write(changed, "writing the document with all art changed");
     const std::optional<wb::Document> back = Read(rewritten, "rewritten.svg");

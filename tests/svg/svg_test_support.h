@@ -35,11 +35,11 @@ inline const Art& ArtWithId(const Document& doc, const std::string& svgId) {
 }
 
 inline Art& ArtWithId(Document& doc, const std::string& svgId) {
-    return const_cast<Art&>(ArtWithId(static_cast<const Document&>(doc), svgId));
+    return doc.art.at(ArtWithId(static_cast<const Document&>(doc), svgId).id);
 }
 
 inline void MarkAllChanged(Document& doc) {
-    for (auto& [id, art] : doc.art) art.changed = true;
+    doc.art.editAll([](Art& art) { art.changed = true; });
 }
 
 inline bool SameBits(CWRealPoint a, CWRealPoint b) { return a.x == b.x && a.y == b.y; }

@@ -291,7 +291,7 @@ TEST(SvgWrite, EditorPrefixesAreDeclaredOnlyWhenTheFileLacksThem) {
 TEST(SvgWrite, ElementsWithoutIdsGetNoneWhenRewritten) {
     Document doc = ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\"><g fill=\"red\"><path d=\"M0 0L1 1\"/></g></svg>", "plain.svg");
     test::MarkAllChanged(doc);
-    for (auto& [id, art] : doc.art) art.userAttributes |= CW_ATTR_LOCKED;  // the group's start tag is rewritten too
+    doc.art.editAll([](Art& art) { art.userAttributes |= CW_ATTR_LOCKED; });  // the group's start tag is rewritten too
     EXPECT_EQ(WriteSvgText(doc),
               "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"><g fill=\"red\" "
               "sodipodi:insensitive=\"true\"><path d=\"M 0,0 L 1,1\" sodipodi:nodetypes=\"cc\" sodipodi:insensitive=\"true\"/></g></svg>");

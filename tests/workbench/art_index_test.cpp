@@ -381,9 +381,10 @@ TEST_F(ArtIndexTest, HitsAndSnapsAreThoseOfAScanOfEveryPath)
             }
             if (round == 5) {
                 wb::Document& doc = bench().mutableDocument();
-                for (auto& [id, a] : doc.art)
+                doc.art.editAll([](wb::Art& a) {
                     for (CWPathSegment& s : a.segments)
                         s.anchor.x += 1.0f;
+                });
             }
             if (::testing::Test::HasFailure())
                 return;

@@ -2,6 +2,9 @@
 // reverts what the message being handled changed.
 #include "bench_test.h"
 
+#include <set>
+#include <sstream>
+
 namespace cwtest {
 namespace {
 
@@ -138,6 +141,204 @@ TEST_F(UndoTest, UndoChangesRevertsOnlyTheCurrentMessage)
     EXPECT_EQ(bench().undoTexts().size(), 2u);
     bench().undo();
     EXPECT_EQ(artCount(), 1u);
+}
+
+// Everything undo must give back of a document, as text: every field of every art and layer.
+std::string picture(const wb::Document& doc)
+{
+    std::ostringstream out;
+    out.precision(9);
+    for (const wb::Layer& l : doc.layers) {
+        out << "layer " << l.id << " " << l.name << " changed " << l.changed << " art";
+        for (wb::ArtId id : l.art)
+            out << " " << id;
+        out << "\n";
+    }
+    for (const auto& [id, a] : doc.art) {
+        out << "art " << id << " type " << a.type << " layer " << a.layer << " parent " << a.parent
+            << " attributes " << a.userAttributes << " closed " << a.closed << " centre "
+            << a.centerPointVisible << " name '" << a.name << "' svg " << a.svgId << " source "
+            << a.sourceNode << " changed " << a.changed << "\n  children";
+        for (wb::ArtId child : a.children)
+            out << " " << child;
+        out << "\n  segments";
+        for (const CWPathSegment& g : a.segments)
+            out << " (" << g.anchor.x << " " << g.anchor.y << " " << g.in.x << " " << g.in.y << " "
+                << g.out.x << " " << g.out.y << " " << int{g.corner} << ")";
+        out << "\n  anchors";
+        for (int16_t state : a.anchorSelection)
+            out << " " << state;
+        out << "\n  paint";
+        for (const auto& [name, value] : a.paint.attributes)
+            out << " " << name << "=" << value;
+        out << "\n";
+    }
+    return out.str();
+}
+
+// Undo snapshots share the art they have in common with the document: each kind of change must
+// leave every earlier snapshot as it was taken, and the selection must follow. Each change runs in two undo steps with a
+// selection change between them (no step of its own), then the steps are walked both ways.
+TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
+{
+    struct Handles {
+        CWArt a, b, group;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Suites&, const Handles&)> change;
+    };
+    const CWRealMatrix shift{1, 0, 0, 1, 5, -3};
+    const std::vector<Case> cases = {
+        {"set segments", [](Suites& s, const Handles& art) {
+             CWPathSegment first{};
+             s.path().pathGetSegments(art.a, 0, 1, &first);
+             first.anchor.x += 5;
+             first.out.y -= 2;
+             s.path().pathSetSegments(art.a, 0, 1, &first);
+         }},
+        {"segment count and closing", [](Suites& s, const Handles& art) {
+             int16_t count = 0;
+             s.path().pathGetSegmentCount(art.a, &count);
+             s.path().pathSetSegmentCount(art.a, static_cast<int16_t>(count + 1));
+             int32_t closed = 0;
+             s.path().pathGetClosed(art.b, &closed);
+             s.path().pathSetClosed(art.b, closed == 0 ? 1 : 0);
+         }},
+        {"transform", [&](Suites& s, const Handles& art) {
+             s.transform().transformArt(art.group, &shift, 2.0f, CW_TRANSFORM_OBJECTS);
+         }},
+        {"attributes", [](Suites& s, const Handles& art) {
+             int32_t hidden = 0;
+             s.art().artGetUserAttr(art.b, CW_ATTR_HIDDEN, &hidden);
+             s.art().artSetUserAttr(art.b, CW_ATTR_HIDDEN, hidden ^ CW_ATTR_HIDDEN);
+             s.art().artTransferAttributes(art.a, art.b, 0x2);
+             s.art().artSetCenterPointVisible(art.a, 1);
+         }},
+        {"reorder", [](Suites& s, const Handles& art) {
+             // The bottom member of the group goes to its top.
+             CWArt bottom = nullptr, moved = nullptr;
+             s.art().artFirstChild(art.group, &bottom);
+             s.art().artDuplicate(bottom, CW_PLACE_INSIDE_ON_TOP, art.group, &moved);
+             s.art().artDispose(bottom);
+         }},
+        {"dispose", [](Suites& s, const Handles& art) {
+             CWArt bottom = nullptr;
+             s.art().artFirstChild(art.group, &bottom);
+             s.art().artDispose(bottom);
+         }},
+        {"duplicate", [](Suites& s, const Handles& art) {
+             CWArt copy = nullptr;
+             s.art().artDuplicate(art.group, CW_PLACE_BELOW, art.a, &copy);
+             s.art().artSetUserAttr(copy, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
+         }},
+        {"new art", [](Suites& s, const Handles&) { newPath(s, {{7, 7}, {8, 9}}); }},
+        {"selection with a change", [](Suites& s, const Handles& art) {
+             s.match().matchDeselectAll();
+             s.path().pathSetSegmentSelected(art.b, 1, CW_SEGSEL_ANCHOR);
+             s.art().artSetUserAttr(art.group, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
+             CWPathSegment last{};
+             s.path().pathGetSegments(art.b, 1, 1, &last);
+             last.anchor.y += 1;
+             s.path().pathSetSegments(art.b, 1, 1, &last);
+         }},
+    };
+    // The document and the selection the host reports.
+    const auto now = [&] {
+        std::string state = picture(bench().document()) + "selection";
+        for (wb::ArtId id : bench().selection())
+            state += " " + std::to_string(id);
+        return state;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A failed assertion ends its case only.
+        [&] {
+            Handles art{};
+            setDocument([&](wb::Document& d) {
+                art.a = toHandle(addPath(d, {{0, 0}, {10, 0}, {10, 10}}));
+                art.b = toHandle(addPath(d, {{20, 0}, {30, 5}}));
+                const wb::ArtId c1 = addPath(d, {{40, 0}, {50, 0}});
+                const wb::ArtId c2 = addPath(d, {{40, 10}, {50, 10}});
+                art.group = toHandle(addContainer(d, CW_ART_GROUP, {c1, c2}));
+            });
+            bench().select({idOf(art.a)});
+            actions_[CW_SEL_GO] = [&](Suites& s) {
+                c.change(s, art);
+                return CW_OK;
+            };
+            const std::string start = now();
+            ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
+            const std::string first = now();
+            ASSERT_NE(first, start);
+            // A message that changes only the selection, and one that takes back its own change.
+            actions_[CW_SEL_GO] = [&](Suites& s) {
+                s.path().pathSetSegmentSelected(art.a, 0, CW_SEGSEL_NONE);
+                return s.art().artSetUserAttr(art.b, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
+            };
+            ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
+            const std::string selected = now();
+            ASSERT_NE(selected, first);
+            actions_[CW_SEL_GO] = [&](Suites& s) {
+                c.change(s, art);
+                s.path().pathSetSegmentSelected(art.b, 0, CW_SEGSEL_NONE);
+                return s.undo().undoChanges();
+            };
+            ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
+            EXPECT_EQ(now(), selected) << "undoChanges";
+            actions_[CW_SEL_GO] = [&](Suites& s) {
+                c.change(s, art);
+                return CW_OK;
+            };
+            ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
+            const std::string second = now();
+            ASSERT_EQ(bench().undoTexts().size(), 2u);
+
+            ASSERT_TRUE(bench().undo());
+            EXPECT_EQ(now(), selected) << "first undo";
+            ASSERT_TRUE(bench().undo());
+            EXPECT_EQ(now(), start) << "second undo";
+            ASSERT_TRUE(bench().redo());
+            EXPECT_EQ(now(), first) << "first redo";
+            ASSERT_TRUE(bench().redo());
+            EXPECT_EQ(now(), second) << "second redo";
+            ASSERT_TRUE(bench().undo());
+            ASSERT_TRUE(bench().undo());
+            EXPECT_EQ(now(), start) << "undo after redo";
+        }();
+    }
+}
+
+TEST_F(UndoTest, NewArtGetsAnUnusedSvgIdAfterUndoAndRedo)
+{
+    // Art whose id attribute has the form of the fresh ids: the new art that would get it next
+    // gets another, whether undo or redo took it away or brought it back.
+    wb::ArtId taken = 0;
+    setDocument([&](wb::Document& d) {
+        taken = addPath(d, {{0, 0}, {1, 1}});
+        d.art.at(taken).svgId = "cw-path-" + std::to_string(d.nextArtId + 1);
+    });
+    std::vector<CWArt> made;
+    actions_[CW_SEL_GO] = [&](Suites& s) {
+        made.push_back(newPath(s, {{2, 2}, {3, 3}}));
+        return CW_OK;
+    };
+    ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);  // the id before the one taken
+    actions_[CW_SEL_GO] = [&](Suites& s) { return s.art().artDispose(toHandle(taken)); };
+    ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
+    ASSERT_TRUE(bench().undo());  // the taken id is back
+    actions_[CW_SEL_GO] = [&](Suites& s) {
+        made.push_back(newPath(s, {{4, 4}, {5, 5}}));
+        return CW_OK;
+    };
+    ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
+    ASSERT_EQ(made.size(), 2u);
+    const std::string second = "cw-path-" + std::to_string(idOf(made[1]));
+    EXPECT_EQ(artOf(bench(), taken).svgId, second);
+    EXPECT_EQ(artOf(bench(), idOf(made[1])).svgId, second + "-2");
+    std::set<std::string> ids;
+    for (const auto& [id, a] : bench().document().art)
+        EXPECT_TRUE(ids.insert(a.svgId).second) << a.svgId;
 }
 
 TEST_F(UndoTest, ArtIdsAreNeverReusedAfterUndo)

@@ -92,20 +92,12 @@ void ArtIndex::touchDifferences(const Document& now, const Document& next)
                               return std::memcmp(&x, &y, sizeof x) == 0;
                           });
     };
-    // Both maps are ordered by id: walk them side by side.
-    auto a = now.art.begin(), b = next.art.begin();
-    while (a != now.art.end() || b != next.art.end()) {
-        if (b == next.art.end() || (a != now.art.end() && a->first < b->first)) {
-            touch((a++)->first);
-        } else if (a == now.art.end() || b->first < a->first) {
-            touch((b++)->first);
-        } else {
-            if (!sameGeometry(a->second, b->second))
-                touch(a->first);
-            ++a;
-            ++b;
-        }
-    }
+    // Art the two documents share is the same object, unchanged: only the rest is compared.
+    forEachDifference(now.art, next.art, [&](ArtId id, const Art* a, const Art* b) {
+        if (a == nullptr || b == nullptr || !sameGeometry(*a, *b))
+            touch(id);
+        return true;
+    });
     ranks_.clear();
 }
 

@@ -35,17 +35,9 @@ Document newDocument()
     return document;
 }
 
-Art* findArt(Document& document, ArtId id)
-{
-    auto it = document.art.find(id);
-    return it == document.art.end() ? nullptr : &it->second;
-}
+Art* findArt(Document& document, ArtId id) { return document.art.edit(id); }
 
-const Art* findArt(const Document& document, ArtId id)
-{
-    auto it = document.art.find(id);
-    return it == document.art.end() ? nullptr : &it->second;
-}
+const Art* findArt(const Document& document, ArtId id) { return document.art.find(id); }
 
 Layer* findLayer(Document& document, LayerId id)
 {
@@ -99,7 +91,7 @@ ArtId addArt(Document& document, Art art, LayerId layerId, ArtId parentId)
         layer->art.push_back(id);
         layer->changed = true;
     }
-    document.art.emplace(id, std::move(art));
+    document.art.insert(std::move(art));
     return id;
 }
 
@@ -141,7 +133,12 @@ std::vector<ArtId>* siblingsOf(Document& document, const Art& art)
 
 const std::vector<ArtId>* siblingsOf(const Document& document, const Art& art)
 {
-    return siblingsOf(const_cast<Document&>(document), art);
+    if (art.parent != 0) {
+        const Art* parent = findArt(document, art.parent);
+        return parent == nullptr ? nullptr : &parent->children;
+    }
+    const Layer* layer = findLayer(document, art.layer);
+    return layer == nullptr ? nullptr : &layer->art;
 }
 
 std::vector<ArtId> paintOrder(const Document& document)

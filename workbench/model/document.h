@@ -1,8 +1,10 @@
 // The workbench's document model: what our host keeps of a drawing. Plain values, copyable, so an
-// undo step is a snapshot of the whole document and handles stay valid across undo and redo.
+// undo step is a snapshot of the whole document and handles stay valid across undo and redo; the
+// copies share the art objects they have in common (model/art_table.h).
 #pragma once
 
 #include "cw_base.h"
+#include "model/art_table.h"
 
 #include <cstdint>
 #include <map>
@@ -13,9 +15,9 @@
 
 namespace wb {
 
-// Art and layer identities. The CWArt / CWLayer handles handed to the module are these numbers
-// (never 0), so a handle to art that no longer exists is recognised instead of followed.
-using ArtId = uint32_t;
+// Art and layer identities (ArtId: model/art_table.h). The CWArt / CWLayer handles handed to the
+// module are these numbers (never 0), so a handle to art that no longer exists is recognised
+// instead of followed.
 using LayerId = uint32_t;
 
 // The SVG presentation of an object: its presentation attributes and "style", in source order.
@@ -70,7 +72,7 @@ struct Layer {
 
 struct Document {
     std::vector<Layer> layers;            // paint order, bottom to top (layerGetFirst: the top)
-    std::map<ArtId, Art> art;             // every live art object, by id
+    ArtTable art;                         // every live art object, by id
     LayerId currentLayer = 0;
     std::map<std::string, double> dictionary;
     int16_t rulerUnits = CW_RULER_POINTS;
@@ -88,6 +90,7 @@ Paint defaultPaint();
 // A new empty document: page 1000 x 1000 points, one layer "Layer 1", which is current.
 Document newDocument();
 
+// Art by id, null for none. The writable one clones art the document shares with a copy of it.
 Art* findArt(Document& document, ArtId id);
 const Art* findArt(const Document& document, ArtId id);
 Layer* findLayer(Document& document, LayerId id);

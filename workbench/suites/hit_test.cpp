@@ -181,7 +181,7 @@ CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
     std::vector<ArtIndex::Element> elements;
     host.index.query(host.doc, searchBox(point, kHitRadiusPixels, zoom), elements);
     std::erase_if(elements, [&](const ArtIndex::Element& e) {
-        const Art* a = findArt(host.doc, e.art);
+        const Art* a = host.find(e.art);
         return a == nullptr || host.hiddenOrLocked(*a, true) ||
                (root != nullptr && !within(host.doc, *a, root->id));
     });
@@ -191,7 +191,7 @@ CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
     // the one a scan of the paths from the topmost down would find.
     NearestTarget anchors{host, true, kHitRadiusPixels};
     for (const ArtIndex::Element& e : elements) {
-        const CWPathSegment& s = findArt(host.doc, e.art)->segments[static_cast<size_t>(e.index)];
+        const CWPathSegment& s = host.find(e.art)->segments[static_cast<size_t>(e.index)];
         const double d = std::sqrt(squaredDistance(vec(s.anchor), vec(point))) * zoom;
         if (anchors.offer(d, e.art, e.index))
             hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(e.index), artHandle(e.art), 0,
@@ -201,7 +201,7 @@ CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
         return hit;
     NearestTarget outlines{host, true, kHitRadiusPixels};
     for (const ArtIndex::Element& e : elements) {
-        const std::optional<Cubic> piece = pathPiece(*findArt(host.doc, e.art), e.index);
+        const std::optional<Cubic> piece = pathPiece(*host.find(e.art), e.index);
         if (!piece)
             continue;
         const auto [t, squared] = nearestOnCubic(*piece, point);

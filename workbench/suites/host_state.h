@@ -232,9 +232,16 @@ struct HostState {
     ArtIndex index;
     // How many art objects use each SVG id that could be taken for a fresh one (those of the
     // fresh ids' form), so that new art gets a fresh id without a scan of the document; built on
-    // first use, dropped whenever the document is replaced or restored.
+    // first use, dropped whenever the document is replaced.
     std::optional<std::unordered_map<std::string, int>> svgIdUses;
     mutable std::optional<std::vector<ArtId>> selectionCache;  // selectionIds()
+    // How many art objects have the selected bit, and the art table they were counted in: a
+    // copy sharing every object, so that the next count visits only the art written since.
+    struct SelectedCount {
+        ArtTable art;
+        size_t count = 0;
+    };
+    std::optional<SelectedCount> selectedCount;
 
     // the module
     void* library = nullptr;
@@ -330,13 +337,19 @@ struct HostState {
     void diagnose(const std::string& text);
     uintptr_t newHandle() { return nextHandle++; }
 
-    // The document, for the suites: art lookups that treat dead handles as errors.
-    Art* art(CWArt handle);
-    Art* path(CWArt handle);  // path art only
+    // The document, for the suites: art lookups that treat dead handles as errors. Reading
+    // never clones art an undo snapshot shares.
+    const Art* art(CWArt handle) const;
+    const Art* path(CWArt handle) const;  // path art only
+    const Art* find(ArtId id) const { return findArt(doc, id); }
     Layer* layer(CWLayer handle);
     // Call before changing the document: snapshots for undo and undoChanges. `content` false for
     // a change of the selection only.
     void beginChange(bool content);
+    // The one way the host gets writable art (which must exist): the snapshots are taken first
+    // (beginChange), then the art is cloned if a snapshot shares it. Keep the reference only
+    // while nothing can take a snapshot or restore one: never across messages.
+    Art& edit(ArtId id, bool content);
     void restore(const Document& snapshot);  // keeps art ids growing
     // Art `id` was made, removed, moved in the paint order or given other geometry.
     void artChanged(ArtId id);
@@ -344,24 +357,25 @@ struct HostState {
     void documentReplaced();
     // Gives new art the id freshSvgId would give it, and counts it as used.
     void assignFreshSvgId(Art& art);
+    // svgIdUses, when built, as one use of svgId more or less (change +1 or -1), and as the
+    // document becomes `next` (undo, redo): only the art the two do not share is counted.
+    void countSvgIdUse(const std::string& svgId, int change);
+    void recountSvgIdUses(const Document& next);
     // Where `id` stands among `siblings` (siblings.size() when it is not there). A batch that
     // disposes or places art in order through one long list looks near the last position first
     // instead of scanning the list from its start each time.
     size_t siblingPosition(const std::vector<ArtId>& siblings, ArtId id);
     size_t siblingHint = 0;
-    // Art by id without a search of the art map. Map nodes stay where they are while other art
-    // comes and goes, so the pointers hold until their art is erased (every erase is followed
-    // by artChanged, which drops the entry) or the document is replaced or restored (all go).
-    Art* liveArt(ArtId id);
-    std::vector<Art*> artById;
-    // The placed art in paint order from the bottom, as paintOrder lists it, found through
-    // liveArt: the walks of every message's selection bookkeeping do no map searches.
-    std::vector<Art*> artInPaintOrder();
+    // The placed art in paint order from the bottom, as paintOrder lists it.
+    std::vector<const Art*> artInPaintOrder() const;
 
     // Selection rules (selecting art selects all its anchors; containers follow their children).
-    void setSelected(Art& art, bool selected);
+    void setSelected(ArtId id, bool selected);
     void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
+    void deselectAll();                       // writes only the art that was selected
+    // Takes a copy of the art table (anySelected): hold no writable art across it.
     std::vector<ArtId> selectionIds();
+    bool anySelected();
     // What the selection notification compares before and after: every selected art with the
     // states of its anchors, so that a change of the selected anchors of a path that stays
     // selected is a change too.
@@ -373,6 +387,9 @@ struct HostState {
     CWResult place(ArtId id, int16_t order, CWArt reference);
     ArtId duplicateTree(ArtId source, LayerId layer, ArtId parent);
     void removeTree(ArtId id);
+    // The writable list that holds art (its parent's children or its layer's art), or null.
+    std::vector<ArtId>* editSiblings(const Art& art);
+    void markContainerChanged(const Art& art);  // its parent or layer, for export
 
     // View mapping.
     CWViewPoint toView(CWRealPoint p) const;

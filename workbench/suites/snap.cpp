@@ -92,7 +92,7 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
     if (artTargets && (on('A') || on('M') || on('P'))) {
         host.index.query(host.doc, searchBox(cursor, kSnapRadiusPixels, zoom), elements);
         std::erase_if(elements, [&](const ArtIndex::Element& e) {
-            const Art* a = findArt(host.doc, e.art);
+            const Art* a = host.find(e.art);
             return a == nullptr || host.hiddenOrLocked(*a, false);
         });
     }
@@ -102,7 +102,7 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
         NearestTarget scan{host, false, kSnapRadiusPixels};
         CWRealPoint chosen{};
         for (const ArtIndex::Element& e : elements)
-            if (std::optional<CWRealPoint> p = target(*findArt(host.doc, e.art), e.index))
+            if (std::optional<CWRealPoint> p = target(*host.find(e.art), e.index))
                 if (scan.offer(viewDistance(*p, cursor, zoom), e.art, e.index))
                     chosen = *p;
         if (scan.found)

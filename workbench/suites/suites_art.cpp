@@ -15,15 +15,21 @@ namespace wb {
 
 // ---- document rules -----------------------------------------------------------------------------
 
-Art* HostState::art(CWArt handle)
+const Art* HostState::art(CWArt handle) const
 {
-    return handle == nullptr ? nullptr : liveArt(artIdOf(handle));
+    return handle == nullptr ? nullptr : find(artIdOf(handle));
 }
 
-Art* HostState::path(CWArt handle)
+const Art* HostState::path(CWArt handle) const
 {
-    Art* found = art(handle);
+    const Art* found = art(handle);
     return found != nullptr && found->type == CW_ART_PATH ? found : nullptr;
+}
+
+Art& HostState::edit(ArtId id, bool content)
+{
+    beginChange(content);
+    return doc.art.at(id);
 }
 
 Layer* HostState::layer(CWLayer handle)
@@ -31,46 +37,15 @@ Layer* HostState::layer(CWLayer handle)
     return handle == nullptr ? nullptr : findLayer(doc, layerIdOf(handle));
 }
 
-Art* HostState::liveArt(ArtId id)
-{
-    if (id < artById.size() && artById[id] != nullptr)
-        return artById[id];
-    // Ids are handed out densely; one far beyond the document's size is looked up, not kept.
-    constexpr size_t kSlack = 1024;
-    const size_t keptBelow = 2 * doc.art.size() + kSlack;
-    if (artById.empty()) {
-        // A new or restored document: the whole table in one pass over the map instead of a
-        // search for each object as the walks of the next message meet it.
-        for (auto& [artId, art] : doc.art) {
-            if (artId >= keptBelow)
-                break;
-            if (artId >= artById.size())
-                artById.resize(static_cast<size_t>(artId) + 1, nullptr);
-            artById[artId] = &art;
-        }
-        if (id < artById.size() && artById[id] != nullptr)
-            return artById[id];
-    }
-    Art* found = findArt(doc, id);
-    if (found != nullptr && id < keptBelow) {
-        if (id >= artById.size())
-            artById.resize(static_cast<size_t>(id) + 1, nullptr);
-        artById[id] = found;
-    }
-    return found;
-}
-
 void HostState::artChanged(ArtId id)
 {
-    if (id < artById.size())
-        artById[id] = nullptr;
     index.touch(id);
     selectionCache.reset();
 }
 
 void HostState::documentReplaced()
 {
-    artById.clear();
+    selectedCount.reset();
     index.invalidate();
     selectionCache.reset();
     svgIdUses.reset();
@@ -120,6 +95,26 @@ void HostState::assignFreshSvgId(Art& created)
     ++(*svgIdUses)[candidate];
 }
 
+void HostState::countSvgIdUse(const std::string& svgId, int change)
+{
+    if (!svgIdUses || !mayClashWithFreshId(svgId))
+        return;
+    if (int& uses = (*svgIdUses)[svgId]; (uses += change) <= 0)
+        svgIdUses->erase(svgId);
+}
+
+void HostState::recountSvgIdUses(const Document& next)
+{
+    if (svgIdUses)
+        forEachDifference(doc.art, next.art, [&](ArtId, const Art* gone, const Art* back) {
+            if (gone != nullptr)
+                countSvgIdUse(gone->svgId, -1);
+            if (back != nullptr)
+                countSvgIdUse(back->svgId, +1);
+            return true;
+        });
+}
+
 bool HostState::hiddenOrLocked(const Art& start, bool includeLocked) const
 {
     const int32_t bits = CW_ATTR_HIDDEN | (includeLocked ? CW_ATTR_LOCKED : 0);
@@ -130,10 +125,11 @@ bool HostState::hiddenOrLocked(const Art& start, bool includeLocked) const
     return l == nullptr || !l->visible || (includeLocked && l->locked);
 }
 
-void HostState::setSelected(Art& target, bool selected)
+void HostState::setSelected(ArtId id, bool selected)
 {
     constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
     selectionCache.reset();
+    Art& target = edit(id, false);
     target.userAttributes = selected ? (target.userAttributes | kSelectionBits)
                                      : (target.userAttributes & ~kSelectionBits);
     if (target.type == CW_ART_PATH) {
@@ -141,8 +137,8 @@ void HostState::setSelected(Art& target, bool selected)
                                       selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE);
     } else {
         for (ArtId child : target.children)
-            if (Art* c = liveArt(child))
-                setSelected(*c, selected);
+            if (find(child) != nullptr)
+                setSelected(child, selected);
     }
     if (target.parent != 0)
         refreshSelection(target.parent);
@@ -150,7 +146,7 @@ void HostState::setSelected(Art& target, bool selected)
 
 void HostState::refreshSelection(ArtId id)
 {
-    Art* target = liveArt(id);
+    const Art* target = find(id);
     if (target == nullptr)
         return;
     selectionCache.reset();
@@ -158,15 +154,18 @@ void HostState::refreshSelection(ArtId id)
     bool all = true;
     bool decided = false;
     if (target->type == CW_ART_PATH) {
-        target->anchorSelection.resize(target->segments.size(), CW_SEGSEL_NONE);
-        decided = !target->anchorSelection.empty();
-        for (int16_t state : target->anchorSelection) {
+        // Anchors without a state of their own are not selected.
+        const size_t anchors = target->segments.size();
+        decided = anchors != 0;
+        for (size_t k = 0; k < anchors; ++k) {
+            const int16_t state =
+                k < target->anchorSelection.size() ? target->anchorSelection[k] : CW_SEGSEL_NONE;
             any = any || state != CW_SEGSEL_NONE;
             all = all && state == CW_SEGSEL_ANCHOR;
         }
     } else {
         for (ArtId child : target->children) {
-            if (const Art* c = findArt(doc, child)) {
+            if (const Art* c = find(child)) {
                 decided = true;
                 any = any || (c->userAttributes & CW_ATTR_SELECTED) != 0;
                 all = all && (c->userAttributes & CW_ATTR_FULLY_SELECTED) != 0;
@@ -174,22 +173,51 @@ void HostState::refreshSelection(ArtId id)
         }
     }
     // Empty paths and containers keep the bits they were given.
+    int32_t bits = target->userAttributes;
     if (decided) {
-        target->userAttributes &= ~(CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED);
+        bits &= ~(CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED);
         if (any)
-            target->userAttributes |= CW_ATTR_SELECTED;
+            bits |= CW_ATTR_SELECTED;
         if (any && all)
-            target->userAttributes |= CW_ATTR_FULLY_SELECTED;
+            bits |= CW_ATTR_FULLY_SELECTED;
     }
-    if (target->parent != 0)
-        refreshSelection(target->parent);
+    const bool resize =
+        target->type == CW_ART_PATH && target->anchorSelection.size() != target->segments.size();
+    const ArtId parent = target->parent;
+    // Written only when it changes: shared art stays shared.
+    if (bits != target->userAttributes || resize) {
+        Art& changed = edit(id, false);
+        if (resize)
+            changed.anchorSelection.resize(changed.segments.size(), CW_SEGSEL_NONE);
+        changed.userAttributes = bits;
+    }
+    if (parent != 0)
+        refreshSelection(parent);
 }
 
-std::vector<Art*> HostState::artInPaintOrder()
+void HostState::deselectAll()
 {
-    std::vector<Art*> out;
+    constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
+    selectionCache.reset();
+    std::vector<ArtId> selected;
+    for (const auto& [id, a] : doc.art)
+        if ((a.userAttributes & kSelectionBits) != 0 ||
+            std::any_of(a.anchorSelection.begin(), a.anchorSelection.end(),
+                        [](int16_t state) { return state != CW_SEGSEL_NONE; }))
+            selected.push_back(id);
+    for (ArtId id : selected) {
+        Art& a = edit(id, false);
+        a.userAttributes &= ~kSelectionBits;
+        std::fill(a.anchorSelection.begin(), a.anchorSelection.end(), CW_SEGSEL_NONE);
+    }
+}
+
+std::vector<const Art*> HostState::artInPaintOrder() const
+{
+    std::vector<const Art*> out;
     out.reserve(doc.art.size());
-    forEachInPaintOrder(doc, [this](ArtId id) { return liveArt(id); }, [&](Art& art) { out.push_back(&art); });
+    forEachInPaintOrder(doc, [this](ArtId id) { return find(id); },
+                        [&](const Art& art) { out.push_back(&art); });
     return out;
 }
 
@@ -199,7 +227,7 @@ HostState::SelectionState HostState::selectionState()
     // selection alone; the anchor states are read afresh.
     SelectionState state;
     for (ArtId id : selectionIds()) {
-        const Art* a = liveArt(id);
+        const Art* a = find(id);
         state.push_back(id);
         state.push_back(static_cast<uint32_t>(a->anchorSelection.size()));
         for (int16_t anchor : a->anchorSelection)
@@ -208,15 +236,33 @@ HostState::SelectionState HostState::selectionState()
     return state;
 }
 
+bool HostState::anySelected()
+{
+    const auto selected = [](const Art* a) {
+        return a != nullptr && (a->userAttributes & CW_ATTR_SELECTED) != 0 ? size_t{1} : size_t{0};
+    };
+    if (!selectedCount) {
+        selectedCount.emplace();
+        for (const auto& [id, a] : doc.art)
+            selectedCount->count += selected(&a);
+    } else {
+        // Art written since the last count is no longer the object the kept table holds.
+        forEachDifference(selectedCount->art, doc.art, [&](ArtId, const Art* was, const Art* now) {
+            selectedCount->count += selected(now);
+            selectedCount->count -= selected(was);
+            return true;
+        });
+    }
+    selectedCount->art = doc.art;
+    return selectedCount->count != 0;
+}
+
 std::vector<ArtId> HostState::selectionIds()
 {
     if (!selectionCache) {
         std::vector<ArtId> selected;
         // The paint order walk looks up every object: only worth it when something is selected.
-        const bool any = std::any_of(doc.art.begin(), doc.art.end(), [](const auto& entry) {
-            return (entry.second.userAttributes & CW_ATTR_SELECTED) != 0;
-        });
-        if (any)
+        if (anySelected())
             for (const Art* a : artInPaintOrder())
                 if ((a->userAttributes & CW_ATTR_SELECTED) != 0)
                     selected.push_back(a->id);
@@ -236,31 +282,43 @@ std::string layerRefusal(const Layer& layer, bool current)
            (layer.locked ? "locked" : "hidden");
 }
 
-void setLayerOfTree(Document& doc, ArtId id, LayerId layer)
+void setLayerOfTree(HostState& host, ArtId id, LayerId layer)
 {
-    Art* a = findArt(doc, id);
+    const Art* a = host.find(id);
     if (a == nullptr)
         return;
-    a->layer = layer;
-    for (ArtId child : a->children)
-        setLayerOfTree(doc, child, layer);
-}
-
-void markContainerChanged(Document& doc, const Art& a)
-{
-    if (a.parent != 0) {
-        if (Art* parent = findArt(doc, a.parent))
-            parent->changed = true;
-    } else if (Layer* layer = findLayer(doc, a.layer)) {
-        layer->changed = true;
+    if (a->layer != layer) {
+        Art& moved = host.edit(id, true);
+        moved.layer = layer;
+        a = &moved;
     }
+    for (ArtId child : a->children)
+        setLayerOfTree(host, child, layer);
 }
 
 }  // namespace
 
+// The containers of art are marked changed for export when their list of members changes.
+void HostState::markContainerChanged(const Art& a)
+{
+    if (a.parent != 0) {
+        if (const Art* parent = find(a.parent); parent != nullptr && !parent->changed)
+            edit(a.parent, true).changed = true;
+    } else if (Layer* l = findLayer(doc, a.layer)) {
+        l->changed = true;
+    }
+}
+
+std::vector<ArtId>* HostState::editSiblings(const Art& a)
+{
+    if (a.parent != 0)
+        return find(a.parent) == nullptr ? nullptr : &edit(a.parent, true).children;
+    Layer* l = findLayer(doc, a.layer);
+    return l == nullptr ? nullptr : &l->art;
+}
+
 CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
 {
-    Art& placed = doc.art.at(id);
     artChanged(id);
     if (reference == nullptr) {
         Layer* target = findLayer(doc, doc.currentLayer);
@@ -269,16 +327,16 @@ CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
                 refusals.push_back(layerRefusal(*target, true));
             return CW_ERR_CANT_EDIT;
         }
-        placed.parent = 0;
+        edit(id, true).parent = 0;
         if (order == CW_PLACE_BELOW || order == CW_PLACE_INSIDE_ON_BOTTOM)
             target->art.insert(target->art.begin(), id);
         else
             target->art.push_back(id);
-        setLayerOfTree(doc, id, target->id);
+        setLayerOfTree(*this, id, target->id);
         target->changed = true;
         return CW_OK;
     }
-    Art* ref = art(reference);
+    const Art* ref = art(reference);
     if (ref == nullptr)
         return CW_ERR_NOT_FOUND;
     if (const Layer* layer = findLayer(doc, ref->layer); !editableLayer(layer)) {
@@ -286,35 +344,37 @@ CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
             refusals.push_back(layerRefusal(*layer, layer->id == doc.currentLayer));
         return CW_ERR_CANT_EDIT;
     }
+    const ArtId refId = ref->id;
+    const LayerId layerId = ref->layer;
     std::vector<ArtId>* siblings = nullptr;
     size_t position = 0;
     ArtId parent = 0;
     switch (order) {
     case CW_PLACE_ABOVE:
     case CW_PLACE_BELOW: {
-        siblings = siblingsOf(doc, *ref);
+        parent = ref->parent;
+        siblings = editSiblings(*ref);
         if (siblings == nullptr)
             return CW_ERR_NOT_FOUND;
-        position = siblingPosition(*siblings, ref->id) + (order == CW_PLACE_ABOVE ? 1 : 0);
-        parent = ref->parent;
+        position = siblingPosition(*siblings, refId) + (order == CW_PLACE_ABOVE ? 1 : 0);
         break;
     }
     case CW_PLACE_INSIDE_ON_TOP:
     case CW_PLACE_INSIDE_ON_BOTTOM:
         if (ref->type == CW_ART_PATH)
             return CW_ERR_BAD_PARAMETER;
-        siblings = &ref->children;
+        parent = refId;
+        siblings = &edit(refId, true).children;
         position = order == CW_PLACE_INSIDE_ON_TOP ? siblings->size() : 0;
-        parent = ref->id;
         break;
     default:
         return CW_ERR_BAD_PARAMETER;
     }
-    const LayerId layerId = ref->layer;
     siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(position), id);
+    Art& placed = edit(id, true);
     placed.parent = parent;
-    setLayerOfTree(doc, id, layerId);
-    markContainerChanged(doc, placed);
+    setLayerOfTree(*this, id, layerId);
+    markContainerChanged(placed);
     if (parent != 0)
         refreshSelection(parent);
     return CW_OK;
@@ -322,7 +382,7 @@ CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
 
 ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
 {
-    Art copy = doc.art.at(source);
+    Art copy = std::as_const(doc).art.at(source);
     copy.id = doc.nextArtId++;
     copy.layer = layerId;
     copy.parent = parent;
@@ -331,11 +391,11 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
     copy.children.clear();
     copy.svgId.clear();
     const ArtId id = copy.id;
-    // Map nodes stay put while the children's copies go in, so the reference holds.
-    Art& created = doc.art.emplace(id, std::move(copy)).first->second;
+    // New art is nobody else's: the reference holds while the children's copies go in.
+    Art& created = doc.art.insert(std::move(copy));
     artChanged(id);
     assignFreshSvgId(created);
-    for (ArtId child : doc.art.at(source).children) {
+    for (ArtId child : std::as_const(doc).art.at(source).children) {
         const ArtId childCopy = duplicateTree(child, layerId, id);
         created.children.push_back(childCopy);
     }
@@ -344,25 +404,21 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
 
 void HostState::removeTree(ArtId id)
 {
-    Art* target = liveArt(id);
+    const Art* target = find(id);
     if (target == nullptr)
         return;
-    if (std::vector<ArtId>* siblings = siblingsOf(doc, *target)) {
+    if (std::vector<ArtId>* siblings = editSiblings(*target)) {
         // Art appears once among its siblings.
         if (const size_t at = siblingPosition(*siblings, id); at < siblings->size())
             siblings->erase(siblings->begin() + static_cast<std::ptrdiff_t>(at));
-        markContainerChanged(doc, *target);
+        markContainerChanged(*target);
     }
     const ArtId parent = target->parent;
     // Children first; each child's own sibling list is this art's children, erased with it.
     const std::vector<ArtId> children = target->children;
     for (ArtId child : children)
         removeTree(child);
-    if (svgIdUses && mayClashWithFreshId(target->svgId)) {
-        const auto use = svgIdUses->find(target->svgId);
-        if (use != svgIdUses->end() && --use->second == 0)
-            svgIdUses->erase(use);
-    }
+    countSvgIdUse(find(id)->svgId, -1);
     doc.art.erase(id);
     artChanged(id);
     if (parent != 0)
@@ -380,9 +436,8 @@ ArtId createArt(HostState& host, int16_t type)
     created.paint = defaultPaint();
     created.layer = host.doc.currentLayer;
     const ArtId id = created.id;
-    host.doc.art.emplace(id, std::move(created));
+    host.assignFreshSvgId(host.doc.art.insert(std::move(created)));
     host.artChanged(id);
-    host.assignFreshSvgId(host.doc.art.at(id));
     return id;
 }
 
@@ -420,7 +475,7 @@ CWResult artDispose(CWArt handle)
 CWResult artDuplicate(CWArt handle, int16_t paintOrder, CWArt reference, CWArt* copy)
 {
     return hostCall("artDuplicate", handle, kInsideCall, [&](HostState& host) {
-        Art* source = host.art(handle);
+        const Art* source = host.art(handle);
         if (source == nullptr)
             return CW_ERR_NOT_FOUND;
         if (copy == nullptr)
@@ -450,7 +505,7 @@ CWResult artFirstOfLayer(CWLayer handle, CWArt* first)
 CWResult artGetLayer(CWArt handle, CWLayer* out)
 {
     return hostCall("artGetLayer", handle, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(handle);
+        const Art* a = host.art(handle);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
         if (out == nullptr)
@@ -463,7 +518,7 @@ CWResult artGetLayer(CWArt handle, CWLayer* out)
 CWResult artGetType(CWArt handle, int16_t* type)
 {
     return hostCall("artGetType", handle, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(handle);
+        const Art* a = host.art(handle);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
         if (type == nullptr)
@@ -476,7 +531,7 @@ CWResult artGetType(CWArt handle, int16_t* type)
 CWResult artGetUserAttr(CWArt handle, int32_t mask, int32_t* attributes)
 {
     return hostCall("artGetUserAttr", handle, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(handle);
+        const Art* a = host.art(handle);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
         if (attributes == nullptr)
@@ -501,22 +556,21 @@ bool pathSelectedAs(const Art& a, bool selected)
 CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
 {
     return hostCall("artSetUserAttr", handle, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(handle);
+        const Art* a = host.art(handle);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
         constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
         const int32_t otherMask = mask & ~kSelectionBits;
+        const ArtId id = a->id;
         if ((a->userAttributes & otherMask) != (value & otherMask)) {
-            host.beginChange(true);
-            a->userAttributes = (a->userAttributes & ~otherMask) | (value & otherMask);
-            a->changed = true;
+            Art& changed = host.edit(id, true);
+            changed.userAttributes = (changed.userAttributes & ~otherMask) | (value & otherMask);
+            changed.changed = true;
         }
         if ((mask & kSelectionBits) != 0) {
             const bool selected = (value & mask & kSelectionBits) != 0;
-            if (!pathSelectedAs(*a, selected)) {
-                host.beginChange(false);
-                host.setSelected(*a, selected);
-            }
+            if (!pathSelectedAs(*host.find(id), selected))
+                host.setSelected(id, selected);
         }
         return CW_OK;
     });
@@ -525,7 +579,7 @@ CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
 CWResult artFirstChild(CWArt handle, CWArt* child)
 {
     return hostCall("artFirstChild", handle, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(handle);
+        const Art* a = host.art(handle);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
         if (child == nullptr)
@@ -538,12 +592,12 @@ CWResult artFirstChild(CWArt handle, CWArt* child)
 CWResult artNextSibling(CWArt handle, CWArt* sibling)
 {
     return hostCall("artNextSibling", handle, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(handle);
+        const Art* a = host.art(handle);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
         if (sibling == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        const std::vector<ArtId>* siblings = siblingsOf(host.doc, *a);
+        const std::vector<ArtId>* siblings = siblingsOf(std::as_const(host.doc), *a);
         if (siblings == nullptr)
             return CW_ERR_NOT_FOUND;
         auto at = std::find(siblings->begin(), siblings->end(), a->id);
@@ -556,13 +610,13 @@ CWResult artNextSibling(CWArt handle, CWArt* sibling)
 CWResult artSetCenterPointVisible(CWArt handle, int32_t visible)
 {
     return hostCall("artSetCenterPointVisible", handle, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(handle);
+        const Art* a = host.art(handle);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
         if (a->centerPointVisible != (visible != 0)) {
-            host.beginChange(true);
-            a->centerPointVisible = visible != 0;
-            a->changed = true;
+            Art& changed = host.edit(a->id, true);
+            changed.centerPointVisible = visible != 0;
+            changed.changed = true;
         }
         return CW_OK;
     });
@@ -571,13 +625,13 @@ CWResult artSetCenterPointVisible(CWArt handle, int32_t visible)
 CWResult artGetOrder(CWArt handle, CWArt otherHandle, int16_t* order)
 {
     return hostCall("artGetOrder", handle, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(handle);
-        Art* other = host.art(otherHandle);
+        const Art* a = host.art(handle);
+        const Art* other = host.art(otherHandle);
         if (a == nullptr || other == nullptr)
             return CW_ERR_NOT_FOUND;
         if (order == nullptr || a == other)
             return CW_ERR_BAD_PARAMETER;
-        for (const Art* up = a; up->parent != 0; up = host.liveArt(up->parent)) {
+        for (const Art* up = a; up->parent != 0; up = host.find(up->parent)) {
             if (up->parent == other->id) {
                 *order = CW_PLACE_INSIDE_ON_TOP;
                 return CW_OK;
@@ -623,7 +677,7 @@ const char* defaultName(int16_t type)
 CWResult artGetName(CWArt handle, CWHostString* name, int32_t* isDefaultName)
 {
     return hostCall("artGetName", handle, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(handle);
+        const Art* a = host.art(handle);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
         if (name == nullptr)
@@ -640,7 +694,7 @@ CWResult artGetName(CWArt handle, CWHostString* name, int32_t* isDefaultName)
 CWResult artGroupQuery(CWArt group, int32_t* answer)
 {
     return hostCall("artGroupQuery", group, kInsideCall, [&](HostState& host) {
-        Art* a = host.art(group);
+        const Art* a = host.art(group);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
         if (answer == nullptr)
@@ -659,15 +713,15 @@ CWResult artTransferAttributes(CWArt sourceHandle, CWArt destinationHandle, int3
 {
     return hostCall("artTransferAttributes", destinationHandle, kInsideCall,
                     [&](HostState& host) {
-        Art* source = host.art(sourceHandle);
-        Art* destination = host.art(destinationHandle);
+        const Art* source = host.art(sourceHandle);
+        const Art* destination = host.art(destinationHandle);
         if (source == nullptr || destination == nullptr)
             return CW_ERR_NOT_FOUND;
-        host.beginChange(true);
-        destination->paint = source->paint;
+        Art& changed = host.edit(destination->id, true);
+        changed.paint = source->paint;
         if ((which & kTransferName) != 0)
-            destination->name = source->name;
-        destination->changed = true;
+            changed.name = source->name;
+        changed.changed = true;
         return CW_OK;
     });
 }
@@ -702,7 +756,7 @@ bool validRange(const Art& p, int16_t first, int16_t count)
 CWResult pathGetSegmentCount(CWArt handle, int16_t* count)
 {
     return hostCall("pathGetSegmentCount", handle, kInsideCall, [&](HostState& host) {
-        Art* p = host.path(handle);
+        const Art* p = host.path(handle);
         if (p == nullptr || count == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         *count = static_cast<int16_t>(p->segments.size());
@@ -713,15 +767,15 @@ CWResult pathGetSegmentCount(CWArt handle, int16_t* count)
 CWResult pathSetSegmentCount(CWArt handle, int16_t count)
 {
     return hostCall("pathSetSegmentCount", handle, kInsideCall, [&](HostState& host) {
-        Art* p = host.path(handle);
+        const Art* p = host.path(handle);
         if (p == nullptr || count < 0)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
-        host.beginChange(true);
-        p->segments.resize(static_cast<size_t>(count), CWPathSegment{});
-        p->anchorSelection.resize(static_cast<size_t>(count), CW_SEGSEL_NONE);
-        p->changed = true;
-        host.artChanged(p->id);
-        host.refreshSelection(p->id);
+        Art& changed = host.edit(p->id, true);
+        changed.segments.resize(static_cast<size_t>(count), CWPathSegment{});
+        changed.anchorSelection.resize(static_cast<size_t>(count), CW_SEGSEL_NONE);
+        changed.changed = true;
+        host.artChanged(changed.id);
+        host.refreshSelection(changed.id);
         return CW_OK;
     });
 }
@@ -729,7 +783,7 @@ CWResult pathSetSegmentCount(CWArt handle, int16_t count)
 CWResult pathGetSegments(CWArt handle, int16_t first, int16_t count, CWPathSegment* segments)
 {
     return hostCall("pathGetSegments", handle, kInsideCall, [&](HostState& host) {
-        Art* p = host.path(handle);
+        const Art* p = host.path(handle);
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         if (!validRange(*p, first, count) || (count > 0 && segments == nullptr))
@@ -742,15 +796,15 @@ CWResult pathGetSegments(CWArt handle, int16_t first, int16_t count, CWPathSegme
 CWResult pathSetSegments(CWArt handle, int16_t first, int16_t count, const CWPathSegment* segments)
 {
     return hostCall("pathSetSegments", handle, kInsideCall, [&](HostState& host) {
-        Art* p = host.path(handle);
+        const Art* p = host.path(handle);
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         if (!validRange(*p, first, count) || (count > 0 && segments == nullptr))
             return CW_ERR_BAD_PARAMETER;
-        host.beginChange(true);
-        std::copy_n(segments, count, p->segments.begin() + first);
-        p->changed = true;
-        host.artChanged(p->id);
+        Art& changed = host.edit(p->id, true);
+        std::copy_n(segments, count, changed.segments.begin() + first);
+        changed.changed = true;
+        host.artChanged(changed.id);
         return CW_OK;
     });
 }
@@ -759,7 +813,7 @@ CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
                             const CWPathSegment* segments)
 {
     return hostCall("pathInsertSegments", handle, kInsideCall, [&](HostState& host) {
-        Art* p = host.path(handle);
+        const Art* p = host.path(handle);
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         if (first < 0 || count < 0 || static_cast<size_t>(first) > p->segments.size() ||
@@ -767,13 +821,13 @@ CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
             p->segments.size() + static_cast<size_t>(count) >
                 static_cast<size_t>(std::numeric_limits<int16_t>::max()))
             return CW_ERR_BAD_PARAMETER;
-        host.beginChange(true);
-        p->segments.insert(p->segments.begin() + first, segments, segments + count);
-        p->anchorSelection.insert(p->anchorSelection.begin() + first, static_cast<size_t>(count),
-                                  CW_SEGSEL_NONE);
-        p->changed = true;
-        host.artChanged(p->id);
-        host.refreshSelection(p->id);
+        Art& changed = host.edit(p->id, true);
+        changed.segments.insert(changed.segments.begin() + first, segments, segments + count);
+        changed.anchorSelection.insert(changed.anchorSelection.begin() + first,
+                                       static_cast<size_t>(count), CW_SEGSEL_NONE);
+        changed.changed = true;
+        host.artChanged(changed.id);
+        host.refreshSelection(changed.id);
         return CW_OK;
     });
 }
@@ -781,7 +835,7 @@ CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
 CWResult pathGetClosed(CWArt handle, int32_t* closed)
 {
     return hostCall("pathGetClosed", handle, kInsideCall, [&](HostState& host) {
-        Art* p = host.path(handle);
+        const Art* p = host.path(handle);
         if (p == nullptr || closed == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         *closed = p->closed ? 1 : 0;
@@ -792,14 +846,14 @@ CWResult pathGetClosed(CWArt handle, int32_t* closed)
 CWResult pathSetClosed(CWArt handle, int32_t closed)
 {
     return hostCall("pathSetClosed", handle, kInsideCall, [&](HostState& host) {
-        Art* p = host.path(handle);
+        const Art* p = host.path(handle);
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         if (p->closed != (closed != 0)) {
-            host.beginChange(true);
-            p->closed = closed != 0;
-            p->changed = true;
-            host.artChanged(p->id);
+            Art& changed = host.edit(p->id, true);
+            changed.closed = closed != 0;
+            changed.changed = true;
+            host.artChanged(changed.id);
         }
         return CW_OK;
     });
@@ -808,13 +862,14 @@ CWResult pathSetClosed(CWArt handle, int32_t closed)
 CWResult pathGetSegmentSelected(CWArt handle, int16_t index, int16_t* state)
 {
     return hostCall("pathGetSegmentSelected", handle, kInsideCall, [&](HostState& host) {
-        Art* p = host.path(handle);
+        const Art* p = host.path(handle);
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         if (state == nullptr || index < 0 || static_cast<size_t>(index) >= p->segments.size())
             return CW_ERR_BAD_PARAMETER;
-        p->anchorSelection.resize(p->segments.size(), CW_SEGSEL_NONE);
-        *state = p->anchorSelection[static_cast<size_t>(index)];
+        // An anchor without a state of its own is not selected.
+        const auto k = static_cast<size_t>(index);
+        *state = k < p->anchorSelection.size() ? p->anchorSelection[k] : CW_SEGSEL_NONE;
         return CW_OK;
     });
 }
@@ -822,16 +877,16 @@ CWResult pathGetSegmentSelected(CWArt handle, int16_t index, int16_t* state)
 CWResult pathSetSegmentSelected(CWArt handle, int16_t index, int16_t state)
 {
     return hostCall("pathSetSegmentSelected", handle, kInsideCall, [&](HostState& host) {
-        Art* p = host.path(handle);
+        const Art* p = host.path(handle);
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         if (index < 0 || static_cast<size_t>(index) >= p->segments.size() ||
             state < CW_SEGSEL_NONE || state > CW_SEGSEL_IN_OUT)
             return CW_ERR_BAD_PARAMETER;
-        host.beginChange(false);
-        p->anchorSelection.resize(p->segments.size(), CW_SEGSEL_NONE);
-        p->anchorSelection[static_cast<size_t>(index)] = state;
-        host.refreshSelection(p->id);
+        Art& changed = host.edit(p->id, false);
+        changed.anchorSelection.resize(changed.segments.size(), CW_SEGSEL_NONE);
+        changed.anchorSelection[static_cast<size_t>(index)] = state;
+        host.refreshSelection(changed.id);
         return CW_OK;
     });
 }
@@ -876,10 +931,7 @@ CWResult matchDeselectAll()
 {
     return hostCall("matchDeselectAll", nullptr, kInsideCall, [&](HostState& host) {
         host.beginChange(false);
-        for (auto& [id, a] : host.doc.art) {
-            a.userAttributes &= ~(CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED);
-            std::fill(a.anchorSelection.begin(), a.anchorSelection.end(), CW_SEGSEL_NONE);
-        }
+        host.deselectAll();
         return CW_OK;
     });
 }
@@ -956,21 +1008,21 @@ void scaleStrokeWidth(Paint& paint, double factor)
 
 void transformTree(HostState& host, ArtId id, const Affine& m, float lineScale, int32_t flags)
 {
-    Art* a = host.liveArt(id);
-    if (a == nullptr)
+    if (host.find(id) == nullptr)
         return;
+    Art& a = host.edit(id, true);
     host.artChanged(id);
     if ((flags & CW_TRANSFORM_OBJECTS) != 0) {
-        for (CWPathSegment& s : a->segments) {
+        for (CWPathSegment& s : a.segments) {
             s.anchor = apply(m, s.anchor);
             s.in = apply(m, s.in);
             s.out = apply(m, s.out);
         }
     }
     if (lineScale != 1.0f)
-        scaleStrokeWidth(a->paint, lineScale);
-    a->changed = true;
-    for (ArtId child : a->children)
+        scaleStrokeWidth(a.paint, lineScale);
+    a.changed = true;
+    for (ArtId child : a.children)
         transformTree(host, child, m, lineScale, flags);
 }
 
@@ -998,7 +1050,7 @@ CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t, int32_t, 
             return CW_ERR_BAD_PARAMETER;
         host.beginChange(true);
         const ArtId id = createArt(host, CW_ART_PATH);
-        Art& oval = host.doc.art.at(id);
+        Art& oval = host.edit(id, true);
         oval.segments = ovalSegments(x0, y0, x1, y1);
         oval.anchorSelection.assign(oval.segments.size(), CW_SEGSEL_NONE);
         oval.closed = true;

@@ -40,19 +40,14 @@ bool sameArtwork(const Document& a, const Document& b)
             x.color.blue != y.color.blue)
             return false;
     }
-    for (const auto& [id, x] : a.art) {
-        auto it = b.art.find(id);
-        if (it == b.art.end())
-            return false;
-        const Art& y = it->second;
-        if (x.type != y.type || x.layer != y.layer || x.parent != y.parent ||
-            x.children != y.children || x.closed != y.closed ||
-            (x.userAttributes & ~kSelectionBits) != (y.userAttributes & ~kSelectionBits) ||
-            !(x.paint == y.paint) || x.name != y.name ||
-            x.centerPointVisible != y.centerPointVisible || !sameSegments(x.segments, y.segments))
-            return false;
-    }
-    return true;
+    // Art the two documents share is the same object: only the rest is compared.
+    return forEachDifference(a.art, b.art, [](ArtId, const Art* x, const Art* y) {
+        return x != nullptr && y != nullptr && x->type == y->type && x->layer == y->layer &&
+               x->parent == y->parent && x->children == y->children && x->closed == y->closed &&
+               (x->userAttributes & ~kSelectionBits) == (y->userAttributes & ~kSelectionBits) &&
+               x->paint == y->paint && x->name == y->name &&
+               x->centerPointVisible == y->centerPointVisible && sameSegments(x->segments, y->segments);
+    });
 }
 
 constexpr const char* kGenericUndoText = "Undo";
@@ -87,8 +82,7 @@ void HostState::restore(const Document& snapshot)
     const LayerId nextLayer = std::max(doc.nextLayerId, snapshot.nextLayerId);
     index.touchDifferences(doc, snapshot);
     selectionCache.reset();
-    svgIdUses.reset();
-    artById.clear();
+    recountSvgIdUses(snapshot);
     doc = snapshot;
     doc.nextArtId = nextArt;
     doc.nextLayerId = nextLayer;

@@ -531,9 +531,9 @@ private:
 
     Art& NewArt(int16_t type, const Place& place, int32_t element) {
         const ArtId id = doc_.nextArtId++;
-        // Ids only grow: the new art goes at the end of the map, found without a search.
-        Art& art = doc_.art.emplace_hint(doc_.art.end(), id, Art{})->second;
-        art.id = id;
+        Art fresh;
+        fresh.id = id;
+        Art& art = doc_.art.insert(std::move(fresh));
         art.type = type;
         art.layer = place.layer;
         art.parent = place.parent;

@@ -1,0 +1,137 @@
+// The art of a document by id. A copy of a table shares the art objects with the table it was
+// copied from; the first write to a shared object through either table clones that object for
+// that table alone.
+//
+// The ids are dense and only grow, so the table is a vector by id, cut into pages of shared
+// slots: a copy costs a pointer per page, not per object, and two tables that share a page
+// share all of its art. Writing into a shared page clones the page (its pointers) first.
+//
+// What keeps a snapshot intact: copy first, then ask for writable art. A writable pointer taken
+// before the copy points into an object the two tables now share, and writing through it
+// changes both.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace wb {
+
+using ArtId = uint32_t;
+struct Art;
+
+class ArtTable {
+    static constexpr size_t kPageBits = 6;  // 64 ids a page
+    static constexpr size_t kPageSize = size_t{1} << kPageBits;
+    struct Page {
+        std::array<std::shared_ptr<Art>, kPageSize> slots;  // null where no art has the id
+    };
+
+public:
+    // The live art as (id, art) pairs in id order.
+    class const_iterator {
+    public:
+        using value_type = std::pair<ArtId, const Art&>;
+        using reference = value_type;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::input_iterator_tag;
+        struct pointer {
+            value_type entry;
+            const value_type* operator->() const { return &entry; }
+        };
+
+        const_iterator() = default;
+        reference operator*() const { return {id_, *table_->find(id_)}; }
+        pointer operator->() const { return {**this}; }
+        const_iterator& operator++()
+        {
+            id_ = table_->nextLive(id_ + 1);
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return id_ == other.id_; }
+
+    private:
+        friend class ArtTable;
+        const_iterator(const ArtTable* table, ArtId id) : table_(table), id_(id) {}
+        const ArtTable* table_ = nullptr;
+        ArtId id_ = 0;
+    };
+
+    size_t size() const { return live_; }
+    bool empty() const { return live_ == 0; }
+    size_t count(ArtId id) const { return find(id) != nullptr ? 1 : 0; }
+
+    // The art of this id, or null. Reading never clones.
+    const Art* find(ArtId id) const
+    {
+        const size_t page = id >> kPageBits;
+        return page < pages_.size() && pages_[page] ? pages_[page]->slots[id & (kPageSize - 1)].get()
+                                                    : nullptr;
+    }
+    // The same, writable: an object (or page) shared with another table is cloned first.
+    Art* edit(ArtId id);
+    // find and edit for art that must exist (std::out_of_range otherwise).
+    const Art& at(ArtId id) const;
+    Art& at(ArtId id);
+    // Calls f(art) with every art in id order, writable.
+    template <class F>
+    void editAll(F&& f)
+    {
+        for (ArtId id = nextLive(0); id != idLimit(); id = nextLive(id + 1))
+            f(*edit(id));
+    }
+
+    // Stores art under its id, which must be free and not 0. Returns the stored object.
+    Art& insert(Art art);
+    // Removes the art of this id; false when there was none.
+    bool erase(ArtId id);
+
+    const_iterator begin() const { return {this, nextLive(0)}; }
+    const_iterator end() const { return {this, idLimit()}; }
+
+    // Calls visit(id, inA, inB) in id order for every id whose art is not one and the same
+    // object in both tables (null where a table has none): the art they share is skipped
+    // unread, a shared page at once. Stops at the first visit that returns false, and returns
+    // false then.
+    template <class Visit>
+    friend bool forEachDifference(const ArtTable& a, const ArtTable& b, Visit&& visit)
+    {
+        const size_t pages = std::max(a.pages_.size(), b.pages_.size());
+        for (size_t p = 0; p < pages; ++p) {
+            const Page* x = p < a.pages_.size() ? a.pages_[p].get() : nullptr;
+            const Page* y = p < b.pages_.size() ? b.pages_[p].get() : nullptr;
+            if (x == y)
+                continue;
+            for (size_t k = 0; k < kPageSize; ++k) {
+                const Art* inA = x != nullptr ? x->slots[k].get() : nullptr;
+                const Art* inB = y != nullptr ? y->slots[k].get() : nullptr;
+                if (inA != inB && !visit(static_cast<ArtId>(p * kPageSize + k), inA, inB))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    ArtId idLimit() const { return static_cast<ArtId>(pages_.size() * kPageSize); }
+    // The first id from `id` on that has art, or idLimit().
+    ArtId nextLive(ArtId id) const;
+    // The page of `id` made this table's own (created when missing).
+    Page& ownPage(ArtId id);
+
+    std::vector<std::shared_ptr<Page>> pages_;
+    size_t live_ = 0;
+};
+
+}  // namespace wb

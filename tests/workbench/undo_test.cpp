@@ -169,7 +169,7 @@ std::string picture(const wb::Document& doc)
         for (int16_t state : a.anchorSelection)
             out << " " << state;
         out << "\n  paint";
-        for (const auto& [name, value] : a.paint.attributes)
+        for (const auto& [name, value] : a.paint.attributes())
             out << " " << name << "=" << value;
         out << "\n";
     }

@@ -441,7 +441,7 @@ private:
         std::vector<Piece> pieces;
         pieces.reserve(path.pieces.size());
         for (const CubicSegment& piece : path.pieces) {
-            pieces.emplace_back(HullOfPiece(piece, radius), BoxCornerDistanceSq(reference, piece));
+            pieces.push_back(Piece{HullOfPiece(piece, radius), BoxCornerDistanceSq(reference, piece)});
         }
         return pieces;
     }

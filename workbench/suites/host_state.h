@@ -217,6 +217,14 @@ struct FailureState {
 
 // ---- the workbench itself -----------------------------------------------------------------------
 
+// How many art objects have the selected bit, and the art table they were counted in: a copy
+// sharing every object, so that the next count visits only the art written since. (At namespace
+// scope: an optional of a nested type with member defaults is not constructible inside its class.)
+struct SelectedCount {
+    ArtTable art;
+    size_t count = 0;
+};
+
 struct HostState {
     explicit HostState(Options options);
     ~HostState();
@@ -235,13 +243,7 @@ struct HostState {
     // first use, dropped whenever the document is replaced.
     std::optional<std::unordered_map<std::string, int>> svgIdUses;
     mutable std::optional<std::vector<ArtId>> selectionCache;  // selectionIds()
-    // How many art objects have the selected bit, and the art table they were counted in: a
-    // copy sharing every object, so that the next count visits only the art written since.
-    struct SelectedCount {
-        ArtTable art;
-        size_t count = 0;
-    };
-    std::optional<SelectedCount> selectedCount;
+    std::optional<SelectedCount> selectedCount;  // anySelected()
 
     // the module
     void* library = nullptr;

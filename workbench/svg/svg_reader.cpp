@@ -555,14 +555,14 @@ private:
     // The element's paint attributes; elements that give the same share one paint.
     Paint PaintOf(int32_t element) {
         paintKey_.clear();
-        for (const SvgAttribute* a = source_.AttributesBegin(element); a != source_.AttributesEnd(element); ++a)
-            if (const std::string_view name = source_.AttributeName(*a); IsPaintAttribute(name))
-                (((paintKey_ += name) += '\0') += source_.AttributeValue(*a)) += '\0';
+        for (const SvgAttribute& a : source_.AttributesOf(element))
+            if (const std::string_view name = source_.AttributeName(a); IsPaintAttribute(name))
+                (((paintKey_ += name) += '\0') += source_.AttributeValue(a)) += '\0';
         if (const auto known = paints_.find(std::string_view(paintKey_)); known != paints_.end()) return known->second;
         Paint::Attributes attributes;
-        for (const SvgAttribute* a = source_.AttributesBegin(element); a != source_.AttributesEnd(element); ++a)
-            if (IsPaintAttribute(source_.AttributeName(*a)))
-                attributes.emplace_back(source_.AttributeName(*a), source_.AttributeValue(*a));
+        for (const SvgAttribute& a : source_.AttributesOf(element))
+            if (IsPaintAttribute(source_.AttributeName(a)))
+                attributes.emplace_back(source_.AttributeName(a), source_.AttributeValue(a));
         return paints_.emplace(paintKey_, Paint(std::move(attributes))).first->second;
     }
 

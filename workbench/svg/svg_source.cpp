@@ -49,8 +49,8 @@ std::string_view SvgSource::AttributeValue(const SvgAttribute& attribute) const 
 AttributeList SvgSource::Attributes(int32_t element) const {
     AttributeList list;
     list.reserve(elements[element].attributeCount);
-    for (const SvgAttribute* a = AttributesBegin(element); a != AttributesEnd(element); ++a)
-        list.emplace_back(AttributeName(*a), AttributeValue(*a));
+    for (const SvgAttribute& a : AttributesOf(element))
+        list.emplace_back(AttributeName(a), AttributeValue(a));
     return list;
 }
 
@@ -66,20 +66,20 @@ const Affine& SvgSource::ParentToArt(int32_t element) const {
 }
 
 std::optional<std::string_view> SvgSource::Attribute(int32_t element, std::string_view name) const {
-    for (const SvgAttribute* a = AttributesBegin(element); a != AttributesEnd(element); ++a)
-        if (AttributeName(*a) == name) return AttributeValue(*a);
+    for (const SvgAttribute& a : AttributesOf(element))
+        if (AttributeName(a) == name) return AttributeValue(a);
     return std::nullopt;
 }
 
 std::string_view SvgSource::NamespaceOf(int32_t element, std::string_view prefix) const {
     constexpr std::string_view kXmlns = "xmlns";
     for (int32_t at = element; at >= 0; at = elements[at].parent)
-        for (const SvgAttribute* a = AttributesBegin(at); a != AttributesEnd(at); ++a) {
-            const std::string_view name = AttributeName(*a);
+        for (const SvgAttribute& a : AttributesOf(at)) {
+            const std::string_view name = AttributeName(a);
             if (!name.starts_with(kXmlns)) continue;
             const std::string_view rest = name.substr(kXmlns.size());
             if (prefix.empty() ? rest.empty() : (rest.size() == prefix.size() + 1 && rest[0] == ':' && rest.substr(1) == prefix))
-                return AttributeValue(*a);
+                return AttributeValue(a);
         }
     return {};
 }
@@ -140,7 +140,8 @@ bool IsDisplayNone(const AttributeList& attributes) {
 }
 
 bool IsDisplayNone(const SvgSource& source, int32_t element) {
-    return std::any_of(source.AttributesBegin(element), source.AttributesEnd(element), [&](const SvgAttribute& a) {
+    const std::span<const SvgAttribute> attributes = source.AttributesOf(element);
+    return std::any_of(attributes.begin(), attributes.end(), [&](const SvgAttribute& a) {
         return SaysDisplayNone(source.AttributeName(a), source.AttributeValue(a));
     });
 }

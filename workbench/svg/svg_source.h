@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -105,8 +106,9 @@ struct SvgSource {
     std::string_view AttributeName(const SvgAttribute& attribute) const { return Text(attribute.name); }
     std::string_view AttributeValue(const SvgAttribute& attribute) const;
     // The element's attributes as the records above, in source order.
-    const SvgAttribute* AttributesBegin(int32_t element) const { return attributes.data() + elements[element].firstAttribute; }
-    const SvgAttribute* AttributesEnd(int32_t element) const { return AttributesBegin(element) + elements[element].attributeCount; }
+    std::span<const SvgAttribute> AttributesOf(int32_t element) const {
+        return std::span(attributes).subspan(elements[element].firstAttribute, elements[element].attributeCount);
+    }
     AttributeList Attributes(int32_t element) const;
     // A container's user space mapped to artwork (identity for an element that is none).
     const Affine& ToArt(int32_t element) const;

@@ -600,9 +600,9 @@ CWResult artNextSibling(CWArt handle, CWArt* sibling)
         const std::vector<ArtId>* siblings = siblingsOf(std::as_const(host.doc), *a);
         if (siblings == nullptr)
             return CW_ERR_NOT_FOUND;
-        auto at = std::find(siblings->begin(), siblings->end(), a->id);
-        *sibling = (at == siblings->end() || at + 1 == siblings->end()) ? nullptr
-                                                                         : artHandle(*(at + 1));
+        // A walk over the art from sibling to sibling finds each one next to the last.
+        const size_t at = host.siblingPosition(*siblings, a->id);
+        *sibling = at + 1 >= siblings->size() ? nullptr : artHandle((*siblings)[at + 1]);
         return CW_OK;
     });
 }

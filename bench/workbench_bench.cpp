@@ -45,6 +45,7 @@ constexpr float kDragPast = 10.0f;         // a drag past the 3-pixel threshold 
 constexpr float kAxisLength = 40.0f;       // the orient tool's axis
 constexpr size_t kTraceKept = 64;          // trace records kept before clearing (memory only)
 constexpr int kGestureEvents = 40000;      // gestures per benchmark times paths, at least 3
+constexpr int kFirstHovers = 50;           // first hovers at least, for a median worth reading
 
 fs::path selfDir()
 {
@@ -143,11 +144,13 @@ void keepTraceSmall(wb::Workbench& bench)
 
 // ---- events through PIMain --------------------------------------------------------------------
 
-enum class Event { Hover, Press, Drag, Release };
+// FirstHover: the first hover after the prepare, with nothing kept from hovers before it.
+enum class Event { Hover, FirstHover, Press, Drag, Release };
 const char* eventName(Event e)
 {
     switch (e) {
     case Event::Hover: return "hover";
+    case Event::FirstHover: return "hover/first";
     case Event::Press: return "press";
     case Event::Drag: return "drag";
     default: return "release";
@@ -203,6 +206,7 @@ struct ToolCase {
     Where hover = Where::Page;
     Where press = Where::Page;
     float drag = kDragStep;  // points right of the press the drag and release go; 0: no drag
+    bool firstHover = false; // the tool keeps work from hover to hover: time the first one too
 };
 
 // Every tool; the five first need no picks before them.
@@ -213,8 +217,8 @@ const ToolCase kTools[] = {
     {"CWR Arc start-end-direction"},
     {"CWR Circle by 2 or 3 points"},
     // The second path under the pointer, the circle solved; the press on it drags the radius out.
-    {"CWR Tangent Circle", pickFirstPath, Where::Outlines, Where::Outlines, kDragPast},
-    {"CWR Fillet", pickFirstPath, Where::Outlines, Where::Outlines, kDragPast},
+    {"CWR Tangent Circle", pickFirstPath, Where::Outlines, Where::Outlines, kDragPast, true},
+    {"CWR Fillet", pickFirstPath, Where::Outlines, Where::Outlines, kDragPast, true},
     // The extension follows the pointer; the press and drag place it.
     {"CWR Extend curve with line", followFromEnd, Where::Around, Where::Around, kDragPast},
     {"CWR Extend curve with arc", followFromEnd, Where::Around, Where::Around, kDragPast},
@@ -243,7 +247,8 @@ void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
     };
     const size_t undoStart = bench.undoTexts().size();
     bench.selectTool(tc.tool);
-    const std::vector<CWRealPoint>& at = positions(paths, event == Event::Hover ? tc.hover : tc.press);
+    const bool hover = event == Event::Hover || event == Event::FirstHover;
+    const std::vector<CWRealPoint>& at = positions(paths, hover ? tc.hover : tc.press);
     if (tc.prepare != nullptr)
         tc.prepare(bench, f);
     bench.trackCursor(at.back().x, at.back().y);  // what the host builds on first use is not timed
@@ -253,6 +258,12 @@ void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
         const CWRealPoint p = at[i++ % at.size()];
         const CWRealPoint q{p.x + tc.drag, p.y};
         if (event == Event::Hover) {
+            bench.trackCursor(p.x, p.y);
+        } else if (event == Event::FirstHover) {
+            state.PauseTiming();
+            toRest();
+            tc.prepare(bench, f);
+            state.ResumeTiming();
             bench.trackCursor(p.x, p.y);
         } else {
             // One whole gesture per iteration; only the event named is timed.
@@ -292,7 +303,7 @@ void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
     bench.selectNone();
     toRest();
     state.counters["paths"] = paths;
-    if (event != Event::Hover)
+    if (!hover)
         state.counters["made%"] = state.iterations() > 0 ? 100.0 * made / static_cast<double>(state.iterations()) : 0;
 }
 
@@ -447,8 +458,8 @@ void BM_WriteSvg(benchmark::State& state, bool allChanged)
 void registerAll()
 {
     for (const ToolCase& tc : kTools)
-        for (Event e : {Event::Hover, Event::Press, Event::Drag, Event::Release}) {
-            if (e == Event::Drag && tc.drag == 0)
+        for (Event e : {Event::Hover, Event::FirstHover, Event::Press, Event::Drag, Event::Release}) {
+            if ((e == Event::Drag && tc.drag == 0) || (e == Event::FirstHover && !tc.firstHover))
                 continue;
             const std::string name = std::string("event/") + tc.tool + "/" + eventName(e);
             if (e == Event::Hover) {
@@ -463,7 +474,7 @@ void registerAll()
             for (int n : kSizes)
                 benchmark::RegisterBenchmark(name.c_str(), BM_ToolEvent, tc, e)
                     ->Arg(n)
-                    ->Iterations(std::max(3, kGestureEvents / n))
+                    ->Iterations(std::max(e == Event::FirstHover ? kFirstHovers : 3, kGestureEvents / n))
                     ->Unit(benchmark::kMicrosecond);
         }
     for (Query q : {Query::HitAll, Query::HitPaths, Query::SnapPoints, Query::SnapOutlines, Query::SnapAnchors}) {

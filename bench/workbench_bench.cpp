@@ -303,6 +303,8 @@ void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
     bench.selectNone();
     toRest();
     state.counters["paths"] = paths;
+    if (tc.prepare != nullptr)
+        state.counters["near"] = static_cast<double>(f.near.size());  // cutters, selected paths
     if (!hover)
         state.counters["made%"] = state.iterations() > 0 ? 100.0 * made / static_cast<double>(state.iterations()) : 0;
 }

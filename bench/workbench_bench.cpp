@@ -36,18 +36,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tools that do something on hover, press and drag today; the other stand-ins answer every
-// event at once. Add a tool here when it lands.
-const std::vector<std::string> kLandedTools = {
-    "CWR Curvature circle", "CWR Arc by three points", "CWR Arc center-start-end",
-    "CWR Arc start-end-direction", "CWR Circle by 2 or 3 points"};
 const std::vector<int> kSizes = {100, 1000, 10000, 100000};
 constexpr int kPieces = 4;                 // cubic pieces per path of the hover drawings
 constexpr uint64_t kDrawingSeed = 14;
 constexpr int kPositions = 509;            // pointer positions cycled through (a prime)
-constexpr float kDragStep = 3.0f;          // points between press and drag
+constexpr float kDragStep = 3.0f;          // points between press and drag: still a click
+constexpr float kDragPast = 10.0f;         // a drag past the 3-pixel threshold at zoom 1
+constexpr float kAxisLength = 40.0f;       // the orient tool's axis
 constexpr size_t kTraceKept = 64;          // trace records kept before clearing (memory only)
 constexpr int kGestureEvents = 40000;      // gestures per benchmark times paths, at least 3
+constexpr int kFirstHovers = 50;           // first hovers at least, for a median worth reading
 
 fs::path selfDir()
 {
@@ -80,12 +78,36 @@ const wb::Document& drawing(int paths)
     return it->second;
 }
 
-const std::vector<CWRealPoint>& positions(int paths)
+const cwbench::Focus& focus(int paths)
 {
-    static std::map<int, std::vector<CWRealPoint>> cache;
+    static std::map<int, cwbench::Focus> cache;
     auto it = cache.find(paths);
     if (it == cache.end())
-        it = cache.emplace(paths, cwbench::pointerPositions(drawing(paths), kPositions, kDrawingSeed)).first;
+        it = cache.emplace(paths, cwbench::focusOf(drawing(paths))).first;
+    return it->second;
+}
+
+// Where the pointer goes: anywhere on the page, or around the focus (cwbench::Near).
+enum class Where { Page, Around, Outlines, Ends };
+
+const std::vector<CWRealPoint>& positions(int paths, Where where = Where::Page)
+{
+    static std::map<std::pair<int, Where>, std::vector<CWRealPoint>> cache;
+    const auto key = std::make_pair(paths, where);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const wb::Document& doc = drawing(paths);
+        std::vector<CWRealPoint> at;
+        if (where == Where::Page) {
+            at = cwbench::pointerPositions(doc, kPositions, kDrawingSeed);
+        } else {
+            const cwbench::Near kind = where == Where::Around     ? cwbench::Near::Mixed
+                                       : where == Where::Outlines ? cwbench::Near::Outlines
+                                                                  : cwbench::Near::Ends;
+            at = cwbench::pointerPositionsNear(doc, focus(paths), kind, kPositions, kDrawingSeed);
+        }
+        it = cache.emplace(key, std::move(at)).first;
+    }
     return it->second;
 }
 
@@ -122,59 +144,169 @@ void keepTraceSmall(wb::Workbench& bench)
 
 // ---- events through PIMain --------------------------------------------------------------------
 
-enum class Event { Hover, Press, Drag, Release };
+// FirstHover: the first hover after the prepare, with nothing kept from hovers before it.
+enum class Event { Hover, FirstHover, Press, Drag, Release };
 const char* eventName(Event e)
 {
     switch (e) {
     case Event::Hover: return "hover";
+    case Event::FirstHover: return "hover/first";
     case Event::Press: return "press";
     case Event::Drag: return "drag";
     default: return "release";
     }
 }
 
-void BM_ToolEvent(benchmark::State& state, std::string tool, Event event)
+// ---- the tools ----------------------------------------------------------------------------------
+
+// Each prepare puts the tool, just selected, in the state where its hover and drag do their real
+// work, with the messages a user would send; untimed.
+void pickFirstPath(wb::Workbench& bench, const cwbench::Focus& f)
+{
+    bench.trackCursor(f.onPath.x, f.onPath.y);
+    bench.click(f.onPath.x, f.onPath.y);
+}
+
+void pickFirstEnd(wb::Workbench& bench, const cwbench::Focus& f)
+{
+    bench.trackCursor(f.end.x, f.end.y);
+    bench.click(f.end.x, f.end.y);
+}
+
+// The end picked, then a click on nothing: the extension follows the pointer.
+void followFromEnd(wb::Workbench& bench, const cwbench::Focus& f)
+{
+    pickFirstEnd(bench, f);
+    bench.trackCursor(f.empty.x, f.empty.y);
+    bench.click(f.empty.x, f.empty.y);
+}
+
+void selectCutters(wb::Workbench& bench, const cwbench::Focus& f)
+{
+    bench.selectNone();
+    bench.select(f.near);
+}
+
+// An axis drawn from the empty point with nothing selected, then the paths near selected.
+void axisAndSelection(wb::Workbench& bench, const cwbench::Focus& f)
+{
+    const CWRealPoint a = f.empty;
+    bench.selectNone();
+    bench.trackCursor(a.x, a.y);
+    bench.mouseDown(a.x, a.y);
+    bench.mouseDrag(a.x + kAxisLength / 2, a.y);
+    bench.mouseDrag(a.x + kAxisLength, a.y);
+    bench.mouseUp(a.x + kAxisLength, a.y);
+    bench.select(f.near);
+}
+
+struct ToolCase {
+    const char* tool;
+    void (*prepare)(wb::Workbench&, const cwbench::Focus&) = nullptr;  // null: the tool as selected
+    Where hover = Where::Page;
+    Where press = Where::Page;
+    float drag = kDragStep;  // points right of the press the drag and release go; 0: no drag
+    bool firstHover = false; // the tool keeps work from hover to hover: time the first one too
+};
+
+// Every tool; the five first need no picks before them.
+const ToolCase kTools[] = {
+    {"CWR Curvature circle"},
+    {"CWR Arc by three points"},
+    {"CWR Arc center-start-end"},
+    {"CWR Arc start-end-direction"},
+    {"CWR Circle by 2 or 3 points"},
+    // The second path under the pointer, the circle solved; the press on it drags the radius out.
+    {"CWR Tangent Circle", pickFirstPath, Where::Outlines, Where::Outlines, kDragPast, true},
+    {"CWR Fillet", pickFirstPath, Where::Outlines, Where::Outlines, kDragPast, true},
+    // The extension follows the pointer; the press and drag place it.
+    {"CWR Extend curve with line", followFromEnd, Where::Around, Where::Around, kDragPast},
+    {"CWR Extend curve with arc", followFromEnd, Where::Around, Where::Around, kDragPast},
+    {"CWR Extend curve smoothly", followFromEnd, Where::Around, Where::Around, kDragPast},
+    // The bridge to the end under the pointer; the press on it and the drag adjust the bridge.
+    {"CWR Connect", pickFirstEnd, Where::Ends, Where::Ends, kDragPast},
+    // The stretch between the cutters' crossings under the pointer; a drag is refused.
+    {"CWR Trim", selectCutters, Where::Outlines, Where::Outlines, 0.0f},
+    // Segment detection; a press on a segment and a drag level it at the pointer.
+    {"CWR Straighten", nullptr, Where::Outlines, Where::Outlines, kDragPast},
+    // The axis ends as snap guides; a drag moves the selection by the axis.
+    {"CWR Orient", axisAndSelection, Where::Around, Where::Around, kDragPast},
+};
+
+void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
 {
     const int paths = static_cast<int>(state.range(0));
     wb::Workbench& bench = hostWith(selfDir() / "curvewright-plugin.so", paths);
-    bench.selectTool(tool);
-    const std::vector<CWRealPoint>& at = positions(paths);
+    const cwbench::Focus& f = focus(paths);
+    // A prepared tool keeps its picks across selections: a fresh module brings it back to rest.
+    auto toRest = [&] {
+        if (tc.prepare == nullptr)
+            return;
+        bench.reloadModule();
+        bench.selectTool(tc.tool);
+    };
+    const size_t undoStart = bench.undoTexts().size();
+    bench.selectTool(tc.tool);
+    const bool hover = event == Event::Hover || event == Event::FirstHover;
+    const std::vector<CWRealPoint>& at = positions(paths, hover ? tc.hover : tc.press);
+    if (tc.prepare != nullptr)
+        tc.prepare(bench, f);
     bench.trackCursor(at.back().x, at.back().y);  // what the host builds on first use is not timed
     size_t i = 0;
+    int made = 0;  // gestures that made an undo step
     for (auto _ : state) {
         const CWRealPoint p = at[i++ % at.size()];
+        const CWRealPoint q{p.x + tc.drag, p.y};
         if (event == Event::Hover) {
+            bench.trackCursor(p.x, p.y);
+        } else if (event == Event::FirstHover) {
+            state.PauseTiming();
+            toRest();
+            tc.prepare(bench, f);
+            state.ResumeTiming();
             bench.trackCursor(p.x, p.y);
         } else {
             // One whole gesture per iteration; only the event named is timed.
-            const size_t undoBefore = bench.undoTexts().size();
             state.PauseTiming();
+            const size_t undoBefore = bench.undoTexts().size();
+            toRest();
+            if (tc.prepare != nullptr)
+                tc.prepare(bench, f);
             bench.trackCursor(p.x, p.y);
             if (event != Event::Press) {
                 bench.mouseDown(p.x, p.y);
-                if (event == Event::Release)
-                    bench.mouseDrag(p.x + kDragStep, p.y);
+                if (event == Event::Release && tc.drag != 0)
+                    bench.mouseDrag(q.x, q.y);
             }
             state.ResumeTiming();
             if (event == Event::Press)
                 bench.mouseDown(p.x, p.y);
             else if (event == Event::Drag)
-                bench.mouseDrag(p.x + kDragStep, p.y);
+                bench.mouseDrag(q.x, q.y);
             else
-                bench.mouseUp(p.x + kDragStep, p.y);
+                bench.mouseUp(q.x, q.y);
             state.PauseTiming();
-            if (event == Event::Press)
-                bench.mouseDrag(p.x + kDragStep, p.y);
+            if (event == Event::Press && tc.drag != 0)
+                bench.mouseDrag(q.x, q.y);
             if (event != Event::Release)
-                bench.mouseUp(p.x + kDragStep, p.y);
-            // A tool that made art: take it back, so the drawing stays the same size.
+                bench.mouseUp(q.x, q.y);
+            // Take back what the gesture and the prepare made, so the drawing stays the same.
+            made += bench.undoTexts().size() > undoBefore ? 1 : 0;
             while (bench.undoTexts().size() > undoBefore)
                 bench.undo();
             state.ResumeTiming();
         }
         keepTraceSmall(bench);
     }
+    while (bench.undoTexts().size() > undoStart)
+        bench.undo();
+    bench.selectNone();
+    toRest();
     state.counters["paths"] = paths;
+    if (tc.prepare != nullptr)
+        state.counters["near"] = static_cast<double>(f.near.size());  // cutters, selected paths
+    if (!hover)
+        state.counters["made%"] = state.iterations() > 0 ? 100.0 * made / static_cast<double>(state.iterations()) : 0;
 }
 
 // ---- the hit test and snapping alone ----------------------------------------------------------
@@ -327,11 +459,13 @@ void BM_WriteSvg(benchmark::State& state, bool allChanged)
 
 void registerAll()
 {
-    for (const std::string& tool : kLandedTools)
-        for (Event e : {Event::Hover, Event::Press, Event::Drag, Event::Release}) {
-            const std::string name = "event/" + tool + "/" + eventName(e);
+    for (const ToolCase& tc : kTools)
+        for (Event e : {Event::Hover, Event::FirstHover, Event::Press, Event::Drag, Event::Release}) {
+            if ((e == Event::Drag && tc.drag == 0) || (e == Event::FirstHover && !tc.firstHover))
+                continue;
+            const std::string name = std::string("event/") + tc.tool + "/" + eventName(e);
             if (e == Event::Hover) {
-                auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_ToolEvent, tool, e);
+                auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_ToolEvent, tc, e);
                 for (int n : kSizes)
                     b->Arg(n);
                 b->Unit(benchmark::kMicrosecond);
@@ -340,9 +474,9 @@ void registerAll()
             // A gesture's untimed rest (the other events, the undo of what the tool made) costs
             // far more than the event timed: a fixed count keeps the run short.
             for (int n : kSizes)
-                benchmark::RegisterBenchmark(name.c_str(), BM_ToolEvent, tool, e)
+                benchmark::RegisterBenchmark(name.c_str(), BM_ToolEvent, tc, e)
                     ->Arg(n)
-                    ->Iterations(std::max(3, kGestureEvents / n))
+                    ->Iterations(std::max(e == Event::FirstHover ? kFirstHovers : 3, kGestureEvents / n))
                     ->Unit(benchmark::kMicrosecond);
         }
     for (Query q : {Query::HitAll, Query::HitPaths, Query::SnapPoints, Query::SnapOutlines, Query::SnapAnchors}) {
@@ -375,7 +509,7 @@ int memoryMode(int paths)
         wb::Workbench bench(quietOptions());
         bench.loadModule(selfDir() / "curvewright-plugin.so");
         bench.setDocument(cwbench::curveDrawing(paths, kPieces, kDrawingSeed));
-        bench.selectTool(kLandedTools.front());
+        bench.selectTool(kTools[0].tool);
         const CWRealPoint p = positions(paths).front();
         bench.trackCursor(p.x, p.y);
         std::printf("paths %d: peak resident %.1f MB (%.1f MB before the drawing)\n", paths,

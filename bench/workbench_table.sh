@@ -46,8 +46,10 @@ import json, re, statistics, sys
 work, same, cli_same = sys.argv[1], sys.argv[2], sys.argv[3]
 data = json.load(open(f"{work}/bench.json"))
 rows = {}
+# One run gives no aggregates: its single figure is the median then.
+single = all(b.get("run_type") != "aggregate" for b in data["benchmarks"])
 for b in data["benchmarks"]:
-    if b.get("aggregate_name") != "median":
+    if b.get("aggregate_name") != "median" and not single:
         continue
     name = re.sub(r"/(manual_time|iterations:\d+)", "", b["run_name"])
     base, size = name.rsplit("/", 1)
@@ -60,7 +62,7 @@ print(head)
 print("-" * len(head))
 for base in rows:
     r = rows[base]
-    ratio = "%9.1fx" % (r[sizes[-1]] / r[sizes[0]]) if sizes[0] in r and sizes[-1] in r else ""
+    ratio = "%9.1fx" % (r[sizes[-1]] / r[sizes[0]]) if len(sizes) > 1 and sizes[0] in r and sizes[-1] in r else ""
     print("%-52s" % base + "".join("%12.1f" % r[s] if s in r else "%12s" % "" for s in sizes) + "  " + ratio)
 def med(pattern, path):
     vals = [float(m) for m in re.findall(pattern, open(path).read())]

@@ -50,7 +50,7 @@ double DraggedRadius(geometry::Point2 from, geometry::Point2 to, uint16_t modifi
 std::optional<geometry::TangentCircle> FindTangentCircle(HostServices& host, const geometry::PathHit& hitA,
                                                          const geometry::PathHit& hitB,
                                                          geometry::Point2 reference, bool useHits,
-                                                         double radius) {
+                                                         double radius, geometry::TangentGridCache& cache) {
     try {
         const auto pathA = static_cast<CWArt>(hitA.art);
         const auto pathB = static_cast<CWArt>(hitB.art);
@@ -65,7 +65,7 @@ std::optional<geometry::TangentCircle> FindTangentCircle(HostServices& host, con
             useHits ? geometry::StartTangentSearch(geometry::ToPoint2(hitA.point), geometry::ToPoint2(hitB.point), true)
                     : geometry::StartTangentSearch(reference, reference, false);
         if (!geometry::SearchTangentCircle(search, {pathA, piecesA, pickA}, {pathB, piecesB, pickB},
-                                           reference, radius)) {
+                                           reference, radius, &cache)) {
             return std::nullopt;
         }
         return search.circle;

@@ -60,6 +60,7 @@ protected:
     CWViewPoint firstPressView_{0, 0};
     CWViewPoint secondPressView_{0, 0};
     CWRealPoint secondPress_{0, 0};  // artwork position of the press on the second path
+    geometry::TangentGridCache gridCache_;  // the solver's work on the pieces hovered so far
 };
 
 }  // namespace Tools

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string_view>
 #include <iostream>
 #include <vector>
 
@@ -32,6 +35,8 @@ constexpr double kMaxRadiusOfCurvature = 1e6;
 constexpr int kGridSize = 9;
 constexpr double kGridStep = 0.125;
 constexpr int kGridTries = 32;
+// Piece pairs whose grid runs a TangentGridCache keeps at most.
+constexpr std::size_t kCachedPairs = 1024;
 // Two contacts on one piece of one path closer than this in t are the same point.
 constexpr double kSamePointParameter = 0.001;
 // Whole-path search: candidate piece pairs tried at most, and successful ones that end the walk.
@@ -335,23 +340,25 @@ void StoreTangentSolution(TangentSearch& search, const PiecePair& pieces, double
     search.bestScore = score;
 }
 
-bool SolveFromStart(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
-                    double tA, double tB, double radius) {
+namespace {
+
+// One solver run with the search tolerances: nothing when it fails.
+std::optional<SolverRun> RunSolver(const CurvePair& pair, double tA, double tB, double radius) {
     const TangentSolution solution =
         SolveTangentCircle(pair, tA, tB, radius, kTangentConvergence, kTangentAcceptance);
-    if (!solution.success) return false;
-    const std::optional<Point2> center = NormalsMeet(pair, solution.tA, solution.tB);
+    if (!solution.success) return std::nullopt;
     // The solver just measured the normals meeting there; should rounding disagree, there is no
     // centre to score.
-    if (!center) return true;
-    const double score = ScoreTangentSolution(search, PointAt(pair.a, solution.tA),
-                                              PointAt(pair.b, solution.tB), *center);
-    StoreTangentSolution(search, pieces, solution.tA, solution.tB, *center, score);
-    return true;
+    return SolverRun{solution.tA, solution.tB, NormalsMeet(pair, solution.tA, solution.tB)};
 }
 
-int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
-                  double radius) {
+void OfferRun(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces, const SolverRun& run) {
+    if (!run.center) return;
+    const double score = ScoreTangentSolution(search, PointAt(pair.a, run.tA), PointAt(pair.b, run.tB), *run.center);
+    StoreTangentSolution(search, pieces, run.tA, run.tB, *run.center, score);
+}
+
+std::vector<SolverRun> SolveGrid(const CurvePair& pair, double radius) {
     struct GridStart {
         double tA;
         double tB;
@@ -367,12 +374,51 @@ int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair&
     }
     StableInsertionSort(starts.begin(), starts.end(),
                         [](const GridStart& x, const GridStart& y) { return x.gap < y.gap; });
-    int successes = 0;
+    std::vector<SolverRun> runs;
     for (int n = 0; n < kGridTries; ++n) {
         const GridStart& start = starts[static_cast<std::size_t>(n)];
-        if (SolveFromStart(search, pair, pieces, start.tA, start.tB, radius)) ++successes;
+        if (std::optional<SolverRun> run = RunSolver(pair, start.tA, start.tB, radius)) runs.push_back(*run);
     }
-    return successes;
+    return runs;
+}
+
+}  // namespace
+
+bool SolveFromStart(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
+                    double tA, double tB, double radius) {
+    const std::optional<SolverRun> run = RunSolver(pair, tA, tB, radius);
+    if (!run) return false;
+    OfferRun(search, pair, pieces, *run);
+    return true;
+}
+
+std::size_t TangentGridCache::KeyHash::operator()(const Key& key) const {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(key.data()), sizeof(Key)));
+}
+
+bool TangentGridCache::KeyEqual::operator()(const Key& a, const Key& b) const {
+    return std::memcmp(a.data(), b.data(), sizeof(Key)) == 0;
+}
+
+const std::vector<SolverRun>& TangentGridCache::runs(const CurvePair& pair, double radius) {
+    static_assert(sizeof(CurvePair) + sizeof(double) == sizeof(Key), "a piece is doubles only");
+    Key key{};
+    std::memcpy(key.data(), &pair, sizeof(CurvePair));
+    key.back() = radius;
+    auto it = entries_.find(key);
+    if (it != entries_.end()) return it->second;
+    // A hover meets at most 51 pairs: this holds those of a score of paths moved over, and
+    // starting afresh when it is full keeps it from growing with a long session.
+    if (entries_.size() >= kCachedPairs) entries_.clear();
+    return entries_.emplace(key, SolveGrid(pair, radius)).first->second;
+}
+
+int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
+                  double radius, TangentGridCache* cache) {
+    std::vector<SolverRun> solved;
+    const std::vector<SolverRun>& runs = cache != nullptr ? cache->runs(pair, radius) : (solved = SolveGrid(pair, radius));
+    for (const SolverRun& run : runs) OfferRun(search, pair, pieces, run);
+    return static_cast<int>(runs.size());
 }
 
 namespace {
@@ -535,7 +581,7 @@ private:
 }  // namespace
 
 bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const TangentPath& second,
-                         Point2 reference, double radius) {
+                         Point2 reference, double radius, TangentGridCache* cache) {
     const auto inRange = [](const TangentPath& path) {
         return path.pick.index >= 0 && static_cast<std::size_t>(path.pick.index) < path.pieces.size();
     };
@@ -549,12 +595,12 @@ bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const 
     const PiecePair picked{first.path, first.pick.index, second.path, second.pick.index};
     const CurvePair pickedPair{pieceOf(first, first.pick.index), pieceOf(second, second.pick.index)};
     SolveFromStart(search, pickedPair, picked, first.pick.t, second.pick.t, radius);
-    if (OffsetHullsOverlap(pickedPair, radius)) SolveFromGrid(search, pickedPair, picked, radius);
+    if (OffsetHullsOverlap(pickedPair, radius)) SolveFromGrid(search, pickedPair, picked, radius, cache);
 
     CandidatePairs candidates(first, second, reference, radius);
     const auto solveCandidate = [&](const PiecePair& pieces) {
         const CurvePair pair{pieceOf(first, pieces.indexA), pieceOf(second, pieces.indexB)};
-        return SolveFromGrid(search, pair, pieces, radius) > 0;
+        return SolveFromGrid(search, pair, pieces, radius, cache) > 0;
     };
     int successfulPairs = 0;
     for (int visited = 0; visited < kMaxCandidatePairs && successfulPairs < kMaxSuccessfulPairs; ++visited) {

@@ -8,8 +8,11 @@
 #include "geometry/point.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <unordered_map>
+#include <vector>
 
 namespace geometry {
 
@@ -128,10 +131,43 @@ void StoreTangentSolution(TangentSearch& search, const PiecePair& pieces, double
 bool SolveFromStart(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
                     double tA, double tB, double radius);
 
+// A successful solver run: where it ended, and the centre there (none when rounding made the
+// normals parallel at the end after all; such a run counts as a success but offers nothing).
+struct SolverRun {
+    double tA = 0;
+    double tB = 0;
+    std::optional<Point2> center;
+};
+
+// The successful runs of a pair's start grid depend on the two pieces and the radius alone, not on
+// the search they serve (its references only score them), and they are most of a search's cost. A
+// tool moving over the same two paths meets the same pairs hover after hover: this keeps their
+// runs, keyed by every bit of both pieces and the radius, so an edited piece is never answered
+// from what was solved before it changed.
+class TangentGridCache {
+public:
+    // The runs of the pair's grid, solved on first use.
+    const std::vector<SolverRun>& runs(const CurvePair& pair, double radius);
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    // Every double of both pieces (control points and coefficients) and the radius.
+    using Key = std::array<double, 2 * sizeof(CubicSegment) / sizeof(double) + 1>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    // Bit for bit: -0 is not 0, and a NaN finds itself (or is solved again, as it would be).
+    struct KeyEqual {
+        bool operator()(const Key& a, const Key& b) const;
+    };
+    std::unordered_map<Key, std::vector<SolverRun>, KeyHash, KeyEqual> entries_;
+};
+
 // Solver runs from the 32 best of a 9 × 9 grid of start pairs (smallest |OffsetGap| first);
-// every solution is scored and offered to the search. Returns how many runs succeeded.
+// every solution is scored and offered to the search, in grid order. Returns how many runs
+// succeeded. With a cache the runs are taken from it when it holds the pair.
 int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
-                  double radius);
+                  double radius, TangentGridCache* cache = nullptr);
 
 // One path as the whole-path search reads it.
 struct TangentPath {
@@ -145,8 +181,9 @@ struct TangentPath {
 // offset hulls overlap, nearest to `reference` first (by control-box corners), until 10 have
 // given solutions or 50 have been tried; if nothing was found by then, the remaining ones until
 // one gives a solution. Returns whether the search holds a circle. A pick outside its path's
-// pieces throws InvalidArgument.
+// pieces throws InvalidArgument. A cache (kept by the caller across searches) gives the same
+// answer, bit for bit, sooner.
 bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const TangentPath& second,
-                         Point2 reference, double radius);
+                         Point2 reference, double radius, TangentGridCache* cache = nullptr);
 
 }  // namespace geometry

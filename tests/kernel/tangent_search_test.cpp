@@ -86,6 +86,16 @@ private:
     std::streambuf* saved_;
 };
 
+// Bit for bit the circle and score of the plain walk.
+void ExpectSameCircle(const TangentSearch& actual, const TangentSearch& expected) {
+    EXPECT_EQ(actual.circle.indexA, expected.circle.indexA);
+    EXPECT_EQ(actual.circle.indexB, expected.circle.indexB);
+    EXPECT_EQ(actual.circle.tA, expected.circle.tA);
+    EXPECT_EQ(actual.circle.tB, expected.circle.tB);
+    EXPECT_EQ(actual.circle.center, expected.circle.center);
+    EXPECT_EQ(actual.bestScore, expected.bestScore);
+}
+
 TEST(SearchTangentCircle, GivesExactlyTheAnswerOfTheWalkOverEveryPair) {
     std::mt19937 engine(20261223);
     std::uniform_int_distribution<int> pieceCount(1, 30);
@@ -122,15 +132,50 @@ TEST(SearchTangentCircle, GivesExactlyTheAnswerOfTheWalkOverEveryPair) {
         ASSERT_EQ(actual.found, expected.found);
         if (!expected.found) continue;
         ++found;
-        EXPECT_EQ(actual.circle.indexA, expected.circle.indexA);
-        EXPECT_EQ(actual.circle.indexB, expected.circle.indexB);
-        EXPECT_EQ(actual.circle.tA, expected.circle.tA);
-        EXPECT_EQ(actual.circle.tB, expected.circle.tB);
-        EXPECT_EQ(actual.circle.center, expected.circle.center);
-        EXPECT_EQ(actual.bestScore, expected.bestScore);
+        ExpectSameCircle(actual, expected);
     }
     // The cases must exercise the search, not only its failures.
     EXPECT_GT(found, 100);
+}
+
+// A tool hovering keeps one cache for every search: pairs met before are answered from it, and
+// the answer must be that of the plain walk for every reference, with the pieces edited between
+// searches (the same pair moved by a hair is another pair).
+TEST(SearchTangentCircle, ACacheOfGridRunsChangesNoAnswer) {
+    std::mt19937 engine(1224);
+    std::uniform_int_distribution<int> pieceCount(1, 12);
+    std::uniform_real_distribution<double> unit(0, 1);
+    QuietOutput quiet;
+    geometry::TangentGridCache cache;
+    int found = 0;
+    for (int run = 0; run < 120; ++run) {
+        std::vector<CubicSegment> a = RandomPath(engine, pieceCount(engine), 100, 15);
+        std::vector<CubicSegment> b = RandomPath(engine, pieceCount(engine), 100, 15);
+        const double radius = 1 + 20 * unit(engine);
+        int pathA = 0, pathB = 0;
+        for (int hover = 0; hover < 4; ++hover) {
+            if (hover == 3) {
+                const CubicSegment& moved = b.front();
+                b.front() = geometry::MakeCubic(moved.p0, {moved.p1.x + 1e-9, moved.p1.y}, moved.p2, moved.p3);
+            }
+            const bool useHits = hover % 2 == 1;
+            const Point2 reference{100 * unit(engine), 100 * unit(engine)};
+            const Point2 hitA{100 * unit(engine), 100 * unit(engine)}, hitB{100 * unit(engine), 100 * unit(engine)};
+            const TangentPath first{&pathA, a, {0, unit(engine)}};
+            const TangentPath second{&pathB, b, {static_cast<int>(b.size()) - 1, unit(engine)}};
+            TangentSearch expected = useHits ? geometry::StartTangentSearch(hitA, hitB, true)
+                                             : geometry::StartTangentSearch(reference, reference, false);
+            TangentSearch actual = expected;
+            SCOPED_TRACE("run " + std::to_string(run) + ", hover " + std::to_string(hover));
+            ASSERT_EQ(geometry::SearchTangentCircle(actual, first, second, reference, radius, &cache),
+                      PlainSearch(expected, first, second, reference, radius));
+            if (!expected.found) continue;
+            ++found;
+            ExpectSameCircle(actual, expected);
+        }
+    }
+    EXPECT_GT(found, 150);
+    EXPECT_GT(cache.size(), 0u);
 }
 
 }  // namespace

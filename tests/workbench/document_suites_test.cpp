@@ -124,6 +124,51 @@ TEST_F(DocumentSuitesTest, MatchingArtInPaintOrderInABlockToDispose)
     (void)b;
 }
 
+// Rules asking for selected art are answered from the kept selection: it must follow changes of
+// the selection and of the paint order made earlier in the same message, and a rule that does
+// not ask for the selection still sees everything.
+TEST_F(DocumentSuitesTest, MatchingSelectedArtFollowsChangesInTheSameMessage)
+{
+    wb::ArtId a = 0, b = 0, c = 0;
+    setDocument([&](wb::Document& d) {
+        a = addPath(d, {{1, 1}});
+        b = addPath(d, {{2, 2}});
+        c = addPath(d, {{3, 3}});
+    });
+    bench().select({a, c});
+    std::vector<std::vector<wb::ArtId>> found;
+    run([&](Suites& s) {
+        const auto match = [&](const std::vector<CWMatchSpec>& specs) {
+            CWArt* matches = nullptr;
+            int32_t count = 0;
+            s.match().matchGetArt(specs.data(), static_cast<int16_t>(specs.size()), &matches, &count);
+            found.emplace_back();
+            for (int32_t i = 0; i < count; ++i)
+                found.back().push_back(idOf(matches[i]));
+            s.memory().memDisposeHandle(matches);
+        };
+        const CWMatchSpec selected{CW_ART_PATH, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
+        const CWMatchSpec unselected{CW_ART_PATH, 0, CW_ATTR_SELECTED, 0};
+        match({selected});
+        s.match().matchDeselectAll();
+        match({selected});
+        s.path().pathSetSegmentSelected(toHandle(b), 0, CW_SEGSEL_ANCHOR);
+        s.path().pathSetSegmentSelected(toHandle(c), 0, CW_SEGSEL_ANCHOR);
+        CWArt moved = nullptr;
+        s.art().artDuplicate(toHandle(b), CW_PLACE_ABOVE, toHandle(c), &moved);
+        s.art().artDispose(toHandle(b));
+        match({selected});
+        match({selected, unselected});
+        return CW_OK;
+    });
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0], (std::vector<wb::ArtId>{a, c}));
+    EXPECT_TRUE(found[1].empty());
+    ASSERT_EQ(found[2].size(), 2u);  // c, then the copy of b above it
+    EXPECT_EQ(found[2][0], c);
+    EXPECT_EQ(found[3].size(), 3u);  // a as well
+}
+
 TEST_F(DocumentSuitesTest, DuplicateIsDeepAndDisposeRemovesEverything)
 {
     wb::ArtId group = 0, member = 0;

@@ -600,9 +600,9 @@ CWResult artNextSibling(CWArt handle, CWArt* sibling)
         const std::vector<ArtId>* siblings = siblingsOf(std::as_const(host.doc), *a);
         if (siblings == nullptr)
             return CW_ERR_NOT_FOUND;
-        auto at = std::find(siblings->begin(), siblings->end(), a->id);
-        *sibling = (at == siblings->end() || at + 1 == siblings->end()) ? nullptr
-                                                                         : artHandle(*(at + 1));
+        // A walk over the art from sibling to sibling finds each one next to the last.
+        const size_t at = host.siblingPosition(*siblings, a->id);
+        *sibling = at + 1 >= siblings->size() ? nullptr : artHandle((*siblings)[at + 1]);
         return CW_OK;
     });
 }
@@ -905,10 +905,23 @@ CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, i
         if (out == nullptr || count == nullptr || specCount < 0 ||
             (specCount > 0 && specs == nullptr))
             return CW_ERR_BAD_PARAMETER;
+        const auto matchesAny = [&](const Art& a) {
+            return std::any_of(specs, specs + specCount, [&](const CWMatchSpec& s) { return matches(a, s); });
+        };
         std::vector<CWArt> found;
-        for (const Art* a : host.artInPaintOrder()) {
-            if (std::any_of(specs, specs + specCount, [&](const CWMatchSpec& s) { return matches(*a, s); }))
-                found.push_back(artHandle(a->id));
+        // Rules that all ask for selected art can only match the selection, which is kept in
+        // paint order: no walk over every object (none at all when nothing is selected).
+        const bool selectedOnly = specCount > 0 && std::all_of(specs, specs + specCount, [](const CWMatchSpec& s) {
+            return (s.mask & s.value & CW_ATTR_SELECTED) != 0;
+        });
+        if (selectedOnly) {
+            for (ArtId id : host.selectionIds())
+                if (matchesAny(*host.find(id)))
+                    found.push_back(artHandle(id));
+        } else {
+            for (const Art* a : host.artInPaintOrder())
+                if (matchesAny(*a))
+                    found.push_back(artHandle(a->id));
         }
         auto block = std::make_unique<CWArt[]>(std::max<size_t>(found.size(), 1));
         std::copy(found.begin(), found.end(), block.get());

@@ -144,7 +144,7 @@ void ToolCircleTTR::createCircleAction(const ToolEvent& /*event*/) { createCircl
 
 void ToolCircleTTR::solve(double radius, Point2 reference) {
     const std::optional<geometry::TangentCircle> found =
-        FindTangentCircle(Host(), firstHit_, secondHit_, reference, false, radius);
+        FindTangentCircle(Host(), firstHit_, secondHit_, reference, false, radius, gridCache_);
     circleValid_ = found.has_value();
     if (found) circle_ = *found;
     circle_.radius = radius;

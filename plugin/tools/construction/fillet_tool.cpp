@@ -137,7 +137,7 @@ void ToolFillet::filletSolve(bool invert, bool useHitPoints, double radius, Poin
     reference_ = reference;
     HostServices& host = Host();
     const std::optional<geometry::TangentCircle> found =
-        FindTangentCircle(host, firstHit_, secondHit_, reference, useHitPoints, radius);
+        FindTangentCircle(host, firstHit_, secondHit_, reference, useHitPoints, radius, gridCache_);
     circleValid_ = found.has_value();
     if (!found) return;
     circle_ = *found;

@@ -76,6 +76,8 @@ typedef struct CWDialogSuite {
 /* ---- "ADM Item Suite" 9 ---------------------------------------------------------------------- */
 #define CW_ITEM_SUITE_NAME "ADM Item Suite"
 #define CW_ITEM_SUITE_VERSION 9
+/* itemSetStyleCode: a text field that takes numbers. */
+#define CW_ITEM_STYLE_NUMERIC 2
 typedef struct CWItemSuite {
     CWResult (*itemGetId)(CWItem item, int32_t* itemId);
     CWResult (*itemSetStyleCode)(CWItem item, int32_t style);

@@ -18,8 +18,7 @@ constexpr int32_t kLineSegmentItem = 10;
 constexpr int32_t kSmoothJoinItem = 11;
 constexpr int32_t kPreviewItem = 14;
 
-// Length fields: the host's numeric style, shown in the document's units with three decimals.
-constexpr int32_t kNumericStyle = 2;
+// Length fields are shown in the document's units with three decimals.
 constexpr int32_t kLengthPrecision = 3;
 
 // What the dialog works on while it is open; the callbacks find it through the dialog's user data.
@@ -37,7 +36,7 @@ struct JoinDialogContext {
 };
 
 void SetUpLength(HostServices& host, CWItem item, double points) {
-    ai::Check(host.itemSetStyleCode(item, kNumericStyle));
+    ai::Check(host.itemSetStyleCode(item, CW_ITEM_STYLE_NUMERIC));
     ai::Check(host.itemSetUnits(item, displayUnitCode(host)));
     ai::Check(host.itemSetFloat(item, static_cast<float>(points)));
     ai::Check(host.itemSetPrecision(item, kLengthPrecision));

@@ -17,8 +17,7 @@ constexpr int32_t kRadiusItem = 4;
 constexpr int32_t kAskItem = 5;
 constexpr int32_t kPreviewItem = 6;
 
-// The host's numeric style for the field, and the decimals it shows.
-constexpr int32_t kNumericFieldStyle = 2;
+// The decimals the field shows.
 constexpr int32_t kRadiusPrecision = 4;
 
 // What the dialog works on while it is open; the host hands it back as the dialog's user data.
@@ -75,7 +74,7 @@ CWResult InitProc(CWDialog dialog) {
 
         const CWItem field = AII::DialogItem(dialog, kRadiusItem);
         const float radius = static_cast<float>(getRealPref(context.keys->radius));
-        ai::Check(host.itemSetStyleCode(field, kNumericFieldStyle));
+        ai::Check(host.itemSetStyleCode(field, CW_ITEM_STYLE_NUMERIC));
         ai::Check(host.itemSetUnits(field, displayUnitCode()));
         ai::Check(host.itemSetFloat(field, radius));
         ai::Check(host.itemSetPrecision(field, kRadiusPrecision));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/affine.h"
+#include "model/document.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +81,7 @@ struct SvgElement {
 };
 
 // An element's attributes decoded, for rewriting a start tag.
-using AttributeList = std::vector<std::pair<std::string, std::string>>;
+using AttributeList = Paint::Attributes;
 
 struct SvgSource {
     std::string fileName;  // as given to the reader, for messages

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ constexpr int32_t kSmoothItem = 11;
 constexpr const char* kJoinKeys[] = {"JoinWeldThreshold", "JoinConnectActive", "JoinConnectThreshold",
                                      "JoinConnectSmooth"};
 constexpr const char* kPreviewKey = "JoinPreview";
+// The dialog's number fields hold single-precision values.
+constexpr double kLargestDistance = std::numeric_limits<float>::max();
 // Progress is shown once a run has taken this long, and redrawn at most this often.
 constexpr auto kProgressDelay = std::chrono::milliseconds(500);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
@@ -195,8 +198,10 @@ private:
 
 int RunJoin(const JoinOptions& options) {
     for (const auto& [name, value] : {std::pair{"--weld", options.weld}, std::pair{"--connect", options.connect}}) {
-        if (value && !(std::isfinite(*value) && *value >= 0)) {
-            Complain(std::string(name) + " needs a distance of 0 points or more, not " + std::to_string(*value));
+        if (value && !(*value >= 0 && *value <= kLargestDistance)) {
+            char text[80];
+            std::snprintf(text, sizeof text, "a distance from 0 to %g points, not %g", kLargestDistance, *value);
+            Complain(std::string(name) + " needs " + text);
             return kExitUsage;
         }
     }

@@ -166,6 +166,7 @@ TEST_F(CurvewrightJoin, RefusesWhatCannotWork) {
     const Case cases[] = {
         {"pieces.svg -o pieces.svg", 2, "inputs are never overwritten"},
         {"pieces.svg -o out.svg --weld -1", 2, "--weld needs a distance"},
+        {"pieces.svg -o out.svg --weld 1e39", 2, "--weld needs a distance from 0 to 3.40282e+38 points, not 1e+39"},
         {"pieces.svg -o out.svg --smooth --no-connect", 2, "--smooth shapes the bridges"},
         {"pieces.svg -o out.svg --connect 5 --no-connect", 2, "excludes"},
         {"closed.svg -o out.svg", 1, "no open path of two or more anchors"},

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ constexpr int32_t kSmoothItem = 11;
 constexpr const char* kJoinKeys[] = {"JoinWeldThreshold", "JoinConnectActive", "JoinConnectThreshold",
                                      "JoinConnectSmooth"};
 constexpr const char* kPreviewKey = "JoinPreview";
+// The dialog's number fields hold single-precision values.
+constexpr double kLargestDistance = std::numeric_limits<float>::max();
 // Progress is shown once a run has taken this long, and redrawn at most this often.
 constexpr auto kProgressDelay = std::chrono::milliseconds(500);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
@@ -98,15 +101,20 @@ bool Connecting(const JoinOptions& options, const std::map<std::string, wb::Pref
 }
 
 // Paths that take part: selected, open, two anchors or more.
-size_t SelectedOpenPaths(const wb::Workbench& workbench) {
+std::vector<wb::ArtId> SelectedOpenPaths(const wb::Workbench& workbench) {
     // Read art is all placed, so the selected art of the document is the selection.
-    size_t count = 0;
+    std::vector<wb::ArtId> paths;
     for (const auto& [id, art] : workbench.document().art) {
         if ((art.userAttributes & CW_ATTR_SELECTED) != 0 && art.type == CW_ART_PATH && !art.closed &&
             art.segments.size() > 1)
-            ++count;
+            paths.push_back(id);
     }
-    return count;
+    return paths;
+}
+
+// "1 open path", "3 open paths".
+std::string Counted(size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 std::vector<wb::ArtId> ArtNamed(const wb::Document& document, const std::vector<std::string>& ids,
@@ -190,8 +198,10 @@ private:
 
 int RunJoin(const JoinOptions& options) {
     for (const auto& [name, value] : {std::pair{"--weld", options.weld}, std::pair{"--connect", options.connect}}) {
-        if (value && !(std::isfinite(*value) && *value >= 0)) {
-            Complain(std::string(name) + " needs a distance of 0 points or more, not " + std::to_string(*value));
+        if (value && !(*value >= 0 && *value <= kLargestDistance)) {
+            char text[80];
+            std::snprintf(text, sizeof text, "a distance from 0 to %g points, not %g", kLargestDistance, *value);
+            Complain(std::string(name) + " needs " + text);
             return kExitUsage;
         }
     }
@@ -208,6 +218,8 @@ int RunJoin(const JoinOptions& options) {
             return kExitUsage;
         }
         wb::Document document = wb::ReadSvgFile(options.in);
+        if (document.source)
+            for (const std::string& warning : document.source->warnings) Complain("warning: " + warning);
 
         wb::Options benchOptions;
         benchOptions.preferencesInMemory = true;  // the command saves its settings; the user's stay
@@ -222,17 +234,17 @@ int RunJoin(const JoinOptions& options) {
         } else {
             workbench.select(ArtNamed(workbench.document(), options.select, options.in));
         }
-        const size_t pathsIn = SelectedOpenPaths(workbench);
+        const std::vector<wb::ArtId> candidates = SelectedOpenPaths(workbench);
         std::vector<wb::ArtId> selectedBefore = workbench.selection();
         std::sort(selectedBefore.begin(), selectedBefore.end());
-        if (pathsIn == 0) {
+        if (candidates.empty()) {
             Complain("no open path of two or more anchors is selected in " + options.in + "; nothing was joined or written");
             return kExitFailed;
         }
         workbench.setDialogDriver(AnswerFor(options));
         CWResult result = CW_OK;
         {
-            const Progress progress(workbench, pathsIn);
+            const Progress progress(workbench, candidates.size());
             result = workbench.runMenu(kJoinItem);
         }
         if (result != CW_OK) {
@@ -241,20 +253,37 @@ int RunJoin(const JoinOptions& options) {
             Complain("Join Paths failed with host code " + std::string(code) + "; nothing was written");
             return kExitFailed;
         }
-        // The joined paths are the new art among the selection.
-        size_t pathsOut = 0;
+        // The joined paths are the new art among the selection; a path joined to nothing is
+        // still there as it was.
+        size_t joined = 0;
         for (const wb::ArtId id : workbench.selection()) {
-            if (!std::binary_search(selectedBefore.begin(), selectedBefore.end(), id)) ++pathsOut;
+            if (!std::binary_search(selectedBefore.begin(), selectedBefore.end(), id)) ++joined;
+        }
+        const size_t alone = static_cast<size_t>(std::count_if(candidates.begin(), candidates.end(), [&](wb::ArtId id) {
+            return wb::findArt(workbench.document(), id) != nullptr;
+        }));
+        if (joined == 0) {
+            Complain("the " + Counted(candidates.size(), "open path") + (candidates.size() == 1 ? " has" : " have") +
+                     " no ends close enough to join; nothing was joined or written");
+            return kExitFailed;
         }
         wb::SaveFile(options.out, wb::WriteSvgPieces(workbench.document()).pieces);
-        std::cerr << "curvewright join: " << pathsIn << " open path" << (pathsIn == 1 ? "" : "s") << " in, "
-                  << pathsOut << " path" << (pathsOut == 1 ? "" : "s") << " out\n";
+        std::cerr << "curvewright join: " << Counted(candidates.size(), "open path") << " in, "
+                  << Counted(joined + alone, "path") << " out\n";
         return kExitSuccess;
     } catch (const std::exception& error) {
         Complain(error.what());
         return kExitFailed;
     }
 }
+
+// An id never starts with '-' (XML names do not), so such a word after --select is the next
+// option, which CLI11 would otherwise take as the id it needs.
+const CLI::Validator NotAnOption(
+    [](const std::string& word) {
+        return word.starts_with('-') ? "needs at least one id before the next option, not " + word : std::string();
+    },
+    "ID");
 
 }  // namespace
 
@@ -269,7 +298,9 @@ JoinSubcommand AddJoinSubcommand(CLI::App& app) {
     join->add_flag("--no-connect", options->noConnect, "Weld only, bridge nothing")->excludes(connect);
     CLI::Option* smooth = join->add_flag("--smooth", options->smooth, "Bridge with curves along the path ends");
     join->add_flag("--straight", options->straight, "Bridge with straight lines")->excludes(smooth);
-    join->add_option("--select", options->select, "The paths to join: 'all' (default) or their ids")->expected(1, -1);
+    join->add_option("--select", options->select, "The paths to join: 'all' (default) or their ids")
+        ->expected(1, -1)
+        ->check(NotAnOption);
     join->add_option("--module", options->module, "The plug-in module (default: curvewright-plugin.so beside this program)");
     join->add_option("--preferences", options->preferences,
                      "The stored settings to start from (default: $CURVEWRIGHT_PREFERENCES, else the user's configuration folder)");

@@ -260,7 +260,8 @@ void Workbench::setSnapping(bool on) { impl_->snapping = on; }
 
 void Workbench::setPreference(const std::string& prefix, const std::string& key, PrefValue value)
 {
-    impl_->preferences.put(prefix, key, value);
+    if (!impl_->preferences.put(prefix, key, value))
+        throw Error("the preference " + key + " cannot be stored: a real must be a finite number");
 }
 
 std::optional<PrefValue> Workbench::preference(const std::string& prefix,

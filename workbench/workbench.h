@@ -161,7 +161,8 @@ public:
     void setSnapping(bool on);           // snapQuery's answer; off: only custom constraints snap
 
     // ---- preferences ------------------------------------------------------------------------
-    // prefix "" is the host's own preferences (e.g. "rulerType").
+    // prefix "" is the host's own preferences (e.g. "rulerType"). A real that is not a finite
+    // number throws Error: the store could not read it back.
     void setPreference(const std::string& prefix, const std::string& key, PrefValue value);
     std::optional<PrefValue> preference(const std::string& prefix, const std::string& key) const;
     void removePreference(const std::string& prefix, const std::string& key);

@@ -73,6 +73,7 @@ void SelectionAnswer::release() {
 CWResult JoinEngine::CollectCandidates(HostServices& host, SelectionAnswer& answer) {
     sources_.clear();
     results_.clear();
+    joined_.clear();
     const CWMatchSpec selectedPaths{CW_ART_PATH, 0, kSelectedMask, kSelectedMask};
     int32_t count = 0;
     if (CWResult query = host.matchGetArt(&selectedPaths, 1, answer.out(), &count); query != CW_OK)
@@ -92,7 +93,7 @@ void JoinEngine::RefreshPreview(HostServices& host, const JoinOptions& options) 
     ClearPreview(host);
     if (options.preview) {
         RunJoin(host, options);
-        for (const JoinCandidate& source : sources_) SetAttribute(host, source.art, kHiddenMask, true);
+        for (CWArt art : joined_) SetAttribute(host, art, kHiddenMask, true);
     }
     host.docRedraw();
 }
@@ -109,7 +110,9 @@ void JoinEngine::ClearPreview(HostServices& host) {
 void JoinEngine::RunJoin(HostServices& host, const JoinOptions& options) {
     // Handles left from a preview the host has reverted are forgotten, not touched.
     results_.clear();
+    joined_.clear();
     results_.reserve(sources_.size());
+    joined_.reserve(sources_.size());
     const geometry::GapRules rules = options.gapRules();
     std::vector<geometry::ChainEnds> ends;
     ends.reserve(sources_.size());
@@ -120,6 +123,7 @@ void JoinEngine::RunJoin(HostServices& host, const JoinOptions& options) {
     } catch (...) {
         for (CWArt art : results_) host.artDispose(art);
         results_.clear();
+        joined_.clear();
         throw;
     }
     for (CWArt art : results_) SetAttribute(host, art, kSelectedMask, true);
@@ -128,12 +132,9 @@ void JoinEngine::RunJoin(HostServices& host, const JoinOptions& options) {
 void JoinEngine::BuildChains(HostServices& host, const geometry::JoinPlan& plan,
                              const geometry::GapRules& rules) {
     for (const geometry::Chain& chain : plan.chains) {
+        const bool alone = chain.linkBegin == chain.linkEnd;
+        if (alone && !chain.closes) continue;  // a path joined to nothing stays as it is
         const CWArt first = sources_[chain.first].art;
-        CWArt joined = nullptr;
-        ai::Check(host.artDuplicate(first, kChainPlacement, first, &joined));
-        results_.push_back(joined);
-        if (chain.linkBegin == chain.linkEnd && !chain.closes) continue;  // an identical copy
-
         const geometry::SegmentArray start = Tools::ReadAllSegments(host, first);
         geometry::ChainSegments segments(start.begin(), start.end());
         for (std::size_t i = chain.linkBegin; i < chain.linkEnd; ++i) {
@@ -147,16 +148,24 @@ void JoinEngine::BuildChains(HostServices& host, const geometry::JoinPlan& plan,
             }
         }
         const bool closed = chain.closes && geometry::CloseChain(segments, rules);
+        if (alone && !closed) continue;
+
+        CWArt joined = nullptr;
+        ai::Check(host.artDuplicate(first, kChainPlacement, first, &joined));
+        results_.push_back(joined);
+        joined_.push_back(first);
+        for (std::size_t i = chain.linkBegin; i < chain.linkEnd; ++i) joined_.push_back(sources_[plan.links[i].piece].art);
         Tools::WriteSegments(host, joined, geometry::SegmentArray(segments.begin(), segments.end()));
         if (closed) host.pathSetClosed(joined, 1);
     }
 }
 
 void JoinEngine::Commit(HostServices& host) {
-    for (const JoinCandidate& source : sources_) ai::Check(host.artDispose(source.art));
+    for (CWArt art : joined_) ai::Check(host.artDispose(art));
     for (CWArt art : results_) SetAttribute(host, art, kSelectedMask, true);
     sources_.clear();
     results_.clear();
+    joined_.clear();
 }
 
 }  // namespace MenuCommands

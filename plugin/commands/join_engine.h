@@ -3,7 +3,8 @@
 //
 // The sources are never changed while joining: each chain is a duplicate of its first path that
 // takes on the others' anchors, so a preview can be thrown away and a failure leaves the
-// document's own paths as they were.
+// document's own paths as they were. A path that joins nothing and does not close is left
+// alone (no copy takes its place), so a run that joins nothing changes nothing.
 #pragma once
 
 #include "cw_base.h"
@@ -60,14 +61,16 @@ public:
     bool hasSources() const noexcept { return !sources_.empty(); }
     const std::vector<JoinCandidate>& sources() const noexcept { return sources_; }
 
-    // Removes the preview, then, when options.preview is set, joins again and hides the sources.
+    // Removes the preview, then, when options.preview is set, joins again and hides the sources
+    // that went into a joined path.
     void RefreshPreview(HostServices& host, const JoinOptions& options);
     // Deletes the joined paths; the sources are shown and selected again.
     void ClearPreview(HostServices& host);
     // Builds the joined paths beside the sources and selects them. On failure the paths built so
     // far are deleted before the error goes on.
     void RunJoin(HostServices& host, const JoinOptions& options);
-    // Deletes the sources and keeps the joined paths, selected; all lists are emptied.
+    // Deletes the sources that went into a joined path and keeps the joined paths, selected; the
+    // paths left alone stay as they are. All lists are emptied.
     void Commit(HostServices& host);
 
 private:
@@ -75,7 +78,8 @@ private:
                      const geometry::GapRules& rules);
 
     std::vector<JoinCandidate> sources_;  // in chaining order
-    std::vector<CWArt> results_;          // one per chain, in the order they were started
+    std::vector<CWArt> results_;          // one per chain that changed, in the order they were started
+    std::vector<CWArt> joined_;           // the sources that went into results_
 };
 
 }  // namespace MenuCommands

@@ -2,6 +2,7 @@
 
 #include "host/host_call.h"
 
+#include <cmath>
 #include <cstdint>
 
 // A missing kept basic suite or preference suite counts as a store that answers nothing.
@@ -27,6 +28,8 @@ double getRealPref(const char* key, double defaultValue) noexcept {
 }
 
 void putRealPref(const char* key, double value) noexcept {
+    // A value that is not a finite number could not be read back: the old setting stays.
+    if (!std::isfinite(value)) return;
     try {
         TemporaryHost temporary;
         temporary.services().prefPutReal(kPreferencePrefix, key, value);

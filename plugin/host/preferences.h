@@ -43,7 +43,7 @@ inline constexpr TextPreference kProductPageAddress{"ProductPageAddress", "https
 
 // The stored value, or defaultValue when the store has none or the host reports any error.
 double getRealPref(const char* key, double defaultValue) noexcept;
-// A failed write is lost without notice.
+// A failed write is lost without notice; a value that is not a finite number is not written.
 void putRealPref(const char* key, double value) noexcept;
 // Whether the stored value is non-zero; defaultValue when there is none or on any error.
 bool getBoolPref(const char* key, bool defaultValue) noexcept;

@@ -77,6 +77,57 @@ TEST_F(CurvewrightJoin, WeldsByDefaultAndReportsPathsInAndOut) {
     EXPECT_EQ(OpenPathSizes("out.svg"), (std::vector<size_t>{2, 3}));
     EXPECT_NE(run.err.find("3 open paths in, 2 paths out"), std::string::npos) << run.err;
     EXPECT_EQ(ReadText(Path("pieces.svg")), kPieces);
+    // The path joined to nothing is written as it was.
+    EXPECT_NE(ReadText(Path("out.svg")).find("\n  <path id=\"c\" d=\"M 205 50 L 300 50\"/>\n"), std::string::npos);
+}
+
+// What is no path keeps its place: the joined path takes the place of its first piece among all
+// elements, a path joined to nothing keeps its element and id, so what refers to it still does.
+TEST_F(CurvewrightJoin, TheJoinedPathTakesItsFirstPiecesPlaceAndAPathLeftAloneKeepsItsElement) {
+    WriteText(Path("labelled.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 300 100">
+  <path id="a" d="M 0 50 L 100 50"/>
+  <path id="b" d="M 200 50 L 100.1 50"/>
+  <text id="label" x="150" y="45">over the line</text>
+  <image id="picture" href="picture.png" width="10" height="10"/>
+  <path id="lonely" d="M 0 90 L 300 90"/>
+  <use id="again" xlink:href="#lonely" y="-5"/>
+</svg>
+)");
+    const Outcome run = Run("labelled.svg -o out.svg");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::string out = ReadText(Path("out.svg"));
+    const size_t joined = out.find("d=\"M 200,50 L 100.05,50 L 0,50\"");
+    ASSERT_NE(joined, std::string::npos) << out;
+    EXPECT_LT(joined, out.find("<text id=\"label\""));
+    EXPECT_LT(out.find("<text id=\"label\""), out.find("<image id=\"picture\""));
+    const size_t lonely = out.find("\n  <path id=\"lonely\" d=\"M 0 90 L 300 90\"/>\n");
+    EXPECT_NE(lonely, std::string::npos) << out;
+    EXPECT_LT(out.find("<image id=\"picture\""), lonely);
+    EXPECT_LT(lonely, out.find("<use id=\"again\" xlink:href=\"#lonely\""));
+    EXPECT_EQ(out.find("id=\"a\""), std::string::npos);
+    EXPECT_EQ(out.find("id=\"b\""), std::string::npos);
+}
+
+// The reader's warnings are shown, and a path it skipped is named by its element and line.
+TEST_F(CurvewrightJoin, ShowsTheReadersWarningsNamingWhatWasSkipped) {
+    WriteText(Path("flawed.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 300 100">
+  <path id="a" d="M 0 50 L 100 50 L 5 x"/>
+  <path id="b" d="M 200 50 L 100.1 50"/>
+  <path id="nowhere" d="M nan 50 L 10 50"/>
+</svg>
+)");
+    const Outcome run = Run("flawed.svg -o out.svg");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.err.find("curvewright join: warning: flawed.svg:2:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("<path id=\"a\">: attribute d, character 21: expected a number; the path is drawn up to there"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("curvewright join: warning: flawed.svg:4:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("<path id=\"nowhere\">: attribute d, character 3: expected a number; the path is drawn up to "
+                           "there, as SVG renderers do, which leaves nothing: it is skipped"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("2 open paths in, 1 path out"), std::string::npos) << run.err;
 }
 
 TEST_F(CurvewrightJoin, ConnectBridgesWiderGaps) {
@@ -88,9 +139,9 @@ TEST_F(CurvewrightJoin, ConnectBridgesWiderGaps) {
 }
 
 TEST_F(CurvewrightJoin, SelectNamesThePathsThatTakePart) {
-    const Outcome run = Run("pieces.svg -o out.svg --select a c --connect 10");
+    const Outcome run = Run("pieces.svg -o out.svg --select b c --connect 10");
     ASSERT_EQ(run.exit, 0) << run.err;
-    EXPECT_EQ(OpenPathSizes("out.svg"), (std::vector<size_t>{2, 2, 2}));  // a and c are far apart
+    EXPECT_EQ(OpenPathSizes("out.svg"), (std::vector<size_t>{2, 4}));  // a would weld to b, but is not selected
     EXPECT_NE(Run("pieces.svg -o out2.svg --select nosuch").err.find("no path, group or shape with id \"nosuch\""),
               std::string::npos);
     EXPECT_FALSE(fs::exists(Path("out2.svg")));
@@ -115,9 +166,14 @@ TEST_F(CurvewrightJoin, RefusesWhatCannotWork) {
     const Case cases[] = {
         {"pieces.svg -o pieces.svg", 2, "inputs are never overwritten"},
         {"pieces.svg -o out.svg --weld -1", 2, "--weld needs a distance"},
+        {"pieces.svg -o out.svg --weld 1e39", 2, "--weld needs a distance from 0 to 3.40282e+38 points, not 1e+39"},
         {"pieces.svg -o out.svg --smooth --no-connect", 2, "--smooth shapes the bridges"},
         {"pieces.svg -o out.svg --connect 5 --no-connect", 2, "excludes"},
         {"closed.svg -o out.svg", 1, "no open path of two or more anchors"},
+        {"pieces.svg -o out.svg --weld 0 --no-connect", 1, "the 3 open paths have no ends close enough to join; nothing was joined or written"},
+        {"pieces.svg -o out.svg --select a c", 1, "the 2 open paths have no ends close enough"},
+        {"pieces.svg --select --weld 1 -o out.svg", 2, "--select: needs at least one id before the next option, not --weld"},
+        {"pieces.svg -o out.svg --select", 2, "--select"},
         {"missing.svg -o out.svg", 2, "missing.svg"},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace shelltest {
@@ -124,6 +125,20 @@ TEST_F(InternalTest, RealPreferenceReadsItsDefaultUntilWritten) {
     // The other tool keeps its own radius.
     EXPECT_EQ(getRealPref(prefs::kCircleTTRRadius), 50.0);
     EXPECT_EQ(bench.suitesHeld(), 2);  // the module's kept basic suite and ours
+}
+
+// A value that could not be read back never reaches the host: the setting stays as it was.
+TEST_F(InternalTest, ARealThatIsNotAFiniteNumberIsNotWritten) {
+    putRealPref(prefs::kFilletRadius, 12.5);
+    int writes = 0;
+    bench.setOperationHook("prefPutReal", [&] { ++writes; });
+    for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        putRealPref(prefs::kFilletRadius, bad);
+    }
+    bench.setOperationHook("prefPutReal", {});
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(getRealPref(prefs::kFilletRadius), 12.5);
 }
 
 struct BoolCase {

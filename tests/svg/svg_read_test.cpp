@@ -307,6 +307,7 @@ TEST(SvgRead, PathDataWithAnErrorIsReadUpToTheError) {
         {"a bad number after a line", "M 0 0 L 5 5 L 5 x", 2, "bad.svg:2:48: <path id=\"p\">: attribute d, character 17: expected a number"},
         {"an unknown command", "M 0 0 C 1 1 2 2 3 3 X 9", 2, "character 21: unknown command 'X'"},
         {"an entity left unexpanded", "&xxe;", 0, "character 1: path data must begin with a move-to"},
+        {"a coordinate that is no number", "M nan 5 L 1 1", 0, "character 3: expected a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +320,9 @@ TEST(SvgRead, PathDataWithAnErrorIsReadUpToTheError) {
         const Art* p = nullptr;
         for (const auto& [id, art] : doc.art)
             if (art.svgId == "p") p = &art;
+        // A path with nothing before the error is skipped, and the warning says so.
+        EXPECT_EQ(doc.source->warnings[0].find("it is skipped") != std::string::npos, c.anchors == 0)
+            << doc.source->warnings[0];
         if (c.anchors == 0) {
             EXPECT_EQ(p, nullptr);
         } else {

@@ -115,26 +115,39 @@ TEST_F(JoinPathsTest, OnlySelectedOpenPathsTakePart) {
 
 // ---- one path ----------------------------------------------------------------------------
 
-TEST_F(JoinPathsTest, OnePathFarFromClosingIsReplacedByAnIdenticalSelectedCopy) {
+// A path that joins nothing keeps its own art (and so its id and place in the file); when the
+// run joins nothing at all the document is as it was and there is nothing to undo.
+TEST_F(JoinPathsTest, APathJoinedToNothingStaysAsItIsSelectedAndARunThatJoinsNothingIsNoUndoStep) {
     const wb::ArtId below = line({0, 500}, {10, 500});
     const wb::ArtId path = addPath({Anchor({0, 0}, {0, 0}, {30, 40}), Anchor({100, 0}, {70, 40}, {100, 0})}, false);
     const wb::ArtId above = line({0, 600}, {10, 600});
+    const std::vector<wb::ArtId> orderBefore = wb::paintOrder(bench().document());
     const std::vector<CWPathSegment> segments = art(path).segments;
     bench().select({path});
     join();
     ASSERT_EQ(bench().dialogsShown().size(), 1u);
-    const std::vector<wb::ArtId> order = wb::paintOrder(bench().document());
-    ASSERT_EQ(order.size(), 3u);
-    EXPECT_EQ(order[0], below);
-    EXPECT_EQ(order[2], above);
-    const wb::Art& copy = art(order[1]);
-    EXPECT_NE(copy.id, path);
-    EXPECT_FALSE(copy.closed);
-    ASSERT_EQ(copy.segments.size(), segments.size());
+    EXPECT_EQ(wb::paintOrder(bench().document()), orderBefore);
+    EXPECT_EQ(orderBefore, (std::vector<wb::ArtId>{below, path, above}));
+    const wb::Art& kept = art(path);
+    EXPECT_FALSE(kept.closed);
+    ASSERT_EQ(kept.segments.size(), segments.size());
     for (size_t i = 0; i < segments.size(); ++i) {
-        EXPECT_EQ(std::memcmp(&copy.segments[i], &segments[i], sizeof(CWPathSegment)), 0) << i;
+        EXPECT_EQ(std::memcmp(&kept.segments[i], &segments[i], sizeof(CWPathSegment)), 0) << i;
     }
-    EXPECT_EQ(bench().selection(), std::vector<wb::ArtId>{copy.id});
+    EXPECT_EQ(bench().selection(), std::vector<wb::ArtId>{path});
+    EXPECT_TRUE(bench().undoTexts().empty());
+
+    // Beside a join, the lone path stays too: only the joined pieces are replaced.
+    const wb::ArtId a = line({0, 100}, {100, 100});
+    const wb::ArtId b = line({100.1, 100}, {200, 100});
+    selectAll();
+    join();
+    EXPECT_NO_THROW(art(path));
+    EXPECT_NO_THROW(art(below));
+    EXPECT_THROW(art(a), std::exception);
+    EXPECT_THROW(art(b), std::exception);
+    EXPECT_EQ(paths().size(), 4u);
+    EXPECT_EQ(bench().undoTexts().size(), 1u);
 }
 
 TEST_F(JoinPathsTest, OnePathNearlyClosedWeldsIntoOneAnchor) {
@@ -476,7 +489,7 @@ TEST_F(JoinPathsTest, ARecordedThresholdOf028PlaysBackAsTheNearestSinglePrecisio
     EXPECT_EQ(paths().size(), 2u);
     ASSERT_EQ(bench().recordedEvents().size(), 1u);
     EXPECT_EQ(bench().recordedEvents()[0].values.at(FourCC("wtsh")).real, 0.28f);
-    ASSERT_TRUE(bench().undo());
+    EXPECT_TRUE(bench().undoTexts().empty());  // nothing joined: the document is as it was
     selectAll();
     ASSERT_EQ(bench().playAction(1, false), CW_OK);
     EXPECT_EQ(paths().size(), 1u);

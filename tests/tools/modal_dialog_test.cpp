@@ -73,3 +73,58 @@ TEST_F(ModalDialog, FailingDrawOrNotifyIsDropped) {
 }
 
 }  // namespace
+
+// A length beyond what a number field holds (it hands values out in single precision) is
+// refused as it is typed: the field keeps its value and says why, OK then stores that value, and
+// the store still reads back whole in the next run.
+TEST_F(ModalDialog, ALengthTheFieldCannotHoldIsRefusedAndTheStoreStaysReadable) {
+    struct Case {
+        const char* dialog;
+        const char* key;
+        double stored;  // the default, kept
+        bool fromMenu;  // Join Paths from the menu, else the fillet tool's options
+    };
+    const Case cases[] = {
+        {"TTRFilletOptions", "FilletRadius", 50.0, false},
+        {"JoinPathsDialog", "JoinWeldThreshold", 0.28, true},
+    };
+    constexpr int32_t kLengthItem = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::string refusal;
+        std::vector<double> values;
+        bench().setDialogDriver([&](wb::DialogSession& session) {
+            EXPECT_EQ(session.name(), c.dialog);
+            const auto value = [&] {
+                for (const wb::DialogItemState& item : session.items())
+                    if (item.id == kLengthItem) return item.value;
+                return -1.0;
+            };
+            values.push_back(value());
+            try {
+                session.apply({wb::DialogStep::Kind::Set, kLengthItem, 1e39});
+            } catch (const wb::Error& e) {
+                refusal = e.what();
+            }
+            values.push_back(value());
+            session.apply(Press(CW_ITEM_OK));
+        });
+        if (c.fromMenu) {
+            cwtest::addPath(bench().mutableDocument(), {{0, 0}, {100, 0}});
+            bench().selectAll();
+            ASSERT_EQ(bench().runMenu("CurvewrightJoinPaths"), CW_OK);
+        } else {
+            ASSERT_EQ(bench().selectTool("CWR Fillet"), CW_OK);
+            ASSERT_EQ(bench().editOptions(), CW_OK);
+        }
+        EXPECT_NE(refusal.find("cannot hold 1e+39"), std::string::npos) << refusal;
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_EQ(values[1], values[0]);
+        EXPECT_NEAR(values[0], c.stored, 1e-6);
+        EXPECT_EQ(bench().preference("Curvewright", c.key), wb::PrefValue(c.stored));
+    }
+    bench().unloadModule();
+    const std::unique_ptr<wb::Workbench> next = secondWorkbench();
+    EXPECT_EQ(next->preference("Curvewright", "FilletRadius"), wb::PrefValue(50.0));
+    EXPECT_TRUE(reported().empty()) << reported().front();
+}

@@ -279,6 +279,35 @@ test("Join Paths from the Object menu welds two lines 0.1 pt apart", async () =>
   await page.close();
 });
 
+test("Join Paths refuses a weld distance its field cannot hold, and joining nothing changes nothing", async () => {
+  const page = await openPage("join-nothing");
+  await openDrawing(page, `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200" viewBox="0 0 400 200">
+  <path id="left" d="M 50,100 L 150,100" fill="none" stroke="#000"/>
+  <path id="right" d="M 250,100 L 350,100" fill="none" stroke="#000"/>
+</svg>`, "far-apart.svg");
+  const opened = await frame(page);
+  await page.evaluate(() => fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ type: "select", ids: ["left", "right"] }) }));
+  await page.click('[data-menu="object"] .menu-title');
+  await page.click('[data-menu-item="CurvewrightJoinPaths"]');
+  await page.waitForSelector("#dialog-backdrop:not([hidden])");
+  const field = page.locator('#dialog-body [data-item="4"]');
+  const before = await field.inputValue();
+  await field.fill("1e39");
+  await field.press("Tab");
+  await settle(page);
+  assert.match(await page.locator("#message").textContent(), /cannot hold 1e\+39/);
+  assert.equal(await field.inputValue(), before, "the field keeps its value");
+  await shot(page, "join-refused-weld");
+  await page.click('#dialog-body [data-item="1"]');
+  await settle(page);
+  const done = await frame(page);
+  assert.equal(done.dialog, null);
+  assert.equal(done.undo, null, "nothing joined, nothing to undo");
+  assert.equal(done.svg, opened.svg, "both paths are written as they were");
+  await page.close();
+});
+
 test("a second server on the same port is refused instead of sharing it", async () => {
   const port = new URL(address).port;
   const second = spawn(join(bin, "curvewright"), ["serve", "--port", port, "--preferences", join(work, "prefs2.json")],

@@ -172,6 +172,7 @@ TEST_F(DialogTest, BadStepsAreClearErrors)
         {"unknown item", {{Step::Kind::Press, 99, 0}}, "there is no item 99 of dialog \"TestDialog\""},
         {"number into a check box", {{Step::Kind::Set, 4, 1}}, "item 4 of dialog \"TestDialog\" is not a number field"},
         {"check a field", {{Step::Kind::Check, 3, 1}}, "is not a check box or radio button"},
+        {"a number the field cannot hold", {{Step::Kind::Set, 3, 1e39}}, "item 3 of dialog \"TestDialog\" cannot hold 1e+39"},
         {"check with 2", {{Step::Kind::Check, 4, 2}}, "can only be checked with 0 or 1"},
         {"disabled item", {{Step::Kind::Press, 8, 0}, {Step::Kind::Check, 4, 1}}, "item 4 of dialog \"TestDialog\" is disabled"},
         {"step after closing", {{Step::Kind::Press, 1, 0}, {Step::Kind::Check, 4, 1}}, "closed before all queued steps"},

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -20,6 +21,12 @@ std::string contents(const std::filesystem::path& file)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string withoutSpace(std::string text)
+{
+    std::erase_if(text, [](char ch) { return ch == ' ' || ch == '\n'; });
+    return text;
 }
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder)
@@ -80,6 +87,64 @@ TEST_F(BenchTest, PreferencesWrittenInOneRunAreReadInTheNext)
     EXPECT_TRUE(diagnostics_.empty());
 }
 
+// A getter hands a stored value out only when its type holds it exactly, and a real that is not
+// a finite number is never stored: the file could not read it back.
+TEST_F(BenchTest, PreferencesAreReadExactlyAndOnlyFiniteRealsAreStored)
+{
+    struct Case {
+        const char* name;
+        wb::PrefValue stored;
+        CWResult integerResult;
+        int32_t integer;
+        CWResult realResult;
+        double real;
+    };
+    const Case cases[] = {
+        {"the largest integer", int32_t{INT32_MAX}, CW_OK, INT32_MAX, CW_OK, 2147483647.0},
+        {"the smallest integer", int32_t{INT32_MIN}, CW_OK, INT32_MIN, CW_OK, -2147483648.0},
+        {"a whole real", 3.0, CW_OK, 3, CW_OK, 3.0},
+        {"a real with a fraction", 2.5, CW_ERR_BAD_PARAMETER, -1, CW_OK, 2.5},
+        {"a real beyond 32 bits", 1e20, CW_ERR_BAD_PARAMETER, -1, CW_OK, 1e20},
+        {"a real just beyond 32 bits", 2147483648.0, CW_ERR_BAD_PARAMETER, -1, CW_OK, 2147483648.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench().setPreference("Curvewright", "Stored", c.stored);
+        CWResult integerResult = -1, realResult = -1;
+        int32_t integer = -1;
+        double real = -1;
+        handle([&](const Message& m, Suites& s) {
+            if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
+                return CW_OK;
+            integerResult = s.prefs().prefGetInteger("Curvewright", "Stored", &integer);
+            realResult = s.prefs().prefGetReal("Curvewright", "Stored", &real);
+            return CW_OK;
+        });
+        bench().runMenu(TM_MENU_NAME);
+        EXPECT_EQ(integerResult, c.integerResult);
+        EXPECT_EQ(integer, c.integer);
+        EXPECT_EQ(realResult, c.realResult);
+        EXPECT_EQ(real, c.real);
+    }
+
+    bench().setPreference("Curvewright", "FilletRadius", 12.5);
+    std::vector<CWResult> puts;
+    handle([&](const Message& m, Suites& s) {
+        if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
+            return CW_OK;
+        for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()})
+            puts.push_back(s.prefs().prefPutReal("Curvewright", "FilletRadius", bad));
+        return CW_OK;
+    });
+    bench().runMenu(TM_MENU_NAME);
+    EXPECT_EQ(puts, std::vector<CWResult>(3, CW_ERR_BAD_PARAMETER));
+    EXPECT_EQ(bench().preference("Curvewright", "FilletRadius"), wb::PrefValue(12.5));
+    EXPECT_THROW(bench().setPreference("Curvewright", "FilletRadius", std::numeric_limits<double>::infinity()),
+                 wb::Error);
+    EXPECT_THAT(contents(preferencesFile_), HasSubstr("\"FilletRadius\": 12.5"));
+}
+
 struct DamagedCase {
     const char* name;
     const char* text;
@@ -91,8 +156,7 @@ TEST(PreferenceStore, ADamagedStoreReadsAsEmptyIsReportedOnceAndIsKept)
     const DamagedCase cases[] = {
         {"not JSON", "{\"plugins\": {\"Curvewright\": ", "parse error"},
         {"not an object", "[1, 2]", "top level is not an object"},
-        {"a value of another type", "{\"plugins\": {\"Curvewright\": {\"FilletRadius\": [12]}}}",
-         "plugins.Curvewright.FilletRadius is not a boolean, integer, real or text"},
+        {"a section that is not one", "{\"plugins\": {\"Curvewright\": [12]}}", "plugins.Curvewright is not an object"},
         {"another program's file", "{\"format\": \"something else\"}", "not a preference store"},
     };
     for (const DamagedCase& c : cases) {
@@ -118,6 +182,60 @@ TEST(PreferenceStore, ADamagedStoreReadsAsEmptyIsReportedOnceAndIsKept)
         wb::Workbench next(testOptions(file, &reported));
         EXPECT_EQ(reported.size(), 1u);
         EXPECT_EQ(next.preference("Curvewright", "FilletRadius"), wb::PrefValue(7.0));
+    }
+}
+
+// One entry the program cannot read costs only that entry: the others are read, the entry is
+// reported once, reads as unset, and stays in the file as it stood through later saves.
+TEST(PreferenceStore, AnEntryThatCannotBeReadIsReportedAndKeptWhileTheOthersAreRead)
+{
+    struct Case {
+        const char* name;
+        const char* value;  // as JSON
+        const char* why;
+    };
+    const Case cases[] = {
+        {"an array", "[12]", "is not a boolean, integer, real or text"},
+        {"null", "null", "is not a boolean, integer, real or text"},
+        {"the largest unsigned 64-bit integer", "18446744073709551615", "is an integer beyond 32 bits"},
+        {"one past the largest 32-bit integer", "2147483648", "is an integer beyond 32 bits"},
+        {"one below the smallest 32-bit integer", "-2147483649", "is an integer beyond 32 bits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const auto file = temp.path() / "preferences.json";
+        const std::string text = std::string("{\"host\": {\"rulerType\": 2}, \"plugins\": {\"Curvewright\": "
+                                             "{\"FilletAsk\": false, \"JoinWeldThreshold\": ") +
+                                 c.value + ", \"FilletRadius\": 12.5}}}";
+        std::ofstream(file, std::ios::binary) << text;
+        std::vector<std::string> reported;
+        {
+            wb::Workbench bench(testOptions(file, &reported));
+            ASSERT_EQ(reported.size(), 1u);
+            EXPECT_THAT(reported[0], HasSubstr(file.string()));
+            EXPECT_THAT(reported[0], HasSubstr(std::string("plugins.Curvewright.JoinWeldThreshold ") + c.why));
+            EXPECT_THAT(reported[0], ::testing::Not(HasSubstr("damaged")));
+            EXPECT_FALSE(bench.preference("Curvewright", "JoinWeldThreshold"));
+            EXPECT_EQ(bench.preference("Curvewright", "FilletAsk"), wb::PrefValue(false));
+            EXPECT_EQ(bench.preference("Curvewright", "FilletRadius"), wb::PrefValue(12.5));
+            EXPECT_EQ(bench.preference("", "rulerType"), wb::PrefValue(int32_t{2}));
+            EXPECT_EQ(contents(file), text);  // reading changes nothing
+            bench.setPreference("Curvewright", "FilletRadius", 7.0);
+            EXPECT_EQ(reported.size(), 1u);
+        }
+        EXPECT_EQ(filesIn(temp.path()), std::vector<std::string>{"preferences.json"});  // nothing moved aside
+        EXPECT_THAT(withoutSpace(contents(file)), HasSubstr(std::string("\"JoinWeldThreshold\":") + c.value));
+        reported.clear();
+        wb::Workbench next(testOptions(file, &reported));
+        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(next.preference("Curvewright", "FilletRadius"), wb::PrefValue(7.0));
+        EXPECT_EQ(next.preference("Curvewright", "FilletAsk"), wb::PrefValue(false));
+        // A new setting of the key replaces what could not be read.
+        next.setPreference("Curvewright", "JoinWeldThreshold", 0.5);
+        wb::Workbench last(testOptions(file, &reported));
+        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(last.preference("Curvewright", "JoinWeldThreshold"), wb::PrefValue(0.5));
     }
 }
 

@@ -56,6 +56,9 @@ struct Art {
     bool centerPointVisible = false;
     std::string svgId;                    // the id attribute; a fresh unique one for new art
     int32_t sourceNode = -1;              // the element it came from in Document::source; -1: new
+    // New art copied from art of the file: that art's element, so that a copy replacing its
+    // original is written in the original's place among the file's other elements; -1 otherwise.
+    int32_t copiedFrom = -1;
     bool changed = true;                  // differs from its source element (true for new art)
 };
 

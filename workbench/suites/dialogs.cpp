@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace wb {
 
@@ -21,6 +22,15 @@ namespace {
 
 // Decimals of a number field whose precision the module has not set.
 constexpr int32_t kDefaultFieldPrecision = 3;
+// The largest magnitude a number field holds, in points: what a float holds.
+constexpr double kLargestFieldValue = std::numeric_limits<float>::max();
+
+std::string FormatNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 // ---- "ADM Basic Suite" --------------------------------------------------------------------------
 
@@ -150,7 +160,16 @@ public:
                 throw Error(where + " is not a number field (it is \"" + item->kind + "\")");
             if (!std::isfinite(step.value))
                 throw Error(where + " cannot take a value that is not a number");
-            item->value = step.value * pointsPerDisplayUnit(item->unit);
+            // The field hands its value out in single precision (itemGetFloat): a value beyond
+            // that is refused as typed, and the field keeps the value it had.
+            if (const double points = step.value * pointsPerDisplayUnit(item->unit);
+                std::fabs(points) <= kLargestFieldValue) {
+                item->value = points;
+            } else {
+                const std::string largest = FormatNumber(kLargestFieldValue / pointsPerDisplayUnit(item->unit));
+                throw Error(where + " cannot hold " + FormatNumber(step.value) + ": its values lie between -" +
+                            largest + " and " + largest + "; it keeps " + item->text);
+            }
             refreshText(*item);
             deliver(host_, dialog_, step.item, CW_NOTIFY_TEXT_SELECTION_CHANGED);
             if (dialog_.closed)

@@ -4,11 +4,13 @@
 //   {"format": "curvewright-preferences", "version": 1,
 //    "host": {"rulerType": 2},
 //    "plugins": {"Curvewright": {"FilletRadius": 12.5, "FilletAsk": true}}}
-// Booleans, integers and reals keep their JSON type. A file that does not read back as such a
-// store is damaged: it reads as empty, is reported once, and is moved aside to
-// "<file>.damaged" (never overwritten) before the first new setting is saved. Anything but a
-// regular file of at most kMaxStoreBytes (a folder, a device, a FIFO, an unreadable file) is
-// reported as what it is and left alone: settings then live in memory only.
+// Booleans, integers and reals keep their JSON type. An entry this program cannot read (an array,
+// null, an integer beyond 32 bits) is reported once and reads as unset; every other entry is read,
+// and the unread one is written back as it stood, so saving a setting never loses it. A file that
+// does not read back as such a store at all is damaged: it reads as empty, is reported once, and
+// is moved aside to "<file>.damaged" (never overwritten) before the first new setting is saved.
+// Anything but a regular file of at most kMaxStoreBytes (a folder, a device, a FIFO, an
+// unreadable file) is reported as what it is and left alone: settings then live in memory only.
 #include "io/file_io.h"
 #include "suites/host_state.h"
 
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
@@ -32,21 +35,40 @@ constexpr const char* kPluginSection = "plugins";
 // A store holds a few settings; a file far larger than that is not one.
 constexpr size_t kMaxStoreBytes = 1u << 20;
 
-std::optional<PrefValue> valueOf(const json& value)
+// A JSON integer as the store's integer: exactly, or not at all (an unsigned 64-bit number does
+// not wrap into a negative one).
+std::optional<int32_t> exactInt32(const json& value)
 {
-    if (value.is_boolean())
-        return PrefValue(value.get<bool>());
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<uint64_t>();
+        if (n > static_cast<uint64_t>(INT32_MAX))
+            return std::nullopt;
+        return static_cast<int32_t>(n);
+    }
     if (value.is_number_integer()) {
         const auto n = value.get<int64_t>();
         if (n < INT32_MIN || n > INT32_MAX)
             return std::nullopt;
-        return PrefValue(static_cast<int32_t>(n));
+        return static_cast<int32_t>(n);
+    }
+    return std::nullopt;
+}
+
+// The stored value, or why it cannot be one.
+std::variant<PrefValue, std::string> valueOf(const json& value)
+{
+    if (value.is_boolean())
+        return PrefValue(value.get<bool>());
+    if (value.is_number_integer()) {
+        if (std::optional<int32_t> n = exactInt32(value))
+            return PrefValue(*n);
+        return std::string("is an integer beyond 32 bits (") + value.dump() + ")";
     }
     if (value.is_number_float())
         return PrefValue(value.get<double>());
     if (value.is_string())
         return PrefValue(value.get<std::string>());
-    return std::nullopt;
+    return std::string("is not a boolean, integer, real or text");
 }
 
 json toJson(const PrefValue& value)
@@ -54,19 +76,23 @@ json toJson(const PrefValue& value)
     return std::visit([](auto v) { return json(v); }, value);
 }
 
-// Reads one section ({key: value}); throws std::runtime_error naming what is wrong.
-std::map<std::string, PrefValue> readSection(const json& section, const std::string& where)
+// Reads one section ({key: value}) into `values`; an entry that cannot be read goes to `unread`
+// as its JSON text, with why in `problems`. Throws std::runtime_error when the section itself is
+// not one.
+void readSection(const json& section, const std::string& where, std::map<std::string, PrefValue>& values,
+                 std::map<std::string, std::string>& unread, std::vector<std::string>& problems)
 {
     if (!section.is_object())
         throw std::runtime_error(where + " is not an object");
-    std::map<std::string, PrefValue> values;
     for (const auto& [key, value] : section.items()) {
-        std::optional<PrefValue> v = valueOf(value);
-        if (!v)
-            throw std::runtime_error(where + "." + key + " is not a boolean, integer, real or text");
-        values.emplace(key, *v);
+        std::variant<PrefValue, std::string> v = valueOf(value);
+        if (const PrefValue* read = std::get_if<PrefValue>(&v)) {
+            values.emplace(key, *read);
+        } else {
+            unread.emplace(key, value.dump());
+            problems.push_back(where + "." + key + " " + std::get<std::string>(v));
+        }
     }
-    return values;
 }
 
 std::filesystem::path unusedPath(const std::filesystem::path& base)
@@ -113,17 +139,20 @@ PreferenceStore::PreferenceStore(std::filesystem::path path, bool inMemory,
         loadReport_ = std::string("preference store ") + e.what() + ": settings are kept in memory only";
         return;
     }
+    std::vector<std::string> problems;
     try {
         const json root = json::parse(text);
         if (!root.is_object())
             throw std::runtime_error("the top level is not an object");
         if (root.contains("format") && root["format"] != kFormatName)
             throw std::runtime_error("it is not a preference store of this program");
-        if (root.contains("version") && (!root["version"].is_number_integer() ||
-                                         root["version"].get<int>() > kFormatVersion))
-            throw std::runtime_error("its version is not one this program reads");
+        if (root.contains("version")) {
+            const std::optional<int32_t> version = exactInt32(root["version"]);
+            if (!version || *version > kFormatVersion)
+                throw std::runtime_error("its version is not one this program reads");
+        }
         if (root.contains(kHostSection))
-            values_[""] = readSection(root[kHostSection], kHostSection);
+            readSection(root[kHostSection], kHostSection, values_[""], unread_[""], problems);
         if (root.contains(kPluginSection)) {
             const json& plugins = root[kPluginSection];
             if (!plugins.is_object())
@@ -131,17 +160,28 @@ PreferenceStore::PreferenceStore(std::filesystem::path path, bool inMemory,
             for (const auto& [prefix, section] : plugins.items()) {
                 if (prefix.empty())
                     throw std::runtime_error("a plug-in section has an empty name");
-                values_[prefix] = readSection(section, std::string(kPluginSection) + "." + prefix);
+                readSection(section, std::string(kPluginSection) + "." + prefix, values_[prefix], unread_[prefix],
+                            problems);
             }
         }
     } catch (const std::exception& e) {
         values_.clear();
+        unread_.clear();
         damaged_ = true;
         std::filesystem::path aside = path_;
         aside += ".damaged";
         loadReport_ = "preference store " + path_.string() + " is damaged (" + e.what() +
                       "): read as empty; it is kept as " + unusedPath(aside).string() +
                       " when settings are next saved";
+        return;
+    }
+    if (!problems.empty()) {
+        std::string list;
+        for (const std::string& problem : problems)
+            list += (list.empty() ? "" : "; ") + problem;
+        loadReport_ = "preference store " + path_.string() + ": " + list +
+                      ": read as unset; the other settings are read, and the file keeps " +
+                      (problems.size() == 1 ? "this entry as it stands" : "these entries as they stand");
     }
 }
 
@@ -156,16 +196,27 @@ std::optional<PrefValue> PreferenceStore::get(const std::string& prefix, const s
     return value->second;
 }
 
-void PreferenceStore::put(const std::string& prefix, const std::string& key, PrefValue value)
+bool PreferenceStore::canHold(const PrefValue& value)
 {
+    const double* real = std::get_if<double>(&value);
+    return real == nullptr || std::isfinite(*real);
+}
+
+bool PreferenceStore::put(const std::string& prefix, const std::string& key, PrefValue value)
+{
+    if (!canHold(value))
+        return false;
     values_[prefix][key] = value;
+    unread_[prefix].erase(key);
     save();
+    return true;
 }
 
 void PreferenceStore::remove(const std::string& prefix, const std::string& key)
 {
     auto section = values_.find(prefix);
-    if (section == values_.end() || section->second.erase(key) == 0)
+    const bool known = section != values_.end() && section->second.erase(key) != 0;
+    if (unread_[prefix].erase(key) == 0 && !known)
         return;
     save();
 }
@@ -203,6 +254,9 @@ void PreferenceStore::save()
         json out = json::object();
         for (const auto& [key, value] : section)
             out[key] = toJson(value);
+        if (const auto unread = unread_.find(prefix); unread != unread_.end())
+            for (const auto& [key, text] : unread->second)
+                out[key] = json::parse(text);
         if (prefix.empty())
             root[kHostSection] = out;
         else
@@ -226,7 +280,7 @@ namespace {
 std::string prefixOf(const char* prefix) { return prefix != nullptr ? prefix : ""; }
 
 // What every getter does: check its parameters, look the key up, and hand back the stored value
-// as the getter's type.
+// as the getter's type; a value that type cannot hold exactly is refused.
 template <class T, class Convert>
 CWResult prefGet(const char* operation, const char* prefix, const char* key, T* value,
                  Convert convert)
@@ -238,14 +292,15 @@ CWResult prefGet(const char* operation, const char* prefix, const char* key, T* 
         if (!stored)
             return CW_ERR_NOT_FOUND;
         // A text is no number.
-        if (std::holds_alternative<std::string>(*stored))
-            return CW_ERR_BAD_PARAMETER;
-        *value = std::visit([&](const auto& v) -> T {
+        const std::optional<T> converted = std::visit([&](const auto& v) -> std::optional<T> {
             if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
-                return T{};
+                return std::nullopt;
             else
                 return convert(v);
         }, *stored);
+        if (!converted)
+            return CW_ERR_BAD_PARAMETER;
+        *value = *converted;
         return CW_OK;
     });
 }
@@ -255,15 +310,15 @@ CWResult prefPut(const char* operation, const char* prefix, const char* key, Pre
     return hostCall(operation, nullptr, kAnywhere, [&](HostState& host) {
         if (key == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        host.preferences.put(prefixOf(prefix), key, value);
-        return CW_OK;
+        // What the file cannot hold (a real that is not a finite number) is never written.
+        return host.preferences.put(prefixOf(prefix), key, value) ? CW_OK : CW_ERR_BAD_PARAMETER;
     });
 }
 
 CWResult prefGetBoolean(const char* prefix, const char* key, int32_t* value)
 {
     // An integer is handed back as it is (non-zero is true); a real as 0 or 1.
-    return prefGet("prefGetBoolean", prefix, key, value, [](auto v) -> int32_t {
+    return prefGet("prefGetBoolean", prefix, key, value, [](auto v) -> std::optional<int32_t> {
         using T = decltype(v);
         if constexpr (std::is_same_v<T, double>)
             return v != 0.0 ? 1 : 0;
@@ -279,13 +334,22 @@ CWResult prefPutBoolean(const char* prefix, const char* key, int32_t value)
 
 CWResult prefGetInteger(const char* prefix, const char* key, int32_t* value)
 {
-    return prefGet("prefGetInteger", prefix, key, value,
-                   [](auto v) { return static_cast<int32_t>(v); });
+    // A real is an integer only when it is a whole number within 32 bits.
+    return prefGet("prefGetInteger", prefix, key, value, [](auto v) -> std::optional<int32_t> {
+        using T = decltype(v);
+        if constexpr (std::is_same_v<T, double>) {
+            if (!(v >= INT32_MIN && v <= INT32_MAX) || std::trunc(v) != v)
+                return std::nullopt;
+        }
+        return static_cast<int32_t>(v);
+    });
 }
 
 CWResult prefGetReal(const char* prefix, const char* key, double* value)
 {
-    return prefGet("prefGetReal", prefix, key, value, [](auto v) { return static_cast<double>(v); });
+    // Every 32-bit integer is exactly a double.
+    return prefGet("prefGetReal", prefix, key, value,
+                   [](auto v) -> std::optional<double> { return static_cast<double>(v); });
 }
 
 CWResult prefPutReal(const char* prefix, const char* key, double value)

@@ -386,6 +386,8 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
     copy.id = doc.nextArtId++;
     copy.layer = layerId;
     copy.parent = parent;
+    if (copy.sourceNode >= 0)
+        copy.copiedFrom = copy.sourceNode;
     copy.sourceNode = -1;
     copy.changed = true;
     copy.children.clear();

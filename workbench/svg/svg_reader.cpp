@@ -689,7 +689,8 @@ private:
             PathData data = ParsePathData(*d);
             if (data.error)
                 source_.warnings.push_back(AttributeMessage(element, "d", data.error->position, data.error->message) +
-                                           "; the path is drawn up to there, as SVG renderers do");
+                                           "; the path is drawn up to there, as SVG renderers do" +
+                                           (data.subpaths.empty() ? ", which leaves nothing: it is skipped" : ""));
             return std::move(data.subpaths);
         }
         if (name == "rect") return RectGeometry(element);

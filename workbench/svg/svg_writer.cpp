@@ -134,6 +134,7 @@ private:
     struct Item {
         int32_t element = -1;
         std::string text;
+        int32_t copiedFrom = -1;  // new text: the element of the art it copies, if any
     };
 
     // A start tag; notes the layer and corner-flag prefixes it uses so the root can declare them.
@@ -197,7 +198,7 @@ private:
         const Art& art = doc_.art.at(id);
         const SvgRole role = art.type == CW_ART_GROUP ? SvgRole::Group : SvgRole::Shape;
         if (!MayClaim(art.sourceNode, container, role))
-            return {-1, NewArt(art, src_.ToArt(container), ChildIndent(container))};
+            return {-1, NewArt(art, src_.ToArt(container), ChildIndent(container)), art.copiedFrom};
         if (art.type == CW_ART_GROUP) {
             std::vector<Item> items;
             for (const ArtId child : art.children) items.push_back(PlaceArt(child, art.sourceNode));
@@ -507,6 +508,38 @@ private:
         return at;
     }
 
+    // New items [first, last) between the kept elements `before` and `after` (-1: the container's
+    // start or end) that copy art whose element is gone from this stretch of the file are written
+    // in those elements' places, so that they keep their places among the elements that are no
+    // art (text, images, uses); the items around such a copy go with it, in paint order. False
+    // when none does.
+    bool WriteInPlacesOfOriginals(int32_t container, const std::vector<Item>& items, size_t first, size_t last,
+                                  int32_t before, int32_t after) {
+        uint32_t floor = before >= 0 ? El(before).end : El(container).openEnd;
+        const uint32_t ceiling = after >= 0 ? El(after).spaceBefore : El(container).closeStart;
+        std::vector<int32_t> places(last - first, -1);
+        bool any = false;
+        for (size_t k = first; k < last; ++k) {
+            const int32_t original = items[k].copiedFrom;
+            if (original <= 0 || static_cast<size_t>(original) >= src_.elements.size() || claimed_[original]) continue;
+            const SvgElement& e = El(original);
+            if (e.parent != container || e.spaceBefore < floor || e.end > ceiling) continue;
+            places[k - first] = original;
+            floor = e.end;  // later copies go after it: paint order is file order
+            any = true;
+        }
+        if (!any) return false;
+        int32_t place = *std::find_if(places.begin(), places.end(), [](int32_t p) { return p >= 0; });
+        for (size_t k = first; k < last; ++k) {
+            if (places[k - first] >= 0) place = places[k - first];
+            // The original goes (DeleteUnclaimed) from its white space on; insertions at one
+            // offset come before the deletion, in the order they were made.
+            AddEdit(El(place).spaceBefore, El(place).spaceBefore,
+                    "\n" + std::string(src_.Indent(place)) + items[k].text);
+        }
+        return true;
+    }
+
     void EmitContainers() {
         for (const auto& [container, items] : content_) {
             const SvgElement& c = El(container);
@@ -521,6 +554,7 @@ private:
                 while (i < items.size() && items[i].element < 0) ++i;
                 const int32_t before = first > 0 ? items[first - 1].element : -1;
                 const int32_t after = i < items.size() ? items[i].element : -1;
+                if (WriteInPlacesOfOriginals(container, items, first, i, before, after)) continue;
                 const std::string indent = before >= 0 ? std::string(src_.Indent(before))
                                            : after >= 0 ? std::string(src_.Indent(after))
                                                         : ChildIndent(container);

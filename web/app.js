@@ -58,6 +58,8 @@ async function pump() {
       method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
     });
     const frame = await response.json();
+    // A refused or timed-out request answers with its error alone, not a frame.
+    if (!("svg" in frame)) throw new Error(frame.error || `status ${response.status}`);
     showFrame(frame);
     if (resolve) resolve(frame);
   } catch (error) {

@@ -357,6 +357,8 @@ test("a hostile drawing, served or opened, runs nothing in the page and posts no
   await letItRun(page);
   assert.equal(await page.evaluate(() => window.hostile), undefined, "nothing of the served drawing ran");
   assert.equal(await page.locator("#document-layer #line").count(), 1, "the drawing is shown");
+  assert.doesNotMatch((await frame(page)).svg, /onload|onerror|onbegin|<script|<foreignObject|javascript:/,
+                      "the page is sent the drawing without what could run");
   assert.equal(readFileSync(served.file, "utf8"), hostile, "nothing was saved");
   await shot(page, "hostile-served");
 

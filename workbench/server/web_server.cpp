@@ -199,6 +199,7 @@ struct WebServer::Impl {
     bool offerSaveAs = false;                  // the last Save failed: the page offers Save As
     bool wantFileText = false;                 // the request being answered asked for fileText
     std::string writtenSvg, shownSvg;          // the last drawing written, and it made inert
+    std::string shownError;                    // why shownSvg is not the drawing, if it is not
 
     explicit Impl(ServeSettings s) : settings(std::move(s)) {}
 
@@ -399,10 +400,19 @@ struct WebServer::Impl {
         const Document& document = bench->document();
         std::string written = WriteSvgText(document);
         if (written != writtenSvg) {
-            shownSvg = InertSvgText(written);
+            shownError.clear();
+            try {
+                shownSvg = InertSvgText(written);
+            } catch (const SvgError& error) {
+                // Never seen with the writer's own output; an empty page is shown rather than a
+                // drawing nothing was taken out of, and the reason goes to the message line.
+                shownSvg = BlankSvgText(document.page.right - document.page.left, document.page.top - document.page.bottom);
+                shownError = std::string("the drawing cannot be shown: ") + error.what();
+            }
             writtenSvg = std::move(written);
         }
         frame["svg"] = shownSvg;
+        if (!shownError.empty()) frame["error"] = shownError;
         if (wantFileText) frame["fileText"] = writtenSvg;
         frame["units"] = std::string(rulerUnitsName(document.rulerUnits));
         frame["page"] = {document.page.left, document.page.top, document.page.right, document.page.bottom};

@@ -49,6 +49,7 @@ int Serve(const ServeOptions& options, const std::filesystem::path& programDir) 
     settings.port = options.port;
     try {
         wb::WebServer server(settings);
+        for (const std::string& warning : server.warnings()) std::cerr << "curvewright: warning: " << warning << "\n";
         std::cout << server.address() << std::endl;
         std::cout << "serving " << (options.file.empty() ? std::string("a new page") : options.file)
                   << "; Ctrl-C stops" << std::endl;

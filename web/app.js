@@ -27,6 +27,7 @@ const state = {
   marquee: null,                 // selection tool: {start, end} in canvas pixels
   panning: null,
   svgText: null,
+  warningsShown: null,           // the reader's warnings last put on the message line, as JSON
 };
 
 // ---- talking to the host -------------------------------------------------------------------
@@ -57,6 +58,8 @@ async function pump() {
       method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
     });
     const frame = await response.json();
+    // A refused or timed-out request answers with its error alone, not a frame.
+    if (!("svg" in frame)) throw new Error(frame.error || `status ${response.status}`);
     showFrame(frame);
     if (resolve) resolve(frame);
   } catch (error) {
@@ -102,10 +105,17 @@ function fitPage(page) {
 
 // ---- drawing frames ------------------------------------------------------------------------
 
-function say(text, isError = false) {
+// `action`, when given, is a button after the text: { label, run }.
+function say(text, isError = false, action = null) {
   const message = $("message");
   message.textContent = text || "";
   message.classList.toggle("error", isError);
+  if (action) {
+    const button = document.createElement("button");
+    button.textContent = action.label;
+    button.addEventListener("click", () => { say(""); action.run(); });
+    message.append(" ", button);
+  }
 }
 
 function showFrame(frame) {
@@ -123,15 +133,29 @@ function showFrame(frame) {
   $("menu-undo").disabled = !frame.undo;
   $("menu-redo").textContent = frame.redo || "Redo";
   $("menu-redo").disabled = !frame.redo;
-  $("menu-save").disabled = !frame.canSave;
-  $("file-name").textContent = frame.fileName;
+  showFile(frame);
   if (frame.tool) markTool(frame.tool);
   for (const url of frame.openedUrls || []) {
     say("the module opens " + url);
     window.open(url, "_blank", "noopener");
   }
-  if (frame.error) say(frame.error, true);
+  const warnings = JSON.stringify(frame.warnings || []);
+  if (warnings !== state.warningsShown) {
+    state.warningsShown = warnings;
+    if (frame.warnings && frame.warnings.length) say("warning: " + frame.warnings.join("; "), true);
+  }
+  if (frame.error) say(frame.error, true, frame.offerSaveAs ? { label: "Save As (download)", run: actions.saveAs } : null);
   showDialog(frame.dialog);
+}
+
+// Which file Save writes, if any: the served file, never one the user did not name for this drawing.
+function showFile(frame) {
+  const save = $("menu-save"), name = $("file-name");
+  save.disabled = !frame.canSave;
+  save.textContent = frame.canSave ? `Save to ${frame.fileName}` : "Save";
+  save.title = frame.canSave ? `writes ${frame.savePath}` : "this drawing is not from the served file: Save As (download) keeps it";
+  name.textContent = frame.canSave ? frame.fileName : `${frame.fileName} (not on the server: Save As keeps it)`;
+  name.title = frame.canSave ? frame.savePath : "";
 }
 
 // The SVG file's own mapping: artwork (x, y) is file (x + vbx, vby + vbh - y).
@@ -337,7 +361,7 @@ document.addEventListener("click", closeMenus);
 
 const actions = {
   open: () => $("open-file").click(),
-  save: () => send({ type: "save" }).then((f) => f && !f.error && say("saved " + f.fileName)),
+  save: () => send({ type: "save" }).then((f) => f && !f.error && say("saved " + f.savePath)),
   saveAs: () => {
     const link = document.createElement("a");
     link.href = "/api/document.svg";
@@ -447,6 +471,9 @@ function finishSelection(at) {
   }
   send({ type: "select", ids, add: mods, toggle: mods && !dragged });
 }
+
+// A link in a drawing is part of the drawing, not a way off the page.
+documentLayer.addEventListener("click", (e) => e.preventDefault());
 
 canvas.addEventListener("wheel", (e) => {
   e.preventDefault();

@@ -3,7 +3,9 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { copyFileSync, mkdtempSync, mkdirSync, readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { closeSync, constants as fsConstants, copyFileSync, mkdtempSync, mkdirSync, openSync, readFileSync, readSync,
+         unlinkSync, writeFileSync } from "node:fs";
 import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
@@ -20,37 +22,53 @@ const drawing = join(work, "start.svg");
 copyFileSync(join(here, "data", "start.svg"), drawing);
 
 let server, address, browser;
+const servers = [];
 
-before(async () => {
-  server = spawn(join(bin, "curvewright"), ["serve", drawing, "--preferences", join(work, "prefs.json")],
-                 { stdio: ["ignore", "pipe", "inherit"] });
-  address = await new Promise((resolve, reject) => {
+// `curvewright serve FILE`: the process, its address and what it said on standard error so far.
+async function startServer(file, prefs) {
+  const child = spawn(join(bin, "curvewright"), ["serve", file, "--preferences", join(work, prefs)],
+                      { stdio: ["ignore", "pipe", "pipe"] });
+  servers.push(child);
+  const started = { process: child, errors: "" };
+  child.stderr.on("data", (chunk) => { started.errors += chunk; process.stderr.write(chunk); });
+  started.address = await new Promise((resolve, reject) => {
     let out = "";
-    server.stdout.on("data", (chunk) => {
+    child.stdout.on("data", (chunk) => {
       out += chunk;
       const line = out.split("\n")[0];
       if (out.includes("\n")) resolve(line.trim());
     });
-    server.on("exit", (code) => reject(new Error("the server stopped with " + code)));
+    child.on("exit", (code) => reject(new Error("the server stopped with " + code)));
   });
-  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+  assert.match(started.address, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+  return started;
+}
+
+before(async () => {
+  ({ process: server, address } = await startServer(drawing, "prefs.json"));
   browser = await launch();
 });
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.kill("SIGTERM");
+  for (const child of servers) child.kill("SIGTERM");
 });
 
-async function openPage(name) {
+// Polls a function in the page until it returns true. Playwright's waitForFunction evaluates a
+// string there, which the page's Content-Security-Policy refuses, as it should.
+async function waitFor(page, predicate, arg) {
+  while (!(await page.evaluate(predicate, arg))) await new Promise((resolve) => setTimeout(resolve, 10));
+}
+
+async function openPage(name, at = address) {
   const page = await browser.newPage({ viewport: { width: 1100, height: 800 } });
   page.on("pageerror", (error) => assert.fail(`${name}: the page threw ${error.message}`));
-  await page.goto(address);
-  await page.waitForFunction(() => window.curvewright && window.curvewright.frame() && window.curvewright.idle());
+  await page.goto(at);
+  await waitFor(page, () => window.curvewright && window.curvewright.frame() && window.curvewright.idle());
   return page;
 }
 
-const settle = (page) => page.waitForFunction(() => window.curvewright.idle());
+const settle = (page) => waitFor(page, () => window.curvewright.idle());
 const frame = (page) => page.evaluate(() => window.curvewright.frame());
 const shot = (page, name) => page.screenshot({ path: join(artifacts, name + ".png") });
 
@@ -76,7 +94,7 @@ async function openDrawing(page, svg, name) {
   }, [svg, name]);
   assert.equal(result, 200);
   await page.reload();
-  await page.waitForFunction(() => window.curvewright.frame() && window.curvewright.idle());
+  await waitFor(page, () => window.curvewright.frame() && window.curvewright.idle());
 }
 
 test("an arc drawn by three clicks is a new path of the document, undone and redone", async () => {
@@ -122,7 +140,7 @@ test("Save writes the served file, and a reload shows what was saved", async () 
   await settle(page);
   assert.equal(readFileSync(drawing, "utf8"), shown);
   await page.reload();
-  await page.waitForFunction(() => window.curvewright.frame() && window.curvewright.idle());
+  await waitFor(page, () => window.curvewright.frame() && window.curvewright.idle());
   assert.equal((await frame(page)).svg, shown);
   await shot(page, "saved-and-reloaded");
   await page.close();
@@ -178,7 +196,7 @@ test("hostile requests are refused and leave the document as it was", async () =
   ];
   for (const c of cases) assert.equal(await raw(c.request), c.status, c.name);
   await page.reload();
-  await page.waitForFunction(() => window.curvewright.frame() && window.curvewright.idle());
+  await waitFor(page, () => window.curvewright.frame() && window.curvewright.idle());
   assert.equal((await frame(page)).svg, before);
   await page.close();
 });
@@ -317,4 +335,194 @@ test("a second server on the same port is refused instead of sharing it", async 
   const code = await new Promise((resolve) => second.on("exit", resolve));
   assert.equal(code, 1);
   assert.match(errors, /cannot listen on 127\.0\.0\.1:\d+/);
+});
+
+// ---- what a drawing holds never runs; Save writes only the file it names ---------------------
+
+// A served drawing of its own for a test: a copy of a fixture (or the given text) under `name`.
+async function serveCopy(name, text, prefs) {
+  const file = join(work, name);
+  writeFileSync(file, text);
+  return { file, ...(await startServer(file, prefs)) };
+}
+
+// Chooses a file in File > Open as the user does.
+async function chooseFile(page, name, text) {
+  await page.click('[data-menu="file"] .menu-title');
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click('[data-action="open"]')]);
+  await chooser.setFiles({ name, mimeType: "image/svg+xml", buffer: Buffer.from(text) });
+  await waitFor(page, (name) => window.curvewright.frame().fileName === name && window.curvewright.idle(), name);
+}
+
+// Every request the page sends that a drawing's script would have sent.
+function watchHostileRequests(page) {
+  const seen = [];
+  page.on("request", (request) => {
+    let event = null;
+    try { event = JSON.parse(request.postData() || "null"); } catch { /* not an event */ }
+    if (event && event.hostile) seen.push(event.hostile);
+  });
+  return seen;
+}
+
+// Lets what a drawing started come to pass: a broken image's error and two animation frames
+// (an animation begins on the first).
+const letItRun = (page) => page.evaluate(() => new Promise((resolve) => {
+  const probe = new Image();
+  probe.onerror = probe.onload = () => requestAnimationFrame(() => requestAnimationFrame(resolve));
+  probe.src = "missing.png?probe";
+}));
+
+test("a hostile drawing, served or opened, runs nothing in the page and posts nothing", async () => {
+  const hostile = readFileSync(join(here, "data", "hostile.svg"), "utf8");
+  const served = await serveCopy("hostile.svg", hostile, "prefs-hostile.json");
+  const page = await openPage("hostile-drawing", served.address);
+  const posted = watchHostileRequests(page);
+  await letItRun(page);
+  // The link, clicked with the selection tool, goes nowhere.
+  const box = await page.locator("#link-box").boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await settle(page);
+  await letItRun(page);
+  assert.equal(await page.evaluate(() => window.hostile), undefined, "nothing of the served drawing ran");
+  assert.equal(await page.locator("#document-layer #line").count(), 1, "the drawing is shown");
+  assert.doesNotMatch((await frame(page)).svg, /onload|onerror|onbegin|<script|<foreignObject|javascript:/,
+                      "the page is sent the drawing without what could run");
+  assert.equal(readFileSync(served.file, "utf8"), hostile, "nothing was saved");
+  await shot(page, "hostile-served");
+
+  // Save keeps the user's content: only what the page shows is made inert.
+  await page.click('[data-menu="file"] .menu-title');
+  await page.click('[data-action="save"]');
+  await settle(page);
+  assert.equal(readFileSync(served.file, "utf8"), hostile);
+
+  // The same drawing through File > Open, on a second page.
+  const start = readFileSync(drawing, "utf8");
+  const second = await openPage("hostile-opened", served.address);
+  const postedToo = watchHostileRequests(second);
+  await chooseFile(second, "opened-hostile.svg", hostile);
+  await letItRun(second);
+  assert.equal(await second.evaluate(() => window.hostile), undefined, "nothing of the opened drawing ran");
+  assert.deepEqual([...posted, ...postedToo], []);
+  assert.equal(readFileSync(served.file, "utf8"), hostile, "the served file was not replaced");
+  assert.equal(readFileSync(drawing, "utf8"), start);
+
+  // Markup that got in some other way still could not run: the page allows only its own script.
+  await second.evaluate(() => document.body.insertAdjacentHTML("beforeend",
+    '<img src="missing.png" onerror="window.hostile = [\'inline\']"><a id="js" href="javascript:window.hostile=[\'link\']">x</a>'));
+  await second.click("#js");
+  await letItRun(second);
+  assert.equal(await second.evaluate(() => window.hostile), undefined, "the page refuses inline script");
+  await page.close();
+  await second.close();
+});
+
+test("Save writes only the served file: after File > Open the page names the opened file and offers Save As", async () => {
+  const served = await serveCopy("served-before-open.svg", readFileSync(join(here, "data", "start.svg"), "utf8"),
+                                 "prefs-open.json");
+  const before = readFileSync(served.file, "utf8");
+  const page = await openPage("open-then-save", served.address);
+  assert.equal(await page.locator("#file-name").textContent(), "served-before-open.svg");
+  assert.equal(await page.locator("#menu-save").isDisabled(), false);
+  const mine = `<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">
+  <path id="mine" d="M 10,10 L 190,190" fill="none" stroke="#000"/>
+</svg>`;
+  await chooseFile(page, "mine.svg", mine);
+  const opened = await frame(page);
+  assert.equal(opened.canSave, false);
+  assert.equal(opened.savePath, null);
+  assert.match(await page.locator("#file-name").textContent(), /^mine\.svg\b/);
+  assert.equal(await page.locator("#menu-save").isDisabled(), true, "Save is not offered for the served path");
+  // Even asked to, the server does not write the opened drawing over the served file.
+  const refused = await page.evaluate(async () => (await fetch("/api/event", { method: "POST",
+    headers: { "Content-Type": "application/json" }, body: JSON.stringify({ type: "save" }) })).json());
+  assert.match(refused.error, /opened from this computer.*Save As/);
+  assert.equal(readFileSync(served.file, "utf8"), before);
+  // Save As downloads the opened drawing under its own name.
+  await page.click('[data-menu="file"] .menu-title');
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click('[data-action="saveAs"]')]);
+  assert.equal(download.suggestedFilename(), "mine.svg");
+  assert.equal(readFileSync(await download.path(), "utf8"), mine);
+  await shot(page, "opened-file");
+  await page.close();
+});
+
+test("Save refuses a file another program changed since it was loaded, and offers Save As", async () => {
+  const original = readFileSync(join(here, "data", "start.svg"), "utf8");
+  const served = await serveCopy("changed-elsewhere.svg", original, "prefs-changed.json");
+  const page = await openPage("changed-elsewhere", served.address);
+  const save = async () => {
+    await page.click('[data-menu="file"] .menu-title');
+    await page.click('[data-action="save"]');
+    await settle(page);
+    return (await page.locator("#message").textContent()) || "";
+  };
+  const cases = [
+    { name: "the same bytes written again", write: original, saved: true },
+    { name: "other bytes of the same size", write: original.replace("#999999", "#999998"), saved: false },
+    { name: "a longer file", write: original + "<!-- another program -->\n", saved: false },
+  ];
+  for (const c of cases) {
+    writeFileSync(served.file, c.write);
+    const said = await save();
+    if (c.saved) {
+      assert.match(said, /^saved /, c.name);
+      assert.equal(readFileSync(served.file, "utf8"), original, c.name);
+    } else {
+      assert.match(said, /was changed by another program since it was loaded/, c.name);
+      assert.equal(readFileSync(served.file, "utf8"), c.write, c.name + ": the other program's file is kept");
+      assert.equal(await page.locator("#message button").textContent(), "Save As (download)", c.name);
+    }
+    writeFileSync(served.file, original);
+  }
+  writeFileSync(served.file, original + "\n");
+  await save();
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#message button")]);
+  assert.equal(readFileSync(await download.path(), "utf8"), original, "Save As keeps this drawing");
+  await page.close();
+});
+
+test("Save to a served file that became a FIFO writes through to its reader and never waits for one", async () => {
+  const original = readFileSync(join(here, "data", "start.svg"), "utf8");
+  const served = await serveCopy("became-fifo.svg", original, "prefs-fifo.json");
+  const page = await openPage("fifo", served.address);
+  unlinkSync(served.file);
+  execFileSync("mkfifo", [served.file]);
+  await page.click('[data-menu="file"] .menu-title');
+  await page.click('[data-action="save"]');
+  await settle(page);
+  assert.match(await page.locator("#message").textContent(), /no program is reading this FIFO/);
+  // The host still answers.
+  const state = await page.evaluate(async () => (await fetch("/api/event", { method: "POST",
+    headers: { "Content-Type": "application/json" }, body: JSON.stringify({ type: "state" }) })).status);
+  assert.equal(state, 200);
+
+  // With a reader, the drawing goes through the FIFO and the FIFO stays one.
+  const reader = openSync(served.file, fsConstants.O_RDONLY | fsConstants.O_NONBLOCK);
+  await page.click('[data-menu="file"] .menu-title');
+  await page.click('[data-action="save"]');
+  await settle(page);
+  assert.match(await page.locator("#message").textContent(), /^saved /);
+  const chunks = [];
+  const chunk = Buffer.alloc(1 << 16);
+  for (let got; (got = readSync(reader, chunk)) > 0;) chunks.push(Buffer.from(chunk.subarray(0, got)));
+  closeSync(reader);
+  assert.equal(Buffer.concat(chunks).toString("utf8"), original);
+  await page.close();
+});
+
+test("the SVG reader's warnings show on the message line, for the served file and for an opened one", async () => {
+  const broken = `<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">
+  <path id="cut-short" d="M 10,10 L 100,100 L 150,x 190,10" fill="none" stroke="#000"/>
+</svg>`;
+  const served = await serveCopy("cut-short.svg", broken, "prefs-warnings.json");
+  assert.match(served.errors, /warning: .*cut-short\.svg:2:\d+: .*drawn up to there/);
+  const page = await openPage("warnings", served.address);
+  assert.match(await page.locator("#message").textContent(), /^warning: .*cut-short\.svg:2:\d+: .*drawn up to there/);
+  await page.evaluate(() => { document.getElementById("message").textContent = ""; });
+  await chooseFile(page, "opened-cut-short.svg", broken);
+  assert.match(await page.locator("#message").textContent(), /^warning: .*opened-cut-short\.svg:2:\d+: .*drawn up to there/);
+  await shot(page, "warnings");
+  await page.close();
 });

@@ -14,7 +14,7 @@ std::string ReadStandardInputLimited(size_t /*maxBytes*/) {
     throw FileError("standard input: the Windows test host reads no files");
 }
 
-void SaveFile(const std::filesystem::path& target, std::string_view /*bytes*/) {
+void SaveFile(const std::filesystem::path& target, std::string_view /*bytes*/, SaveWait /*wait*/) {
     throw FileError(target.string() + ": the Windows test host writes no files");
 }
 

@@ -7,7 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/uio.h>
 #include <random>
 #include <sys/stat.h>
@@ -51,8 +54,26 @@ struct Descriptor {
     }
 };
 
+using Clock = std::chrono::steady_clock;
+
+// Waits until fd takes more bytes or the deadline passes (false, errno ETIMEDOUT).
+bool WaitWritable(int fd, Clock::time_point deadline) {
+    while (true) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
+        pollfd wanted{fd, POLLOUT, 0};
+        const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
+        if (ready > 0) return true;  // writable, or an error the next write reports
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
 // Writes the pieces one after the other, gathered into as few system calls as the kernel allows.
-bool WriteAll(int fd, std::span<const std::string_view> pieces) {
+// A descriptor opened non-blocking is waited for until the deadline.
+bool WriteAll(int fd, std::span<const std::string_view> pieces, std::optional<Clock::time_point> deadline = {}) {
     constexpr size_t kMaxGather = 1024;  // IOV_MAX on Linux
     size_t next = 0, offset = 0;         // the first piece not yet fully written, and how far it is
     while (next < pieces.size()) {
@@ -66,6 +87,7 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
         const ssize_t written = ::writev(fd, gather.data(), static_cast<int>(count));
         if (written < 0) {
             if (errno == EINTR) continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && deadline && WaitWritable(fd, *deadline)) continue;
             return false;
         }
         for (auto left = static_cast<size_t>(written); next < pieces.size();) {
@@ -224,15 +246,57 @@ void SaveRegular(const fs::path& shown, const fs::path& target, const struct sta
     guard.Release();
 }
 
+// While it lives, a reader that goes away makes writes on this thread fail with EPIPE instead of
+// ending the process with SIGPIPE; a SIGPIPE raised meanwhile is taken back.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    ~PipeSignalHeld() {
+        if (!wasPending_) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t pipe_{}, before_{};
+    bool wasPending_ = false;
+};
+
 // FIFOs, terminals, /dev/null and the like: the bytes go where the name leads, nothing is replaced.
-void SaveStraightThrough(const fs::path& target, int fd, std::span<const std::string_view> bytes) {
+void SaveStraightThrough(const fs::path& target, int fd, std::span<const std::string_view> bytes, SaveWait wait) {
+    const bool bounded = wait == SaveWait::Bounded;
+    std::optional<PipeSignalHeld> pipeSignal;
+    if (bounded) pipeSignal.emplace();
     Descriptor opened;
     if (fd < 0) {
-        opened.fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // Non-blocking, a FIFO with no reader fails at once (ENXIO) instead of waiting for one.
+        opened.fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (bounded ? O_NONBLOCK : 0));
+        if (opened.fd < 0 && errno == ENXIO)
+            throw FileError(Describe(target, "no program is reading this FIFO; start the reader, then save again"));
         if (opened.fd < 0) FailWith(target, "cannot open for writing", errno);
         fd = opened.fd;
     }
-    if (!WriteAll(fd, bytes)) FailWith(target, "cannot write", errno);
+    const std::optional<Clock::time_point> deadline =
+        bounded ? std::optional(Clock::now() + kBoundedWriteTime) : std::nullopt;
+    if (!WriteAll(fd, bytes, deadline)) {
+        if (errno == ETIMEDOUT)
+            throw FileError(Describe(target, "the reader took no more after " + std::to_string(kBoundedWriteTime.count()) +
+                                                 " s; it has got only part of the drawing"));
+        if (errno == EPIPE) throw FileError(Describe(target, "the reader went away before it had the whole drawing"));
+        FailWith(target, "cannot write", errno);
+    }
     if (opened.fd >= 0) {
         const int closed = ::close(opened.fd);
         opened.fd = -1;
@@ -280,9 +344,11 @@ std::string ReadStandardInputLimited(size_t maxBytes) {
     return ReadDescriptor(STDIN_FILENO, "(standard input)", maxBytes, 0);
 }
 
-void SaveFile(const fs::path& target, std::string_view bytes) { SaveFile(target, std::span(&bytes, 1)); }
+void SaveFile(const fs::path& target, std::string_view bytes, SaveWait wait) {
+    SaveFile(target, std::span(&bytes, 1), wait);
+}
 
-void SaveFile(const fs::path& target, std::span<const std::string_view> bytes) {
+void SaveFile(const fs::path& target, std::span<const std::string_view> bytes, SaveWait wait) {
     const std::string& name = target.native();
     if (name.empty()) throw FileError("(no name): cannot write a file without a name");
     if (name.back() == '/')
@@ -294,8 +360,8 @@ void SaveFile(const fs::path& target, std::span<const std::string_view> bytes) {
         SaveRegular(target, DanglingLinkTarget(target), nullptr, bytes);
         return;
     }
-    if (SameFile(info, STDOUT_FILENO)) return SaveStraightThrough(target, STDOUT_FILENO, bytes);
-    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return SaveStraightThrough(target, -1, bytes);
+    if (SameFile(info, STDOUT_FILENO)) return SaveStraightThrough(target, STDOUT_FILENO, bytes, wait);
+    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return SaveStraightThrough(target, -1, bytes, wait);
     if (S_ISDIR(info.st_mode)) throw FileError(Describe(target, "is a folder, not a file"), FileProblem::Folder);
     if (!S_ISREG(info.st_mode))
         throw FileError(Describe(target, "is neither a regular file, a FIFO nor a character device: not replaced"),
@@ -306,6 +372,46 @@ void SaveFile(const fs::path& target, std::span<const std::string_view> bytes) {
     const fs::path resolved(real);
     std::free(real);
     SaveRegular(target, resolved, &info, bytes);
+}
+
+namespace {
+
+// FNV-1a, 64 bits: enough to tell one version of a file from another written by some program.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+constexpr uint64_t kHashPrime = 1099511628211ull;
+
+void Hash(uint64_t& hash, std::string_view bytes) {
+    for (const char ch : bytes) hash = (hash ^ static_cast<unsigned char>(ch)) * kHashPrime;
+}
+
+}  // namespace
+
+FileContent ContentOf(std::span<const std::string_view> bytes) {
+    FileContent content{0, kHashStart};
+    for (const std::string_view piece : bytes) {
+        content.size += piece.size();
+        Hash(content.hash, piece);
+    }
+    return content;
+}
+
+FileContent ContentOf(std::string_view bytes) { return ContentOf(std::span(&bytes, 1)); }
+
+bool HoldsOtherThan(const fs::path& file, const FileContent& expected) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return false;
+        FailWith(file, "cannot read", errno);
+    }
+    if (!S_ISREG(info.st_mode)) return false;
+    if (static_cast<uint64_t>(info.st_size) != expected.size) return true;
+    // Bounded by the size it should have: a file grown meanwhile reads as too large, so changed.
+    try {
+        return ContentOf(ReadFileLimited(file, static_cast<size_t>(expected.size))) != expected;
+    } catch (const FileError& error) {
+        if (error.problem() == FileProblem::TooLarge) return true;
+        throw;
+    }
 }
 
 }  // namespace wb

@@ -2,6 +2,7 @@
 
 #include "io/file_io.h"
 #include "model/units.h"
+#include "svg/svg_inert.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
 #include "svg/svg_writer.h"
@@ -34,12 +35,22 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr auto kHostTimeout = std::chrono::seconds(60);
 // The page a server starts with when it serves no file, in points.
 constexpr double kBlankPageSize = 1000;
+// Every answer: the page runs only its own script (no inline script, no handler attributes, no
+// javascript: links) and loads nothing from elsewhere; drawings may carry inline styles and
+// data: images, the page's selection icon is one.
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+    "object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+// The drawing as a file to download holds whatever the user's file held: never run as a page of
+// this origin, even when opened directly.
+constexpr const char* kDownloadPolicy = "sandbox; default-src 'none'";
 
 // ---- the host thread ---------------------------------------------------------------------------
 
 struct Request {
     json event;
     std::shared_ptr<std::promise<json>> reply;
+    bool fileText = false;  // the frame carries the drawing as it would be saved ("fileText")
 };
 
 // Every call into the workbench runs on this thread, one request at a time.
@@ -111,6 +122,15 @@ json DialogJson(const DialogSession& dialog) {
             {"items", items}, {"drawn", drawn}};
 }
 
+// A name for the downloaded drawing: the last part of what the page says its file was called,
+// with nothing that could end the header's quoted string.
+std::string DownloadName(const std::string& given) {
+    std::string name = fs::path(given).filename().string();
+    for (char& ch : name)
+        if (static_cast<unsigned char>(ch) < ' ' || ch == '"' || ch == '\\' || ch == 0x7f) ch = '_';
+    return name.empty() ? std::string("drawing.svg") : name;
+}
+
 // The id the page sees for art: its SVG id, or the one the writer gives new art.
 std::string PageId(const Document& document, const Art& art) {
     return art.svgId.empty() ? freshSvgId(document, art) : art.svgId;
@@ -161,6 +181,7 @@ struct WebServer::Impl {
     int port = 0;
     std::map<std::string, StaticFile> files;
     std::string bundle;  // the module's resource bundle (dialog templates) as JSON text
+    std::vector<std::string> startWarnings;  // the reader's for the served file, set before serving
 
     // Host-thread state: touched only by the host thread.
     std::unique_ptr<Workbench> bench;
@@ -169,6 +190,16 @@ struct WebServer::Impl {
     bool buttonDown = false;
     CWRealPoint pressedAt{};
     size_t urlsSent = 0;
+    // The file Save writes: the served file until the page opens another drawing, which only
+    // Save As can keep. onDisk is what it held when read or last saved.
+    fs::path savePath;
+    std::optional<FileContent> onDisk;
+    std::string fileName = "drawing.svg";      // what Save As names the download
+    std::vector<std::string> warnings;         // the reader's, for the drawing now open
+    bool offerSaveAs = false;                  // the last Save failed: the page offers Save As
+    bool wantFileText = false;                 // the request being answered asked for fileText
+    std::string writtenSvg, shownSvg;          // the last drawing written, and it made inert
+    std::string shownError;                    // why shownSvg is not the drawing, if it is not
 
     explicit Impl(ServeSettings s) : settings(std::move(s)) {}
 
@@ -179,6 +210,7 @@ struct WebServer::Impl {
 
     void handle(Request request) {
         reply = request.reply;
+        wantFileText = request.fileText;
         json frame;
         try {
             apply(request.event);
@@ -216,6 +248,7 @@ struct WebServer::Impl {
                 reply = request->reply;  // gets the frame when the module's call returns
                 break;
             }
+            wantFileText = request->fileText;
             json state = makeFrame();
             if (frame.contains("error")) state["error"] = frame["error"];
             request->reply->set_value(std::move(state));
@@ -325,21 +358,62 @@ struct WebServer::Impl {
             return;
         }
         if (type == "open") {
-            bench->setDocument(ReadSvgText(event.at("svg").get<std::string>(), event.value("name", "(opened file)")));
+            const std::string name = event.value("name", "(opened file)");
+            Document opened = ReadSvgText(event.at("svg").get<std::string>(), name);
+            warnings = opened.source->warnings;
+            bench->setDocument(std::move(opened));
+            // The drawing comes from the user's computer, not from the served file.
+            savePath.clear();
+            onDisk.reset();
+            fileName = DownloadName(name);
             return;
         }
         if (type == "save") {
-            if (settings.document.empty()) throw Error("this page was not opened from a file: use Save As");
-            SaveFile(settings.document, WriteSvgText(bench->document()));
+            try {
+                save();
+            } catch (...) {
+                offerSaveAs = true;
+                throw;
+            }
             return;
         }
         throw Error("unknown event \"" + type + "\"");
     }
 
+    void save() {
+        if (savePath.empty())
+            throw Error(settings.document.empty()
+                            ? "this page was not opened from a file: use Save As (download)"
+                            : "this drawing was opened from this computer, not from " + settings.document.string() +
+                                  ": Save would write over that file; use Save As (download)");
+        const SvgPieces svg = WriteSvgPieces(bench->document());
+        if (onDisk && HoldsOtherThan(savePath, *onDisk))
+            throw Error(savePath.string() + " was changed by another program since it was loaded; Save would "
+                        "overwrite those changes: use Save As (download) to keep this drawing");
+        // Never waits long: a host thread stuck on a FIFO would leave every request unanswered.
+        SaveFile(savePath, svg.pieces, SaveWait::Bounded);
+        onDisk = ContentOf(svg.pieces);
+    }
+
     json makeFrame() {
         json frame;
         const Document& document = bench->document();
-        frame["svg"] = WriteSvgText(document);
+        std::string written = WriteSvgText(document);
+        if (written != writtenSvg) {
+            shownError.clear();
+            try {
+                shownSvg = InertSvgText(written);
+            } catch (const SvgError& error) {
+                // Never seen with the writer's own output; an empty page is shown rather than a
+                // drawing nothing was taken out of, and the reason goes to the message line.
+                shownSvg = BlankSvgText(document.page.right - document.page.left, document.page.top - document.page.bottom);
+                shownError = std::string("the drawing cannot be shown: ") + error.what();
+            }
+            writtenSvg = std::move(written);
+        }
+        frame["svg"] = shownSvg;
+        if (!shownError.empty()) frame["error"] = shownError;
+        if (wantFileText) frame["fileText"] = writtenSvg;
         frame["units"] = std::string(rulerUnitsName(document.rulerUnits));
         frame["page"] = {document.page.left, document.page.top, document.page.right, document.page.bottom};
         frame["cursor"] = bench->cursor();
@@ -375,17 +449,20 @@ struct WebServer::Impl {
         for (const MenuItemInfo& item : bench->menuItems())
             menus.push_back({{"name", item.name}, {"text", item.text}, {"group", item.group}});
         frame["menuItems"] = menus;
-        frame["canSave"] = !settings.document.empty();
-        frame["fileName"] = settings.document.empty() ? std::string("drawing.svg")
-                                                      : settings.document.filename().string();
+        frame["canSave"] = !savePath.empty();
+        frame["savePath"] = savePath.empty() ? json(nullptr) : json(savePath.string());
+        frame["fileName"] = fileName;
+        frame["warnings"] = warnings;
+        if (offerSaveAs) frame["offerSaveAs"] = true;
+        offerSaveAs = false;
         return frame;
     }
 
     // Posts an event to the host thread and waits for its frame.
-    std::optional<json> call(json event) {
+    std::optional<json> call(json event, bool fileText = false) {
         auto promise = std::make_shared<std::promise<json>>();
         std::future<json> frame = promise->get_future();
-        host.post({std::move(event), promise});
+        host.post({std::move(event), promise, fileText});
         if (frame.wait_for(kHostTimeout) != std::future_status::ready) return std::nullopt;
         return frame.get();
     }
@@ -409,6 +486,8 @@ struct WebServer::Impl {
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
         });
         http.set_payload_max_length(kMaxRequestBytes);
+        http.set_default_headers({{"Content-Security-Policy", kContentSecurityPolicy},
+                                  {"X-Content-Type-Options", "nosniff"}});
         http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
             if (addressedToUs(request)) return httplib::Server::HandlerResponse::Unhandled;
             response.status = 403;
@@ -430,14 +509,15 @@ struct WebServer::Impl {
             response.set_content(bundle, "application/json");
         });
         http.Get("/api/document.svg", [this](const httplib::Request&, httplib::Response& response) {
-            std::optional<json> frame = call({{"type", "state"}});
+            std::optional<json> frame = call({{"type", "state"}}, true);
             if (!frame) {
                 response.status = 503;
                 return;
             }
             response.set_header("Content-Disposition",
                                 "attachment; filename=\"" + (*frame)["fileName"].get<std::string>() + "\"");
-            response.set_content((*frame)["svg"].get<std::string>(), "image/svg+xml");
+            response.set_header("Content-Security-Policy", kDownloadPolicy);
+            response.set_content((*frame)["fileText"].get<std::string>(), "image/svg+xml");
         });
         http.Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
             json event;
@@ -479,9 +559,17 @@ WebServer::WebServer(ServeSettings settings) : impl_(std::make_unique<Impl>(std:
             options.preferencesPath = impl.settings.preferences;
             impl.bench = std::make_unique<Workbench>(options);
             impl.bench->loadModule(impl.settings.module);
-            impl.bench->setDocument(impl.settings.document.empty()
-                                        ? ReadSvgText(BlankSvgText(kBlankPageSize, kBlankPageSize), "(new page)")
-                                        : ReadSvgFile(impl.settings.document));
+            Document served = impl.settings.document.empty()
+                                  ? ReadSvgText(BlankSvgText(kBlankPageSize, kBlankPageSize), "(new page)")
+                                  : ReadSvgFile(impl.settings.document);
+            if (!impl.settings.document.empty()) {
+                impl.savePath = impl.settings.document;
+                impl.onDisk = ContentOf(served.source->text);
+                impl.fileName = DownloadName(impl.settings.document.filename().string());
+            }
+            impl.warnings = served.source->warnings;
+            impl.startWarnings = impl.warnings;
+            impl.bench->setDocument(std::move(served));
             impl.bench->setDialogDriver([&impl](DialogSession& session) { impl.driveDialog(session); });
             started.set_value();
         } catch (...) {
@@ -516,6 +604,8 @@ WebServer::~WebServer() {
 }
 
 int WebServer::port() const { return impl_->port; }
+
+const std::vector<std::string>& WebServer::warnings() const { return impl_->startWarnings; }
 
 std::string WebServer::address() const { return "http://" + std::string(kLoopback) + ":" + std::to_string(port()) + "/"; }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wb {
 
@@ -36,6 +37,9 @@ public:
     WebServer& operator=(const WebServer&) = delete;
 
     int port() const;
+    // What the SVG reader made good in the served file ("file:line:column: what"); the page shows
+    // them too.
+    const std::vector<std::string>& warnings() const;
     std::string address() const;  // "http://127.0.0.1:PORT/"
     // Serves until stop() is called (from another thread or a signal handler's thread).
     void run();

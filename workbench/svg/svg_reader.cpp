@@ -1007,6 +1007,21 @@ void CheckOutsideRoot(const SvgSource& source, size_t from, size_t to, bool prol
 
 }  // namespace
 
+void IndexSvgSource(SvgSource& source) {
+    // The XML tree is needed only to index the file: it and the copy of the text it is parsed in
+    // are gone before the document is built.
+    std::string buffer = source.text;
+    pugi::xml_document xml;
+    const pugi::xml_parse_result parsed =
+        xml.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
+    if (!parsed)
+        throw SvgError(source.Place(static_cast<size_t>(parsed.offset)) + ": not well-formed XML: " +
+                       parsed.description());
+    const pugi::xml_node root = xml.document_element();
+    if (!root) throw SvgError(source.fileName + ": not an SVG document: no root element");
+    Indexer(source, buffer.data()).Index(root);
+}
+
 Document ReadSvgText(std::string text, std::string fileName) {
     auto source = std::make_shared<SvgSource>();
     source->fileName = std::move(fileName);
@@ -1025,20 +1040,7 @@ Document ReadSvgText(std::string text, std::string fileName) {
     if (const std::optional<size_t> bad = FirstNonUtf8Byte(source->text))
         throw SvgError(source->Place(*bad) + ": not well-formed XML: a byte that is not UTF-8 (the file declares no other encoding)");
 
-    {
-        // The XML tree is needed only to index the file: it and the copy of the text it is parsed
-        // in are gone before the document is built.
-        std::string buffer = source->text;
-        pugi::xml_document xml;
-        const pugi::xml_parse_result parsed =
-            xml.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
-        if (!parsed)
-            throw SvgError(source->Place(static_cast<size_t>(parsed.offset)) + ": not well-formed XML: " +
-                           parsed.description());
-        const pugi::xml_node root = xml.document_element();
-        if (!root) throw SvgError(source->fileName + ": not an SVG document: no root element");
-        Indexer(*source, buffer.data()).Index(root);
-    }
+    IndexSvgSource(*source);
     CheckOutsideRoot(*source, 0, source->elements[0].start, true);
     CheckOutsideRoot(*source, source->elements[0].end, source->text.size(), false);
 

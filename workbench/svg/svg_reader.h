@@ -37,6 +37,10 @@ Document ReadSvgFile(const std::filesystem::path& file);
 // The same for text already in memory; fileName is used in messages only.
 Document ReadSvgText(std::string text, std::string fileName);
 
+// Parses source.text and fills in its element index (elements, attributes, decoded values);
+// throws SvgError when the text is not well-formed XML. Checks nothing else: ReadSvgText does.
+void IndexSvgSource(SvgSource& source);
+
 // An empty SVG page of the given size in points, as text (the document the command line starts
 // from without an input file).
 std::string BlankSvgText(double width, double height);

@@ -7,6 +7,8 @@
 // written), 2 bad usage.
 #include "join_command.h"
 
+#include "standard_output.h"
+
 #include "io/file_io.h"
 #include "model/units.h"
 #include "svg/svg_reader.h"
@@ -35,6 +37,7 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kModuleFileName = "curvewright-plugin.so";
+constexpr std::string_view kStandardOutput = "-";
 
 constexpr const char* kJoinItem = "CurvewrightJoinPaths";
 constexpr const char* kJoinDialog = "JoinPathsDialog";
@@ -246,7 +249,16 @@ int RunJoin(const JoinOptions& options) {
         for (const wb::ArtId id : workbench.selection()) {
             if (!std::binary_search(selectedBefore.begin(), selectedBefore.end(), id)) ++pathsOut;
         }
-        wb::SaveFile(options.out, wb::WriteSvgPieces(workbench.document()).pieces);
+        const wb::SvgPieces svg = wb::WriteSvgPieces(workbench.document());
+        if (options.out == kStandardOutput) {
+            if (!WriteProgramOutput(svg.pieces)) {
+                Complain("cannot write to standard output");
+                return kExitFailed;
+            }
+        } else {
+            const ProgramOutput output;
+            wb::SaveFile(options.out, svg.pieces);
+        }
         std::cerr << "curvewright join: " << pathsIn << " open path" << (pathsIn == 1 ? "" : "s") << " in, "
                   << pathsOut << " path" << (pathsOut == 1 ? "" : "s") << " out\n";
         return kExitSuccess;
@@ -262,7 +274,7 @@ JoinSubcommand AddJoinSubcommand(CLI::App& app) {
     auto options = std::make_shared<JoinOptions>();
     CLI::App* join = app.add_subcommand("join", "Join the open paths of an SVG file whose ends lie close together");
     join->add_option("IN", options->in, "The SVG file to read")->required()->check(CLI::ExistingFile);
-    join->add_option("-o,--out", options->out, "Where to write the result (replaced atomically)")->required();
+    join->add_option("-o,--out", options->out, "Where to write the result (replaced atomically; - for standard output)")->required();
     join->add_option("--weld", options->weld, "Weld ends at most this many points apart (default: the stored setting)");
     CLI::Option* connect =
         join->add_option("--connect", options->connect, "Bridge gaps up to this many points with a new segment");

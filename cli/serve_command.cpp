@@ -1,5 +1,7 @@
 #include "serve_command.h"
 
+#include "standard_output.h"
+
 #include "server/web_server.h"
 
 #include <csignal>
@@ -49,9 +51,13 @@ int Serve(const ServeOptions& options, const std::filesystem::path& programDir) 
     settings.port = options.port;
     try {
         wb::WebServer server(settings);
-        std::cout << server.address() << std::endl;
-        std::cout << "serving " << (options.file.empty() ? std::string("a new page") : options.file)
-                  << "; Ctrl-C stops" << std::endl;
+        {
+            // The server takes no request before run(): no module code runs meanwhile.
+            const ProgramOutput output;
+            std::cout << server.address() << std::endl;
+            std::cout << "serving " << (options.file.empty() ? std::string("a new page") : options.file)
+                      << "; Ctrl-C stops" << std::endl;
+        }
         std::thread waiter([&] {
             int signal = 0;
             sigwait(&stopSignals, &signal);

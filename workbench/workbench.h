@@ -138,7 +138,9 @@ public:
     using SnapResult = wb::SnapResult;
     const SnapResult& lastSnap() const;
 
-    // Selection made by the user (not an undo step; the selection notification follows).
+    // Selection made by the user (not an undo step; the selection notification follows). Only
+    // what the user could select: art that is hidden or locked (itself, by a group around it or
+    // by its layer) is refused with the reason (Error), and selectAll passes over it.
     void select(const std::vector<ArtId>& art);  // exactly these, fully
     void selectAll();                            // every path
     void selectNone();

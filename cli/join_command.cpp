@@ -10,6 +10,7 @@
 #include "standard_output.h"
 
 #include "io/file_io.h"
+#include "io/user_text.h"
 #include "model/units.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_writer.h"
@@ -121,7 +122,7 @@ std::vector<wb::ArtId> ArtNamed(const wb::Document& document, const std::vector<
     std::vector<wb::ArtId> found;
     for (const std::string& name : ids) {
         const auto it = byId.find(name);
-        if (it == byId.end()) throw std::runtime_error(file + " has no path, group or shape with id \"" + name + "\"");
+        if (it == byId.end()) throw std::runtime_error(file + " has no path, group or shape with id \"" + wb::Echoed(name) + "\"");
         found.push_back(it->second);
     }
     return found;

@@ -7,6 +7,7 @@
 #include "tool_guide.h"
 
 #include "io/file_io.h"
+#include "io/user_text.h"
 #include "join_command.h"
 #include "serve_command.h"
 #include "standard_output.h"
@@ -140,7 +141,8 @@ public:
         nlohmann::ordered_json entry = nlohmann::ordered_json::object();
         if (line) entry["line"] = *line;
         entry["error"] = message;
-        text_ += entry.dump() + "\n";
+        // Messages name files, and a file's name may be any bytes: the trace stays JSON.
+        text_ += entry.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     }
     const std::string& text() const { return text_; }
 
@@ -359,7 +361,7 @@ int Help(const HelpOptions& options) {
     }
     std::string names;
     for (const wb::StepReference& step : steps) names += (names.empty() ? "" : ", ") + std::string(step.name);
-    Complain("no step or tool named \"" + topic + "\" (the steps are " + names + "; curvewright info lists the tools)");
+    Complain("no step or tool named \"" + wb::Echoed(topic) + "\" (the steps are " + names + "; curvewright info lists the tools)");
     return kExitUsage;
 }
 

@@ -1,5 +1,7 @@
 #include "io/file_io.h"
 
+#include "io/user_text.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -26,7 +28,9 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 constexpr int kMaxSymbolicLinks = 40;
 constexpr size_t kReadChunkBytes = 1 << 16;
 
-std::string Describe(const fs::path& file, const std::string& what) { return file.string() + ": " + what; }
+std::string Describe(const fs::path& file, const std::string& what) {
+    return Echoed(file.string(), kMaxEchoedPathCharacters) + ": " + what;
+}
 
 std::string SystemReason(int error) { return std::strerror(error); }
 

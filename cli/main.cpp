@@ -173,6 +173,10 @@ int Run(const RunOptions& options) {
         exit = kExitFailed;
     };
     try {
+        // A target that can never take the drawing or the trace is refused before the run, so
+        // that a run that cannot write one of them writes neither.
+        for (const std::string* target : {&options.out, &options.trace})
+            if (!target->empty() && !IsStandardStream(*target)) wb::CheckSaveTarget(*target);
         const wb::Script script = wb::ReadScriptFile(options.script);
         wb::Document document = ReadInput(options.in);
         if (document.source)

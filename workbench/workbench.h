@@ -194,7 +194,8 @@ public:
     int redrawCount() const;                      // docRedraw calls
     const std::vector<std::string>& diagnostics() const; // everything reported (see Options)
     // What the host refused since the last call, as it would tell the user: new art on a locked
-    // or hidden layer ("the current layer 'Ink' is locked"). Cleared by the call.
+    // or hidden layer ("the current layer 'Ink' is locked"), a path point at infinity or not a
+    // number. Cleared by the call.
     std::vector<std::string> takeRefusals();
 
     // ---- failure injection and counters ------------------------------------------------------

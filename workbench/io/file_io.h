@@ -53,4 +53,9 @@ void SaveFile(const std::filesystem::path& target, std::string_view bytes);
 // The same for bytes in pieces, saved one after the other.
 void SaveFile(const std::filesystem::path& target, std::span<const std::string_view> bytes);
 
+// Throws the FileError SaveFile would throw for a name that can never take a file, whatever the
+// bytes: no name, a folder (or a name ending in '/'), a new file in a folder that does not exist.
+// Lets a program refuse such a target before doing the work.
+void CheckSaveTarget(const std::filesystem::path& target);
+
 }  // namespace wb

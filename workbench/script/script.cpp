@@ -238,7 +238,7 @@ const std::vector<StepReference> kStepReference = {
     {"tool", "TITLE", "select the tool with this title (any case); the previous tool is deselected",
      "tool CWR Arc by three points"},
     {"options", "", "open the current tool's options (what double-clicking the tool does)", "options"},
-    {"select", "ID... | all | none", "select exactly the art with these ids, every path, or nothing", "select line-a line-b"},
+    {"select", "ID... | all | none", "select exactly the art with these ids, every path the user could select (none hidden or locked), or nothing", "select line-a line-b"},
     {"select-anchors", "ID I...", "select only these anchors (counted from 0) of the path ID", "select-anchors curve 0 3"},
     {"move", "X Y [MODS]", "move the pointer there, button up", "move 120 80"},
     {"down", "X Y [MODS]", "press the button there (the pointer moves there first if it is elsewhere)", "down 60 60"},

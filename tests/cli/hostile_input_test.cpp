@@ -94,5 +94,22 @@ TEST_F(CurvewrightRun, AnOutputThatCanNeverBeWrittenStopsTheRunBeforeItWritesAny
     EXPECT_NE(ReadText(Path("trace.jsonl")).find("the folder missing does not exist"), std::string::npos);
 }
 
+// A dialog's number field holds single precision: a value past its range is refused, so the
+// module never reads infinity and stores it.
+TEST_F(CurvewrightRun, ADialogValueBeyondTheRangeOfItsFieldIsRefused) {
+    WriteText(Path("join.cws"), "select all\ndialog JoinPathsDialog set 4 1e308 press 1\nmenu Join Paths\n");
+    const Outcome run = Run("run join.cws --in lines.svg --out result.svg");
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.err.find("join.cws:3: 'menu Join Paths': item 4 of dialog \"JoinPathsDialog\" cannot take a value "
+                           "beyond the range of a number field\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(Path("result.svg")));
+    // The settings stored stay readable.
+    const Outcome next = Run("run arcs.cws --in lines.svg --out result.svg");
+    EXPECT_EQ(next.exit, 0);
+    EXPECT_EQ(next.err, "");
+}
+
 }  // namespace
 }  // namespace cwtest

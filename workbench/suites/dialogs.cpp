@@ -151,6 +151,10 @@ public:
                 throw Error(where + " is not a number field (it is \"" + item->kind + "\")");
             if (!std::isfinite(step.value))
                 throw Error(where + " cannot take a value that is not a number");
+            // The field holds a single-precision number (itemGetFloat): past its range the
+            // module would read infinity.
+            if (!std::isfinite(static_cast<float>(step.value * pointsPerDisplayUnit(item->unit))))
+                throw Error(where + " cannot take a value beyond the range of a number field");
             item->value = step.value * pointsPerDisplayUnit(item->unit);
             refreshText(*item);
             deliver(host_, dialog_, step.item, CW_NOTIFY_TEXT_SELECTION_CHANGED);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <system_error>
@@ -254,6 +255,10 @@ CWResult prefPut(const char* operation, const char* prefix, const char* key, Pre
 {
     return hostCall(operation, nullptr, kAnywhere, [&](HostState& host) {
         if (key == nullptr)
+            return CW_ERR_BAD_PARAMETER;
+        // The store's file holds finite numbers only: infinity would be written as null, and the
+        // whole store read back as damaged.
+        if (const double* real = std::get_if<double>(&value); real != nullptr && !std::isfinite(*real))
             return CW_ERR_BAD_PARAMETER;
         host.preferences.put(prefixOf(prefix), key, value);
         return CW_OK;

@@ -7,7 +7,10 @@
 // written), 2 bad usage.
 #include "join_command.h"
 
+#include "standard_output.h"
+
 #include "io/file_io.h"
+#include "io/user_text.h"
 #include "model/units.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_writer.h"
@@ -36,6 +39,7 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kModuleFileName = "curvewright-plugin.so";
+constexpr std::string_view kStandardOutput = "-";
 
 constexpr const char* kJoinItem = "CurvewrightJoinPaths";
 constexpr const char* kJoinDialog = "JoinPathsDialog";
@@ -126,7 +130,7 @@ std::vector<wb::ArtId> ArtNamed(const wb::Document& document, const std::vector<
     std::vector<wb::ArtId> found;
     for (const std::string& name : ids) {
         const auto it = byId.find(name);
-        if (it == byId.end()) throw std::runtime_error(file + " has no path, group or shape with id \"" + name + "\"");
+        if (it == byId.end()) throw std::runtime_error(file + " has no path, group or shape with id \"" + wb::Echoed(name) + "\"");
         found.push_back(it->second);
     }
     return found;
@@ -267,7 +271,16 @@ int RunJoin(const JoinOptions& options) {
                      " no ends close enough to join; nothing was joined or written");
             return kExitFailed;
         }
-        wb::SaveFile(options.out, wb::WriteSvgPieces(workbench.document()).pieces);
+        const wb::SvgPieces svg = wb::WriteSvgPieces(workbench.document());
+        if (options.out == kStandardOutput) {
+            if (!WriteProgramOutput(svg.pieces)) {
+                Complain("cannot write to standard output");
+                return kExitFailed;
+            }
+        } else {
+            const ProgramOutput output;
+            wb::SaveFile(options.out, svg.pieces);
+        }
         std::cerr << "curvewright join: " << Counted(candidates.size(), "open path") << " in, "
                   << Counted(joined + alone, "path") << " out\n";
         return kExitSuccess;
@@ -291,7 +304,7 @@ JoinSubcommand AddJoinSubcommand(CLI::App& app) {
     auto options = std::make_shared<JoinOptions>();
     CLI::App* join = app.add_subcommand("join", "Join the open paths of an SVG file whose ends lie close together");
     join->add_option("IN", options->in, "The SVG file to read")->required()->check(CLI::ExistingFile);
-    join->add_option("-o,--out", options->out, "Where to write the result (replaced atomically)")->required();
+    join->add_option("-o,--out", options->out, "Where to write the result (replaced atomically; - for standard output)")->required();
     join->add_option("--weld", options->weld, "Weld ends at most this many points apart (default: the stored setting)");
     CLI::Option* connect =
         join->add_option("--connect", options->connect, "Bridge gaps up to this many points with a new segment");

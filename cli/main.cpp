@@ -7,8 +7,10 @@
 #include "tool_guide.h"
 
 #include "io/file_io.h"
+#include "io/user_text.h"
 #include "join_command.h"
 #include "serve_command.h"
+#include "standard_output.h"
 #include "script/script.h"
 #include "script/trace.h"
 #include "svg/svg_reader.h"
@@ -105,9 +107,7 @@ wb::Document ReadInput(const std::string& in) {
 }
 
 bool WriteStandardOutput(std::span<const std::string_view> pieces) {
-    for (const std::string_view piece : pieces) std::cout << piece;
-    std::cout << std::flush;
-    if (std::cout) return true;
+    if (cli::WriteProgramOutput(pieces)) return true;
     Complain("cannot write to standard output");
     return false;
 }
@@ -141,7 +141,8 @@ public:
         nlohmann::ordered_json entry = nlohmann::ordered_json::object();
         if (line) entry["line"] = *line;
         entry["error"] = message;
-        text_ += entry.dump() + "\n";
+        // Messages name files, and a file's name may be any bytes: the trace stays JSON.
+        text_ += entry.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     }
     const std::string& text() const { return text_; }
 
@@ -172,6 +173,10 @@ int Run(const RunOptions& options) {
         exit = kExitFailed;
     };
     try {
+        // A target that can never take the drawing or the trace is refused before the run, so
+        // that a run that cannot write one of them writes neither.
+        for (const std::string* target : {&options.out, &options.trace})
+            if (!target->empty() && !IsStandardStream(*target)) wb::CheckSaveTarget(*target);
         const wb::Script script = wb::ReadScriptFile(options.script);
         wb::Document document = ReadInput(options.in);
         if (document.source)
@@ -193,6 +198,7 @@ int Run(const RunOptions& options) {
                                                           : options.out + " was not written"));
         } else {
             const wb::SvgPieces svg = wb::WriteSvgPieces(workbench.document());
+            const cli::ProgramOutput output;
             if (options.out.empty() || IsStandardStream(options.out)) {
                 if (!WriteStandardOutput(svg.pieces)) {
                     trace.AddError(std::nullopt, "cannot write to standard output");
@@ -206,6 +212,7 @@ int Run(const RunOptions& options) {
         fail(std::nullopt, error.what());
     }
     // The trace tells what happened, so it is written whether the run went well or not.
+    const cli::ProgramOutput output;
     if (IsStandardStream(options.trace)) {
         if (!WriteStandardOutput(trace.text())) exit = kExitFailed;
     } else if (!options.trace.empty()) {
@@ -265,6 +272,7 @@ int Info(const InfoOptions& options) {
             for (const wb::ActionParamKey& key : action.keys) parameters.push_back(key.label);
             out["actions"].push_back({{"name", action.name}, {"localizedName", action.localizedName}, {"parameters", parameters}});
         }
+        const cli::ProgramOutput output;
         if (options.json) {
             std::cout << out.dump(2) << "\n";
             return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
@@ -320,6 +328,7 @@ int Help(const HelpOptions& options) {
     for (const std::string& word : options.topic) topic += (topic.empty() ? "" : " ") + word;
     const auto& steps = wb::ScriptStepReference();
     if (topic.empty()) {
+        const cli::ProgramOutput output;
         size_t width = 0;
         for (const wb::StepReference& step : steps) width = std::max(width, step.name.size() + 1 + step.arguments.size());
         std::cout << "Steps of a gesture script (one per line, '#' starts a comment):\n";
@@ -332,6 +341,7 @@ int Help(const HelpOptions& options) {
     }
     for (const wb::StepReference& step : steps) {
         if (step.name != topic) continue;
+        const cli::ProgramOutput output;
         std::cout << step.name << (step.arguments.empty() ? "" : " " + std::string(step.arguments)) << "\n  " << step.meaning
                   << "\n  example: " << step.example << "\n";
         return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
@@ -341,6 +351,7 @@ int Help(const HelpOptions& options) {
         LoadModule(workbench, options.common);
         for (const wb::ToolInfo& tool : workbench.tools()) {
             if (!SameLetters(tool.title, topic)) continue;
+            const cli::ProgramOutput output;
             const std::string set =
                 tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(workbench.tools(), tool.toolsetLeader);
             std::cout << tool.title << "\n  " << tool.tooltip << "\n  tool set: " << set << "\n  in a script: tool "
@@ -354,7 +365,7 @@ int Help(const HelpOptions& options) {
     }
     std::string names;
     for (const wb::StepReference& step : steps) names += (names.empty() ? "" : ", ") + std::string(step.name);
-    Complain("no step or tool named \"" + topic + "\" (the steps are " + names + "; curvewright info lists the tools)");
+    Complain("no step or tool named \"" + wb::Echoed(topic) + "\" (the steps are " + names + "; curvewright info lists the tools)");
     return kExitUsage;
 }
 
@@ -398,6 +409,8 @@ int main(int argc, char** argv) {
         const int code = app.exit(error);
         return code == 0 ? kExitSuccess : kExitUsage;
     }
+    // Whatever the module prints goes to standard error from here on.
+    const cli::StandardOutputAside moduleOutput;
     if (runCommand->parsed()) return Run(run);
     if (helpCommand->parsed()) return Help(help);
     if (join.command->parsed()) return join.run();

@@ -1,5 +1,7 @@
 #include "serve_command.h"
 
+#include "standard_output.h"
+
 #include "server/web_server.h"
 
 #include <csignal>
@@ -50,9 +52,13 @@ int Serve(const ServeOptions& options, const std::filesystem::path& programDir) 
     try {
         wb::WebServer server(settings);
         for (const std::string& warning : server.warnings()) std::cerr << "curvewright: warning: " << warning << "\n";
-        std::cout << server.address() << std::endl;
-        std::cout << "serving " << (options.file.empty() ? std::string("a new page") : options.file)
-                  << "; Ctrl-C stops" << std::endl;
+        {
+            // The server takes no request before run(): no module code runs meanwhile.
+            const ProgramOutput output;
+            std::cout << server.address() << std::endl;
+            std::cout << "serving " << (options.file.empty() ? std::string("a new page") : options.file)
+                      << "; Ctrl-C stops" << std::endl;
+        }
         std::thread waiter([&] {
             int signal = 0;
             sigwait(&stopSignals, &signal);

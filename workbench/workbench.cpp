@@ -3,6 +3,7 @@
 // module_loader.cpp.
 #include "workbench.h"
 
+#include "io/user_text.h"
 #include "suites/host_state.h"
 
 #include <algorithm>
@@ -478,12 +479,41 @@ const Art& existing(const Document& doc, ArtId id)
     return *a;
 }
 
+std::string Named(const Art& art)
+{
+    return art.svgId.empty() ? "art " + std::to_string(art.id) : "'" + Echoed(art.svgId) + "'";
+}
+
+// The host lets the user select only art that is shown and unlocked, in shown and unlocked
+// groups, on a shown and unlocked layer (what hiddenOrLocked tells); anything else is refused
+// with the reason.
+const Art& selectable(const HostState& host, ArtId id)
+{
+    const Art& art = existing(host.doc, id);
+    if (!host.hiddenOrLocked(art, true))
+        return art;
+    for (const Art* a = &art; a != nullptr; a = a->parent != 0 ? findArt(host.doc, a->parent) : nullptr) {
+        const char* state = (a->userAttributes & CW_ATTR_HIDDEN) != 0   ? "hidden"
+                            : (a->userAttributes & CW_ATTR_LOCKED) != 0 ? "locked"
+                                                                        : nullptr;
+        if (state == nullptr)
+            continue;
+        if (a == &art)
+            throw Error(Named(art) + " is " + state + ", so it cannot be selected");
+        throw Error(Named(art) + " lies in the " + state + " group " + Named(*a) + ", so it cannot be selected");
+    }
+    const Layer* layer = findLayer(host.doc, art.layer);
+    const std::string name = layer == nullptr ? std::string("(none)") : "'" + Echoed(layer->name) + "'";
+    throw Error(Named(art) + " lies on the " + (layer != nullptr && layer->visible ? "locked" : "hidden") +
+                " layer " + name + ", where nothing can be selected");
+}
+
 }  // namespace
 
 void Workbench::select(const std::vector<ArtId>& art)
 {
     for (ArtId id : art)
-        existing(impl_->doc, id);
+        selectable(*impl_, id);
     impl_->hostAction("Select", [&] {
         impl_->deselectAll();
         for (ArtId id : art)
@@ -497,7 +527,7 @@ void Workbench::selectAll()
         impl_->deselectAll();
         std::vector<ArtId> paths;
         for (const auto& [id, a] : impl_->doc.art)
-            if (a.type == CW_ART_PATH)
+            if (a.type == CW_ART_PATH && !impl_->hiddenOrLocked(a, true))
                 paths.push_back(id);
         for (ArtId id : paths)
             impl_->setSelected(id, true);
@@ -511,7 +541,7 @@ void Workbench::selectNone()
 
 void Workbench::selectAnchors(ArtId pathId, const std::vector<int>& anchors)
 {
-    const Art& p = existing(impl_->doc, pathId);
+    const Art& p = selectable(*impl_, pathId);
     if (p.type != CW_ART_PATH)
         throw Error("art " + std::to_string(pathId) + " is not a path");
     for (int i : anchors)

@@ -138,7 +138,9 @@ public:
     using SnapResult = wb::SnapResult;
     const SnapResult& lastSnap() const;
 
-    // Selection made by the user (not an undo step; the selection notification follows).
+    // Selection made by the user (not an undo step; the selection notification follows). Only
+    // what the user could select: art that is hidden or locked (itself, by a group around it or
+    // by its layer) is refused with the reason (Error), and selectAll passes over it.
     void select(const std::vector<ArtId>& art);  // exactly these, fully
     void selectAll();                            // every path
     void selectNone();
@@ -193,7 +195,8 @@ public:
     int redrawCount() const;                      // docRedraw calls
     const std::vector<std::string>& diagnostics() const; // everything reported (see Options)
     // What the host refused since the last call, as it would tell the user: new art on a locked
-    // or hidden layer ("the current layer 'Ink' is locked"). Cleared by the call.
+    // or hidden layer ("the current layer 'Ink' is locked"), a path point at infinity or not a
+    // number. Cleared by the call.
     std::vector<std::string> takeRefusals();
 
     // ---- failure injection and counters ------------------------------------------------------

@@ -198,6 +198,40 @@ TEST_F(CurvewrightRun, DrawingOnALockedOrHiddenLayerIsReportedAndFailsTheRun) {
     }
 }
 
+// The host never lets the user select art on a locked or hidden layer: a script naming such art
+// stops there with the layer's name, and 'select all' takes only what the user could select.
+TEST_F(CurvewrightRun, SelectingArtOnALockedOrHiddenLayerIsRefusedWithTheLayersName) {
+    struct Case {
+        const char* state;  // the layer's attribute
+        const char* layer;
+    };
+    const Case cases[] = {{"sodipodi:insensitive=\"true\"", "locked layer 'Ink'"}, {"style=\"display:none\"", "hidden layer 'Ink'"}};
+    WriteText(Path("select.cws"), "select free inked\n");
+    WriteText(Path("anchors.cws"), "select-anchors inked 0\n");
+    WriteText(Path("all.cws"), "select all\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        WriteText(Path("layer.svg"), std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                 "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+                                                 "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\" "
+                                                 "viewBox=\"0 0 100 100\">\n<path id=\"free\" d=\"M 0 0 L 10 10\"/>\n"
+                                                 "<g inkscape:groupmode=\"layer\" inkscape:label=\"Ink\" ") +
+                                         c.state + "><path id=\"inked\" d=\"M 20 20 L 30 30\"/></g>\n</svg>\n");
+        for (const char* script : {"select.cws", "anchors.cws"}) {
+            const Outcome run = Run(std::string("run ") + script + " --in layer.svg --out result.svg");
+            EXPECT_EQ(run.exit, 1) << script;
+            EXPECT_NE(run.err.find(std::string("'inked' lies on the ") + c.layer + ", where nothing can be selected\n"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_FALSE(fs::exists(Path("result.svg")));
+        }
+        const Outcome all = Run("run all.cws --in layer.svg --out result.svg --trace trace.jsonl");
+        ASSERT_EQ(all.exit, 0) << all.err;
+        EXPECT_EQ(nlohmann::json::parse(ReadText(Path("trace.jsonl")))["selection"], nlohmann::json::array({"free"}));
+        fs::remove(Path("result.svg"));
+    }
+}
+
 // A click away from the pointer moves it there first, as a real pointer passes through every
 // position: the third click of an arc is the point it passes through, moves or not.
 TEST_F(CurvewrightRun, AClickAwayFromThePointerMovesItThereFirst) {

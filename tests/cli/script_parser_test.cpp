@@ -118,5 +118,40 @@ TEST(ScriptParser, ALineThatDoesNotParseNamesItsPlace) {
     }
 }
 
+// A runaway token (a megabyte on one line) is echoed cut short; bytes that are no text are
+// written as \xNN, so the message is UTF-8 and cannot drive a terminal.
+TEST(ScriptParser, EchoedWordsAreCutShortAndTheirControlBytesEscaped) {
+    const std::string huge(1 << 20, '7');
+    const std::string cut = std::string(64, '7') + "\u2026";
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {huge, "s.cws:1:1: unknown step '" + cut + "'"},
+        {"move 1 x" + huge, "s.cws:1:8: expected a number, found 'x" + std::string(63, '7') + "\u2026'"},
+        {"move 1 1e" + huge, "s.cws:1:8: the number 1e" + std::string(62, '7') + "\u2026 is beyond"},
+        {"select-anchors p 0." + huge, "s.cws:1:18: expected a whole number, found '0." + std::string(62, '7') + "\u2026'"},
+        {"zoom 1" + std::string(300, '0'), "s.cws:1:6: the zoom must lie between 0.001 and 10000 view pixels per point, not 1" +
+                                               std::string(63, '0') + "\u2026"},
+        {"units " + huge, "s.cws:1:7: unknown units '" + cut + "'"},
+        {"dialog D " + huge, "s.cws:1:10: unknown dialog answer '" + cut + "'"},
+        {"keys 0x" + huge, "s.cws:1:6: \"0x" + std::string(62, '7') + "\u2026\" is not a modifier word"},
+        {"keys shift+" + huge, "s.cws:1:6: \"" + cut + "\" is not a modifier"},
+        {"clik\x1b]0;owned\x07", "s.cws:1:1: unknown step 'clik\\x1B]0;owned\\x07'"},
+        {"units \xff\xfe\xc3\xa9", "s.cws:1:7: unknown units '\\xFF\\xFE\xc3\xa9'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 80));
+        try {
+            ParseScript(c.script, "s.cws");
+            ADD_FAILURE() << "parsed";
+        } catch (const ScriptError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind(c.message, 0), 0u) << message.substr(0, 400);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wb

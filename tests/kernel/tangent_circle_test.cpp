@@ -84,17 +84,27 @@ TEST(SolveTangentCircle, CrossingLinesTouchAtRCotHalfTheSectorAngle) {
     }
 }
 
-TEST(SolveTangentCircle, NormalsMeetingOnAContactAreNoCircle) {
+TEST(SolveTangentCircle, NormalsMeetingOnAContactAreNoCircleButAStartBesideThemSolves) {
     // From B's contact on the crossing point, A's normal meets B's normal on A itself; a circle
-    // centred there passes through the crossing and cuts A.
+    // centred there passes through the crossing and cuts A. A start just off the crossing on B
+    // leads to the circle of radius 2 in the quadrant of the start.
     const CurvePair pair{Line({-20, 0}, {20, 0}), Line({0, -20}, {0, 20})};
+    const double radius = 2;
     for (const double tA : {0.5625, 0.625, 0.75}) {
-        const TangentSolution solution = Solve(pair, tA, 0.5, 2);
-        if (!solution.success) continue;
-        const auto center = geometry::NormalsMeet(pair, solution.tA, solution.tB);
-        ASSERT_TRUE(center);
-        EXPECT_NEAR(DistanceToLine(*center, pair.a.p0, pair.a.p3), 2, kSolved);
-        EXPECT_NEAR(DistanceToLine(*center, pair.b.p0, pair.b.p3), 2, kSolved);
+        SCOPED_TRACE(testing::Message() << "tA " << tA);
+        EXPECT_FALSE(Solve(pair, tA, 0.5, radius).success);
+        for (const double tB : {0.4875, 0.5125, 0.55}) {
+            SCOPED_TRACE(testing::Message() << "tB " << tB);
+            const TangentSolution solution = Solve(pair, tA, tB, radius);
+            ASSERT_TRUE(solution.success);
+            const auto center = geometry::NormalsMeet(pair, solution.tA, solution.tB);
+            ASSERT_TRUE(center);
+            EXPECT_NEAR(DistanceToLine(*center, pair.a.p0, pair.a.p3), radius, kSolved);
+            EXPECT_NEAR(DistanceToLine(*center, pair.b.p0, pair.b.p3), radius, kSolved);
+            EXPECT_NEAR(geometry::Distance(*center, geometry::PointAt(pair.a, solution.tA)), radius, kSolved);
+            EXPECT_NEAR(geometry::Distance(*center, geometry::PointAt(pair.b, solution.tB)), radius, kSolved);
+            EXPECT_TRUE(PointsNear(*center, {radius, std::copysign(radius, tB - 0.5)}, kSolved));
+        }
     }
 }
 

@@ -75,16 +75,39 @@ std::vector<CubicSegment> RandomPath(std::mt19937& engine, int pieces, double si
     return path;
 }
 
-// The silence of std::cout while a search writes its diagnostic line for far-apart boxes.
-class QuietOutput {
+// What std::cout receives meanwhile: the search writes its diagnostic line there.
+class CapturedOutput {
 public:
-    QuietOutput() : saved_(std::cout.rdbuf(sink_.rdbuf())) {}
-    ~QuietOutput() { std::cout.rdbuf(saved_); }
+    CapturedOutput() : saved_(std::cout.rdbuf(sink_.rdbuf())) {}
+    ~CapturedOutput() { std::cout.rdbuf(saved_); }
+    // Everything written since the last take.
+    std::string take() {
+        std::string text = sink_.str();
+        sink_.str({});
+        return text;
+    }
 
 private:
     std::ostringstream sink_;
     std::streambuf* saved_;
 };
+
+// The pruned search, checking what it printed: the diagnostic line when the picked pieces' boxes
+// are apart, as the overlap test prints it for them, and nothing for the pairs it skips unseen.
+// Counts the diagnostic lines in `printed`.
+bool SearchCheckingItsOutput(CapturedOutput& output, TangentSearch& search, const TangentPath& first,
+                             const TangentPath& second, Point2 reference, double radius, int& printed,
+                             geometry::TangentGridCache* cache = nullptr) {
+    output.take();
+    const bool found = geometry::SearchTangentCircle(search, first, second, reference, radius, cache);
+    const std::string written = output.take();
+    const geometry::CurvePair picked{first.pieces[static_cast<size_t>(first.pick.index)],
+                                     second.pieces[static_cast<size_t>(second.pick.index)]};
+    geometry::OffsetHullsOverlap(picked, radius);
+    EXPECT_EQ(written, output.take());
+    if (written == "BBOXes do not intersect\n") ++printed;
+    return found;
+}
 
 // Bit for bit the circle and score of the plain walk.
 void ExpectSameCircle(const TangentSearch& actual, const TangentSearch& expected) {
@@ -100,8 +123,8 @@ TEST(SearchTangentCircle, GivesExactlyTheAnswerOfTheWalkOverEveryPair) {
     std::mt19937 engine(20261223);
     std::uniform_int_distribution<int> pieceCount(1, 30);
     std::uniform_real_distribution<double> unit(0, 1);
-    QuietOutput quiet;
-    int found = 0;
+    CapturedOutput output;
+    int found = 0, printed = 0;
     for (int run = 0; run < 300; ++run) {
         const bool onePath = run % 5 == 0;
         std::vector<CubicSegment> a = RandomPath(engine, pieceCount(engine), 100, 15);
@@ -127,15 +150,16 @@ TEST(SearchTangentCircle, GivesExactlyTheAnswerOfTheWalkOverEveryPair) {
                                          : geometry::StartTangentSearch(reference, reference, false);
         TangentSearch actual = expected;
         SCOPED_TRACE("run " + std::to_string(run));
-        ASSERT_EQ(geometry::SearchTangentCircle(actual, first, second, reference, radius),
-                  PlainSearch(expected, first, second, reference, radius));
+        const bool foundHere = SearchCheckingItsOutput(output, actual, first, second, reference, radius, printed);
+        ASSERT_EQ(foundHere, PlainSearch(expected, first, second, reference, radius));
         ASSERT_EQ(actual.found, expected.found);
         if (!expected.found) continue;
         ++found;
         ExpectSameCircle(actual, expected);
     }
-    // The cases must exercise the search, not only its failures.
+    // The cases must exercise the search, not only its failures, and its diagnostic line.
     EXPECT_GT(found, 100);
+    EXPECT_GT(printed, 100);
 }
 
 // A tool hovering keeps one cache for every search: pairs met before are answered from it, and
@@ -145,9 +169,9 @@ TEST(SearchTangentCircle, ACacheOfGridRunsChangesNoAnswer) {
     std::mt19937 engine(1224);
     std::uniform_int_distribution<int> pieceCount(1, 12);
     std::uniform_real_distribution<double> unit(0, 1);
-    QuietOutput quiet;
+    CapturedOutput output;
     geometry::TangentGridCache cache;
-    int found = 0;
+    int found = 0, printed = 0;
     for (int run = 0; run < 120; ++run) {
         std::vector<CubicSegment> a = RandomPath(engine, pieceCount(engine), 100, 15);
         std::vector<CubicSegment> b = RandomPath(engine, pieceCount(engine), 100, 15);
@@ -167,14 +191,16 @@ TEST(SearchTangentCircle, ACacheOfGridRunsChangesNoAnswer) {
                                              : geometry::StartTangentSearch(reference, reference, false);
             TangentSearch actual = expected;
             SCOPED_TRACE("run " + std::to_string(run) + ", hover " + std::to_string(hover));
-            ASSERT_EQ(geometry::SearchTangentCircle(actual, first, second, reference, radius, &cache),
-                      PlainSearch(expected, first, second, reference, radius));
+            const bool foundHere =
+                SearchCheckingItsOutput(output, actual, first, second, reference, radius, printed, &cache);
+            ASSERT_EQ(foundHere, PlainSearch(expected, first, second, reference, radius));
             if (!expected.found) continue;
             ++found;
             ExpectSameCircle(actual, expected);
         }
     }
     EXPECT_GT(found, 150);
+    EXPECT_GT(printed, 100);
     EXPECT_GT(cache.size(), 0u);
 }
 

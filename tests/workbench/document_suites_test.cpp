@@ -92,6 +92,58 @@ TEST_F(DocumentSuitesTest, SelectingArtSelectsAllItsAnchorsAndContainersFollow)
     EXPECT_EQ(artOf(bench(), b).anchorSelection, (std::vector<int16_t>{CW_SEGSEL_ANCHOR, CW_SEGSEL_ANCHOR}));
 }
 
+// The user selects only art that is shown and unlocked on a shown and unlocked layer: select and
+// select-anchors refuse the rest with the reason, select-all passes over it.
+TEST_F(DocumentSuitesTest, OnlyShownAndUnlockedArtCanBeSelected)
+{
+    wb::ArtId free = 0, hidden = 0, locked = 0, inHiddenGroup = 0, onLockedLayer = 0, onHiddenLayer = 0;
+    setDocument([&](wb::Document& d) {
+        free = addPath(d, {{0, 0}, {1, 1}});
+        hidden = addPath(d, {{0, 2}, {1, 2}});
+        d.art.at(hidden).userAttributes |= CW_ATTR_HIDDEN;
+        locked = addPath(d, {{0, 3}, {1, 3}});
+        d.art.at(locked).userAttributes |= CW_ATTR_LOCKED;
+        inHiddenGroup = addPath(d, {{0, 4}, {1, 4}});
+        const wb::ArtId group = addContainer(d, CW_ART_GROUP, {inHiddenGroup});
+        d.art.at(group).userAttributes |= CW_ATTR_HIDDEN;
+        d.art.at(group).svgId = "box";
+        const wb::LayerId lockedLayer = wb::addLayer(d, "Ink");
+        onLockedLayer = addPath(d, {{0, 5}, {1, 5}}, false, lockedLayer);
+        wb::findLayer(d, lockedLayer)->locked = true;
+        const wb::LayerId hiddenLayer = wb::addLayer(d, "Notes");
+        onHiddenLayer = addPath(d, {{0, 6}, {1, 6}}, false, hiddenLayer);
+        wb::findLayer(d, hiddenLayer)->visible = false;
+        for (const wb::ArtId id : {free, hidden, locked, inHiddenGroup, onLockedLayer, onHiddenLayer})
+            d.art.at(id).svgId = "p" + std::to_string(id);
+    });
+    const auto named = [](wb::ArtId id) { return "'p" + std::to_string(id) + "'"; };
+    const std::pair<wb::ArtId, std::string> refused[] = {
+        {hidden, named(hidden) + " is hidden, so it cannot be selected"},
+        {locked, named(locked) + " is locked, so it cannot be selected"},
+        {inHiddenGroup, named(inHiddenGroup) + " lies in the hidden group 'box', so it cannot be selected"},
+        {onLockedLayer, named(onLockedLayer) + " lies on the locked layer 'Ink', where nothing can be selected"},
+        {onHiddenLayer, named(onHiddenLayer) + " lies on the hidden layer 'Notes', where nothing can be selected"},
+    };
+    bench().select({free});
+    for (const auto& [id, message] : refused) {
+        SCOPED_TRACE(message);
+        for (const auto& attempt : std::vector<std::function<void()>>{
+                 [&, id = id] { bench().select({free, id}); }, [&, id = id] { bench().selectAnchors(id, {0}); }}) {
+            try {
+                attempt();
+                ADD_FAILURE() << "selected";
+            } catch (const wb::Error& error) {
+                EXPECT_EQ(error.what(), message);
+            }
+            // Nothing changed.
+            EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{free}));
+        }
+    }
+    bench().selectNone();
+    bench().selectAll();
+    EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{free}));
+}
+
 TEST_F(DocumentSuitesTest, MatchingArtInPaintOrderInABlockToDispose)
 {
     wb::ArtId a = 0, b = 0, c = 0, inner = 0;

@@ -46,6 +46,28 @@ struct Read {
     double untouched = -1;
 };
 
+// The store's file holds finite numbers only: a real that is not one is refused, so the store
+// is never written in a form the next run reads as damaged.
+TEST_F(BenchTest, ARealThatIsNotFiniteIsRefusedAndTheStoreStaysReadable)
+{
+    std::vector<CWResult> results;
+    handle([&](const Message& m, Suites& s) {
+        if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
+            return CW_OK;
+        results.push_back(s.prefs().prefPutReal("Curvewright", "JoinWeldThreshold", 2));
+        for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN()})
+            results.push_back(s.prefs().prefPutReal("Curvewright", "JoinWeldThreshold", value));
+        return CW_OK;
+    });
+    bench().runMenu(TM_MENU_NAME);
+    EXPECT_EQ(results, (std::vector<CWResult>{CW_OK, CW_ERR_BAD_PARAMETER, CW_ERR_BAD_PARAMETER, CW_ERR_BAD_PARAMETER}));
+    workbench_.reset();
+    workbench_ = std::make_unique<wb::Workbench>(testOptions(preferencesFile_, &diagnostics_));
+    EXPECT_EQ(bench().preference("Curvewright", "JoinWeldThreshold"), wb::PrefValue(2.0));
+    EXPECT_TRUE(diagnostics_.empty());
+}
+
 TEST_F(BenchTest, PreferencesWrittenInOneRunAreReadInTheNext)
 {
     handle([&](const Message& m, Suites& s) {

@@ -6,6 +6,10 @@
 #include "test_module_protocol.h"
 
 #include <cstring>
+#ifdef TM_PRINTS_DIAGNOSTICS
+#include <cstdio>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -148,6 +152,12 @@ extern "C" __attribute__((visibility("default"))) CWResult PIMain(const char* ca
         return CW_OK;
     }
     if (same(basic, caller, CW_CALLER_INTERFACE)) {
+#ifdef TM_PRINTS_DIAGNOSTICS
+        if (same(basic, selector, CW_SEL_STARTUP))
+            std::printf("%s", TM_STARTUP_DIAGNOSTIC);
+        if (same(basic, selector, CW_SEL_SHUTDOWN))
+            (void)!::write(STDOUT_FILENO, TM_SHUTDOWN_DIAGNOSTIC, sizeof TM_SHUTDOWN_DIAGNOSTIC - 1);
+#endif
         if (same(basic, selector, CW_SEL_STARTUP))
             return startup(header);
         if (same(basic, selector, CW_SEL_SHUTDOWN))

@@ -24,6 +24,10 @@
 #define TM_MODIFIER_NOTIFIER "TestModifiers"
 #define TM_ACTION_NAME "TestAction"
 #define TM_GLOBALS_MAGIC 0x544D474Cu /* 'TMGL' */
+/* Built with TM_PRINTS_DIAGNOSTICS, the module prints these on its standard output, as modules may:
+   the first left in the stdio buffer at Startup, the second written to descriptor 1 at Shutdown. */
+#define TM_STARTUP_DIAGNOSTIC "test module: starting\n"
+#define TM_SHUTDOWN_DIAGNOSTIC "test module: shutting down\n"
 
 #ifdef __cplusplus
 extern "C" {

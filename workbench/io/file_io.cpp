@@ -1,5 +1,7 @@
 #include "io/file_io.h"
 
+#include "io/user_text.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -29,7 +31,9 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 constexpr int kMaxSymbolicLinks = 40;
 constexpr size_t kReadChunkBytes = 1 << 16;
 
-std::string Describe(const fs::path& file, const std::string& what) { return file.string() + ": " + what; }
+std::string Describe(const fs::path& file, const std::string& what) {
+    return Echoed(file.string(), kMaxEchoedPathCharacters) + ": " + what;
+}
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
@@ -193,6 +197,12 @@ private:
 
 // ---- saving ---------------------------------------------------------------------------------------
 
+[[noreturn]] void FailMissingFolder(const fs::path& shown, const fs::path& folder) {
+    throw FileError(Describe(shown, "the folder " + folder.string() + " does not exist"), FileProblem::Missing);
+}
+
+fs::path FolderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
 // Writes to a regular file (or a new name) through a temporary file renamed over it. `old` is the
 // target's status when it exists; messages name the file as the user gave it (`shown`).
 void SaveRegular(const fs::path& shown, const fs::path& target, const struct stat* old,
@@ -204,7 +214,7 @@ void SaveRegular(const fs::path& shown, const fs::path& target, const struct sta
         probe.fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (probe.fd < 0) FailWith(shown, "cannot write", errno);
     }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(target);
     std::random_device entropy;
     TemporaryFileGuard guard;
     std::string temporary;  // the guard refers to it: unchanged once the file exists
@@ -214,8 +224,7 @@ void SaveRegular(const fs::path& shown, const fs::path& target, const struct sta
                                std::to_string(entropy())))
                         .string();
         out.fd = guard.Create(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (out.fd < 0 && errno == ENOENT)
-            throw FileError(Describe(shown, "the folder " + folder.string() + " does not exist"), FileProblem::Missing);
+        if (out.fd < 0 && errno == ENOENT) FailMissingFolder(shown, folder);
         if (out.fd < 0 && errno != EEXIST) FailWith(shown, "cannot create a file in " + folder.string(), errno);
     }
     if (out.fd < 0) throw FileError(Describe(shown, "cannot find a free temporary name"));
@@ -348,11 +357,24 @@ void SaveFile(const fs::path& target, std::string_view bytes, SaveWait wait) {
     SaveFile(target, std::span(&bytes, 1), wait);
 }
 
-void SaveFile(const fs::path& target, std::span<const std::string_view> bytes, SaveWait wait) {
+void CheckSaveTarget(const fs::path& target) {
     const std::string& name = target.native();
     if (name.empty()) throw FileError("(no name): cannot write a file without a name");
     if (name.back() == '/')
         throw FileError(Describe(target, "names a folder (it ends with '/'); give the name of a file"), FileProblem::Folder);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) throw FileError(Describe(target, "is a folder, not a file"), FileProblem::Folder);
+        return;
+    }
+    if (errno != ENOENT) return;  // SaveFile tells why
+    const fs::path folder = FolderOf(DanglingLinkTarget(target));
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) FailMissingFolder(target, folder);
+}
+
+void SaveFile(const fs::path& target, std::span<const std::string_view> bytes, SaveWait wait) {
+    CheckSaveTarget(target);
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) FailWith(target, "cannot write", errno);

@@ -79,4 +79,9 @@ FileContent ContentOf(std::string_view bytes);
 // lose: false. Throws FileError when the file cannot be read.
 bool HoldsOtherThan(const std::filesystem::path& file, const FileContent& expected);
 
+// Throws the FileError SaveFile would throw for a name that can never take a file, whatever the
+// bytes: no name, a folder (or a name ending in '/'), a new file in a folder that does not exist.
+// Lets a program refuse such a target before doing the work.
+void CheckSaveTarget(const std::filesystem::path& target);
+
 }  // namespace wb

@@ -2,6 +2,7 @@
 #include "script/trace.h"
 
 #include "io/file_io.h"
+#include "io/user_text.h"
 #include "svg/svg_numbers.h"
 
 #include <algorithm>
@@ -105,12 +106,12 @@ public:
             if (!(step.number > 0)) Fail(1, "the zoom must be positive");
             if (step.number < kMinZoom || step.number > kMaxZoom)
                 Fail(1, "the zoom must lie between " + FormatDouble(kMinZoom) + " and " + FormatDouble(kMaxZoom) +
-                            " view pixels per point, not " + std::string(tokens_[1].text));
+                            " view pixels per point, not " + Echoed(tokens_[1].text));
         } else if (word == "units") {
             step.kind = Kind::Units;
             Count(2, 2, "units needs one of pt, in, mm, cm, px, pc");
             const auto units = rulerUnitsFromName(tokens_[1].text);
-            if (!units) Fail(1, "unknown units '" + std::string(tokens_[1].text) + "' (pt, in, mm, cm, px or pc)");
+            if (!units) Fail(1, "unknown units '" + Echoed(tokens_[1].text) + "' (pt, in, mm, cm, px or pc)");
             step.units = *units;
         } else if (word == "pref") {
             step.kind = Kind::Pref;
@@ -147,7 +148,7 @@ public:
             std::string known;
             for (const StepReference& reference : ScriptStepReference())
                 known += (known.empty() ? "" : ", ") + std::string(reference.name);
-            Fail(0, "unknown step '" + std::string(word) + "' (the steps are " + known + ")");
+            Fail(0, "unknown step '" + Echoed(word) + "' (the steps are " + known + ")");
         }
         return step;
     }
@@ -176,8 +177,8 @@ private:
         const auto value = ParseNumber(tokens_[token].text);
         const std::string text(tokens_[token].text);
         if (!value && IsNumberBeyondRange(text, 0))
-            Fail(token, "the number " + text + " is beyond the range of double precision");
-        if (!value) Fail(token, "expected a number, found '" + text + "'");
+            Fail(token, "the number " + Echoed(text) + " is beyond the range of double precision");
+        if (!value) Fail(token, "expected a number, found '" + Echoed(text) + "'");
         return *value;
     }
 
@@ -191,7 +192,7 @@ private:
     int Index(size_t token) const {
         const double value = Number(token);
         if (value != std::floor(value) || value < 0 || value > INT32_MAX)
-            Fail(token, "expected a whole number, found '" + std::string(tokens_[token].text) + "'");
+            Fail(token, "expected a whole number, found '" + Echoed(tokens_[token].text) + "'");
         return static_cast<int>(value);
     }
 
@@ -221,7 +222,7 @@ private:
                 answer.item = Index(at + 1);
                 at += 2;
             } else {
-                Fail(at, "unknown dialog answer '" + std::string(verb) + "' (set, check or press)");
+                Fail(at, "unknown dialog answer '" + Echoed(verb) + "' (set, check or press)");
             }
             step.dialogSteps.push_back(answer);
         }
@@ -237,7 +238,7 @@ const std::vector<StepReference> kStepReference = {
     {"tool", "TITLE", "select the tool with this title (any case); the previous tool is deselected",
      "tool CWR Arc by three points"},
     {"options", "", "open the current tool's options (what double-clicking the tool does)", "options"},
-    {"select", "ID... | all | none", "select exactly the art with these ids, every path, or nothing", "select line-a line-b"},
+    {"select", "ID... | all | none", "select exactly the art with these ids, every path the user could select (none hidden or locked), or nothing", "select line-a line-b"},
     {"select-anchors", "ID I...", "select only these anchors (counted from 0) of the path ID", "select-anchors curve 0 3"},
     {"move", "X Y [MODS]", "move the pointer there, button up", "move 120 80"},
     {"down", "X Y [MODS]", "press the button there (the pointer moves there first if it is elsewhere)", "down 60 60"},
@@ -260,7 +261,7 @@ const std::vector<StepReference> kStepReference = {
 };
 
 // What a step did, for messages.
-std::string Quoted(const ScriptStep& step) { return "'" + step.source + "'"; }
+std::string Quoted(const ScriptStep& step) { return "'" + Echoed(step.source) + "'"; }
 
 bool SameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -275,7 +276,7 @@ std::string ToolTitled(const Workbench& workbench, std::string_view name) {
         if (SameLetters(tool.title, name)) return tool.title;
         titles += (titles.empty() ? "" : ", ") + tool.title;
     }
-    throw Error("no tool titled \"" + std::string(name) + "\" (the tools are " + titles + ")");
+    throw Error("no tool titled \"" + Echoed(name) + "\" (the tools are " + titles + ")");
 }
 
 // A menu label as the user reads it: "&" marks the keyboard letter, "&&" stands for "&".
@@ -298,7 +299,7 @@ std::string MenuItemNamed(const Workbench& workbench, std::string_view name) {
         if (SameLetters(label, name)) return item.name;
         items += (items.empty() ? "" : ", ") + item.name + " (\"" + label + "\")";
     }
-    throw Error("no menu item named \"" + std::string(name) + "\" (the items are " + items + ")");
+    throw Error("no menu item named \"" + Echoed(name) + "\" (the items are " + items + ")");
 }
 
 // The first result that is not CW_OK.
@@ -375,7 +376,7 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
     const auto artNamed = [&](const std::string& id) {
         for (const auto& [artId, art] : workbench.document().art)
             if (art.svgId == id) return artId;
-        throw Error("no art with id '" + id + "'");
+        throw Error("no art with id '" + Echoed(id) + "'");
     };
     std::vector<const ScriptStep*> dialogSteps;
     using Kind = ScriptStep::Kind;
@@ -399,7 +400,7 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
                 case Kind::SelectAnchors: {
                     const ArtId path = artNamed(step.ids.front());
                     const Art& art = workbench.document().art.at(path);
-                    if (art.type != CW_ART_PATH) throw Error("'" + step.ids.front() + "' is not a path");
+                    if (art.type != CW_ART_PATH) throw Error("'" + Echoed(step.ids.front()) + "' is not a path");
                     for (const int anchor : step.anchors)
                         if (static_cast<size_t>(anchor) >= art.segments.size())
                             throw Error("the path has " + std::to_string(art.segments.size()) + " anchors, no anchor " +
@@ -459,7 +460,7 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
     // Answers still queued were meant for dialogs that never opened.
     const size_t unused = ended ? 0 : std::min(workbench.queuedDialogs(), dialogSteps.size());
     for (size_t i = dialogSteps.size() - unused; i < dialogSteps.size(); ++i)
-        report(*dialogSteps[i], "no dialog " + dialogSteps[i]->name + " was shown for this answer");
+        report(*dialogSteps[i], "no dialog " + Echoed(dialogSteps[i]->name) + " was shown for this answer");
     if (observer.trace) workbench.setTraceSink({});
     return problems;
 }

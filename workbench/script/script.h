@@ -2,7 +2,7 @@
 //
 //   tool TITLE                      select the tool with that title (the rest of the line)
 //   options                         "AI Edit Options" for the current tool
-//   select ID... | all | none       select exactly these art objects (by id), every path, nothing
+//   select ID... | all | none       select exactly these art objects (by id), every selectable path, nothing
 //   select-anchors ID I...          select only these anchors (from 0) of the path ID
 //   move|down|drag|up|click X Y [MODS]   a down, up or click away from the pointer first moves
 //                                   (or, with the button down, drags) it there

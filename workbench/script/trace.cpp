@@ -1,6 +1,8 @@
 // Text forms: trace records as JSON lines, modifier words, primitive kinds.
 #include "script/trace.h"
 
+#include "io/user_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -123,14 +125,14 @@ uint16_t parseModifiers(std::string_view text)
         const char* end = text.data() + text.size();
         auto [stop, error] = std::from_chars(begin, end, value, 16);
         if (error != std::errc() || stop != end || value > 0xFFFF)
-            throw Error("\"" + std::string(text) + "\" is not a modifier word");
+            throw Error("\"" + Echoed(text) + "\" is not a modifier word");
         return static_cast<uint16_t>(value);
     }
     if (text.front() >= '0' && text.front() <= '9') {
         unsigned value = 0;
         auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
         if (error != std::errc() || stop != text.data() + text.size() || value > 0xFFFF)
-            throw Error("\"" + std::string(text) + "\" is not a modifier word");
+            throw Error("\"" + Echoed(text) + "\" is not a modifier word");
         return static_cast<uint16_t>(value);
     }
     uint16_t bits = 0;
@@ -146,8 +148,7 @@ uint16_t parseModifiers(std::string_view text)
             }
         }
         if (!known)
-            throw Error("\"" + std::string(name) +
-                        "\" is not a modifier (shift, option, command, capslock or a number)");
+            throw Error("\"" + Echoed(name) + "\" is not a modifier (shift, option, command, capslock or a number)");
         if (plus == std::string_view::npos)
             break;
         start = plus + 1;

@@ -8,6 +8,7 @@
 // field is typed first, as a user would: "ADM Text Selection Change Notification" of the field
 // comes before the user change that commits it. A dialog still open after that is confirmed: OK
 // (item 1) is pressed.
+#include "io/user_text.h"
 #include "suites/host_state.h"
 
 #include <algorithm>
@@ -206,7 +207,7 @@ void runDriver(HostState& host, OpenDialog& dialog)
     } else if (!host.dialogQueue.empty()) {
         if (host.dialogQueue.front().first != dialog.name) {
             host.pendingError = "dialog \"" + dialog.name + "\" opened while the queued answer is for \"" +
-                                host.dialogQueue.front().first + "\"; it was cancelled";
+                                Echoed(host.dialogQueue.front().first) + "\"; it was cancelled";
             closeDialog(dialog, CW_ITEM_CANCEL);
             return;
         }

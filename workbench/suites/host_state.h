@@ -311,8 +311,8 @@ struct HostState {
     std::function<void(const TraceRecord&)> traceSink;
     int redraws = 0;
     std::vector<std::string> diagnostics;
-    // Edits the host refused because of the layer ("the current layer 'Ink' is locked"), as a
-    // host tells its user; read and cleared by Workbench::takeRefusals.
+    // Edits the host refused because of the layer ("the current layer 'Ink' is locked") or of a
+    // point it cannot hold, as a host tells its user; read and cleared by Workbench::takeRefusals.
     std::vector<std::string> refusals;
     CWRealPoint lastToolCursor{};
     uint32_t eventTime = 0;

@@ -755,6 +755,20 @@ bool validRange(const Art& p, int16_t first, int16_t count)
            static_cast<size_t>(first) + static_cast<size_t>(count) <= p.segments.size();
 }
 
+// A document holds finite coordinates only: an anchor or handle at infinity (a construction
+// that overflowed) is refused where it would enter, and the user told, rather than found when
+// the drawing is saved.
+bool finiteSegments(HostState& host, const CWPathSegment* segments, int16_t count)
+{
+    const bool finite = std::all_of(segments, segments + std::max<int16_t>(count, 0), [](const CWPathSegment& s) {
+        return std::isfinite(s.anchor.x) && std::isfinite(s.anchor.y) && std::isfinite(s.in.x) &&
+               std::isfinite(s.in.y) && std::isfinite(s.out.x) && std::isfinite(s.out.y);
+    });
+    if (!finite)
+        host.refusals.push_back("a path point lies beyond the range of artwork coordinates; the path was not changed");
+    return finite;
+}
+
 CWResult pathGetSegmentCount(CWArt handle, int16_t* count)
 {
     return hostCall("pathGetSegmentCount", handle, kInsideCall, [&](HostState& host) {
@@ -801,7 +815,8 @@ CWResult pathSetSegments(CWArt handle, int16_t first, int16_t count, const CWPat
         const Art* p = host.path(handle);
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
-        if (!validRange(*p, first, count) || (count > 0 && segments == nullptr))
+        if (!validRange(*p, first, count) || (count > 0 && segments == nullptr) ||
+            !finiteSegments(host, segments, count))
             return CW_ERR_BAD_PARAMETER;
         Art& changed = host.edit(p->id, true);
         std::copy_n(segments, count, changed.segments.begin() + first);
@@ -819,7 +834,7 @@ CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         if (first < 0 || count < 0 || static_cast<size_t>(first) > p->segments.size() ||
-            (count > 0 && segments == nullptr) ||
+            (count > 0 && segments == nullptr) || !finiteSegments(host, segments, count) ||
             p->segments.size() + static_cast<size_t>(count) >
                 static_cast<size_t>(std::numeric_limits<int16_t>::max()))
             return CW_ERR_BAD_PARAMETER;

@@ -1,6 +1,7 @@
 #include "svg/svg_reader.h"
 
 #include "io/file_io.h"
+#include "io/user_text.h"
 #include "svg/path_data.h"
 #include "svg/svg_numbers.h"
 #include "model/units.h"
@@ -935,9 +936,7 @@ bool NamesUtf8(std::string name) {
 std::optional<size_t> FirstNonUtf8Byte(std::string_view text) {
     size_t at = 0;
     while (at < text.size()) {
-        const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-        const unsigned char lead = byte(at);
-        if (lead < 0x80) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
             // Runs of ASCII, most of a drawing, a word at a time.
             constexpr uint64_t kHighBits = 0x8080808080808080u;
             uint64_t word = 0;
@@ -947,23 +946,8 @@ std::optional<size_t> FirstNonUtf8Byte(std::string_view text) {
             }
             continue;
         }
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return at;
-        }
-        if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return at;
-        for (size_t i = 2; i < length; ++i)
-            if ((byte(at + i) & 0xC0) != 0x80) return at;
+        const size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) return at;
         at += length;
     }
     return std::nullopt;

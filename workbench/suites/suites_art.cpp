@@ -753,6 +753,16 @@ bool validRange(const Art& p, int16_t first, int16_t count)
            static_cast<size_t>(first) + static_cast<size_t>(count) <= p.segments.size();
 }
 
+// The document holds finite coordinates only: the writer could not write any other.
+bool finitePoint(const CWRealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool finiteSegments(const CWPathSegment* segments, int16_t count)
+{
+    return std::all_of(segments, segments + std::max<int16_t>(count, 0), [](const CWPathSegment& s) {
+        return finitePoint(s.anchor) && finitePoint(s.in) && finitePoint(s.out);
+    });
+}
+
 CWResult pathGetSegmentCount(CWArt handle, int16_t* count)
 {
     return hostCall("pathGetSegmentCount", handle, kInsideCall, [&](HostState& host) {
@@ -799,7 +809,8 @@ CWResult pathSetSegments(CWArt handle, int16_t first, int16_t count, const CWPat
         const Art* p = host.path(handle);
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
-        if (!validRange(*p, first, count) || (count > 0 && segments == nullptr))
+        if (!validRange(*p, first, count) || (count > 0 && segments == nullptr) ||
+            (count > 0 && !finiteSegments(segments, count)))
             return CW_ERR_BAD_PARAMETER;
         Art& changed = host.edit(p->id, true);
         std::copy_n(segments, count, changed.segments.begin() + first);
@@ -817,7 +828,7 @@ CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
         if (p == nullptr)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
         if (first < 0 || count < 0 || static_cast<size_t>(first) > p->segments.size() ||
-            (count > 0 && segments == nullptr) ||
+            (count > 0 && (segments == nullptr || !finiteSegments(segments, count))) ||
             p->segments.size() + static_cast<size_t>(count) >
                 static_cast<size_t>(std::numeric_limits<int16_t>::max()))
             return CW_ERR_BAD_PARAMETER;
@@ -1044,7 +1055,9 @@ CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale,
     return hostCall("transformArt", handle, kInsideCall, [&](HostState& host) {
         if (host.art(handle) == nullptr)
             return CW_ERR_NOT_FOUND;
-        if (matrix == nullptr)
+        if (matrix == nullptr || !std::isfinite(matrix->a) || !std::isfinite(matrix->b) ||
+            !std::isfinite(matrix->c) || !std::isfinite(matrix->d) || !std::isfinite(matrix->tx) ||
+            !std::isfinite(matrix->ty))
             return CW_ERR_BAD_PARAMETER;
         host.beginChange(true);
         transformTree(host, artIdOf(handle), affineOf(*matrix), lineScale, flags);

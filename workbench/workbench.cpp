@@ -493,8 +493,7 @@ void Workbench::select(const std::vector<ArtId>& art)
         existing(impl_->doc, id);
     impl_->hostAction("Select", [&] {
         impl_->deselectAll();
-        for (ArtId id : art)
-            impl_->setSelected(id, true);
+        impl_->setSelected(art, true);
     });
 }
 
@@ -506,8 +505,7 @@ void Workbench::selectAll()
         for (const auto& [id, a] : impl_->doc.art)
             if (a.type == CW_ART_PATH)
                 paths.push_back(id);
-        for (ArtId id : paths)
-            impl_->setSelected(id, true);
+        impl_->setSelected(paths, true);
     });
 }
 

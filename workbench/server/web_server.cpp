@@ -539,32 +539,37 @@ struct WebServer::Impl {
         session.apply(step);
     }
 
-    // The art a "select" event names: the page's ids looked up in one index of the document,
-    // added to the selection or toggled in it.
+    // The art a "select" event names, added to the selection or toggled in it: one walk over the
+    // document, each art's page id looked up among the ids asked for.
     std::vector<ArtId> ChosenArt(const json& event) const {
-        const Document& document = bench->document();
-        const bool toggle = event.value("toggle", false);
-        std::unordered_multimap<std::string, ArtId> byPageId;
-        byPageId.reserve(document.art.size());
-        PageIds pageIds(document);
-        for (const auto& [artId, art] : document.art) byPageId.emplace(pageIds.of(art), artId);
-
-        std::unordered_set<ArtId> chosen;
-        if (event.value("add", false))
-            for (ArtId id : bench->selection()) chosen.insert(id);
         const json& ids = event.at("ids");
         if (!ids.is_array()) RefuseField("ids", "is not a list");
+        std::unordered_map<std::string_view, size_t> asked;  // how often each id is named
+        asked.reserve(ids.size());
         for (const json& id : ids) {
             if (!id.is_string()) RefuseField("ids", "holds something that is not an id");
-            const auto [first, last] = byPageId.equal_range(id.get_ref<const std::string&>());
-            for (auto at = first; at != last; ++at)
-                if (!chosen.insert(at->second).second && toggle) chosen.erase(at->second);
+            ++asked[id.get_ref<const std::string&>()];
         }
-        std::vector<ArtId> art;
-        art.reserve(chosen.size());
-        for (const auto& [artId, entry] : document.art)
-            if (chosen.contains(artId)) art.push_back(artId);
-        return art;
+        std::unordered_set<ArtId> before;
+        if (event.value("add", false)) {
+            const std::vector<ArtId> selected = bench->selection();
+            before.insert(selected.begin(), selected.end());
+        }
+        const bool toggle = event.value("toggle", false);
+
+        const Document& document = bench->document();
+        PageIds pageIds(document);
+        std::vector<ArtId> chosen;
+        std::string fresh;
+        for (const auto& [artId, art] : document.art) {
+            bool in = before.contains(artId);
+            const std::string_view pageId = art.svgId.empty() ? std::string_view(fresh = pageIds.of(art)) : art.svgId;
+            const auto named = asked.find(pageId);
+            // Each naming toggles the art, or, without toggling, selects it.
+            if (named != asked.end()) in = toggle ? in != (named->second % 2 == 1) : true;
+            if (in) chosen.push_back(artId);
+        }
+        return chosen;
     }
 
     void apply(const json& event) {

@@ -142,7 +142,9 @@ typedef struct CWPathSuite {
     CWResult (*pathSetSegmentCount)(CWArt path, int16_t count);
     /* Copies anchors [first, first + count) out; fails unless the range lies inside the path. */
     CWResult (*pathGetSegments)(CWArt path, int16_t first, int16_t count, CWPathSegment* segments);
-    /* Overwrites anchors [first, first + count); fails unless the range lies inside the path. */
+    /* Overwrites anchors [first, first + count); fails unless the range lies inside the path.
+     * Here and in pathInsertSegments a coordinate that is not finite fails with
+     * CW_ERR_BAD_PARAMETER and changes nothing. */
     CWResult (*pathSetSegments)(CWArt path, int16_t first, int16_t count,
                                 const CWPathSegment* segments);
     /* Inserts count anchors so that the first new one gets index `first` (0 prepends, the
@@ -288,6 +290,7 @@ typedef struct CWDictionarySuite {
     CWResult (*dictDeleteEntry)(CWDictionary dictionary, CWDictKey key);
     /* Fails when the entry is missing or not a real. */
     CWResult (*dictGetReal)(CWDictionary dictionary, CWDictKey key, float* value);
+    /* A value that is not finite fails with CW_ERR_BAD_PARAMETER. */
     CWResult (*dictSetReal)(CWDictionary dictionary, CWDictKey key, float value);
 } CWDictionarySuite;
 

@@ -120,6 +120,11 @@ function say(text, isError = false, action = null) {
 
 function showFrame(frame) {
   if (!frame) return;
+  // A refused request carries only its message: the drawing shown stays as it is.
+  if (frame.svg === undefined) {
+    if (frame.error) say(frame.error, true);
+    return;
+  }
   state.frame = frame;
   if (frame.svg !== state.svgText) {
     state.svgText = frame.svg;

@@ -5,6 +5,7 @@
 
 #include "io/user_text.h"
 #include "suites/host_state.h"
+#include "svg/svg_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,8 +241,15 @@ void Workbench::setZoom(float zoom)
 
 void Workbench::setView(const View& view)
 {
-    if (!(view.zoom > 0.0f) || view.width <= 0 || view.height <= 0)
-        throw Error("a view needs a positive zoom and size");
+    if (!(view.zoom >= kMinZoom && view.zoom <= kMaxZoom))
+        throw Error("the zoom must lie between " + FormatDouble(kMinZoom) + " and " + FormatDouble(kMaxZoom) +
+                    " view pixels per point, not " + FormatDouble(view.zoom));
+    if (view.width <= 0 || view.height <= 0 || view.width > kMaxViewPixels || view.height > kMaxViewPixels)
+        throw Error("a view is 1 to " + std::to_string(kMaxViewPixels) + " pixels wide and high, not " +
+                    std::to_string(view.width) + " by " + std::to_string(view.height));
+    const CWRealRect& b = view.bounds;
+    if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right) || !std::isfinite(b.bottom))
+        throw Error("a view shows finite artwork coordinates");
     impl_->view = view;
 }
 
@@ -516,8 +524,7 @@ void Workbench::select(const std::vector<ArtId>& art)
         selectable(*impl_, id);
     impl_->hostAction("Select", [&] {
         impl_->deselectAll();
-        for (ArtId id : art)
-            impl_->setSelected(id, true);
+        impl_->setSelected(art, true);
     });
 }
 
@@ -529,8 +536,7 @@ void Workbench::selectAll()
         for (const auto& [id, a] : impl_->doc.art)
             if (a.type == CW_ART_PATH && !impl_->hiddenOrLocked(a, true))
                 paths.push_back(id);
-        for (ArtId id : paths)
-            impl_->setSelected(id, true);
+        impl_->setSelected(paths, true);
     });
 }
 

@@ -84,6 +84,10 @@ inline bool FitsFloatPoint(Point2 p) {
     constexpr double kLargest = std::numeric_limits<float>::max();
     return std::abs(p.x) <= kLargest && std::abs(p.y) <= kLargest;
 }
+// Whether all four control points of the piece fit (AppendCubic narrows them).
+inline bool FitsFloatCubic(const CubicSegment& c) {
+    return FitsFloatPoint(c.p0) && FitsFloatPoint(c.p1) && FitsFloatPoint(c.p2) && FitsFloatPoint(c.p3);
+}
 
 // The first anchor of the array. An empty array throws InvalidArgument.
 PathSegment FirstSegment(const SegmentArray& segments);

@@ -42,28 +42,20 @@ TEST_F(CurvewrightRun, AHugeNameInAStepIsEchoedCutShort) {
     }
 }
 
-// Constructions from points near the end of the single-precision range overflow to infinity:
-// the host refuses such a path, the step fails with its line and nothing is written.
-TEST_F(CurvewrightRun, AConstructionThatOverflowsFailsItsStep) {
-    struct Case {
-        const char* script;
-        const char* failing;
+// Constructions from points near the end of the single-precision range would overflow to
+// infinity: the tools build nothing, as for any figure that cannot exist, and the drawing keeps
+// only finite numbers. (The host refuses non-finite points too: see the document suite tests.)
+TEST_F(CurvewrightRun, AConstructionThatWouldOverflowBuildsNothing) {
+    const char* scripts[] = {
+        "tool CWR Arc center-start-end\nclick 0 0\nclick 3.4e38 3.4e38\nclick -3.4e38 3.4e38\n",
+        "tool CWR Circle by 2 or 3 points\ndown 500 600\ndrag 3e38 3e38\nup -3e38 3e38\n",
     };
-    const Case cases[] = {
-        {"tool CWR Arc center-start-end\nclick 0 0\nclick 3.4e38 3.4e38\nclick -3.4e38 3.4e38\n",
-         "s.cws:4: 'click -3.4e38 3.4e38': "},
-        {"tool CWR Circle by 2 or 3 points\ndown 500 600\ndrag 3e38 3e38\nup -3e38 3e38\n", "s.cws:4: 'up -3e38 3e38': "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        WriteText(Path("s.cws"), c.script);
-        const Outcome run = Run("run s.cws --out result.svg");
-        EXPECT_EQ(run.exit, 1);
-        EXPECT_NE(run.err.find(std::string(c.failing) +
-                               "a path point lies beyond the range of artwork coordinates; the path was not changed\n"),
-                  std::string::npos)
-            << run.err;
-        EXPECT_FALSE(fs::exists(Path("result.svg")));
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        WriteText(Path("s.cws"), script);
+        const Outcome run = Run("run s.cws --in lines.svg --out result.svg");
+        EXPECT_EQ(run.exit, 0) << run.err;
+        EXPECT_EQ(ReadText(Path("result.svg")), ReadText(Path("lines.svg")));
     }
 }
 

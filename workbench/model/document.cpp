@@ -107,16 +107,20 @@ CWPathSegment cornerSegment(float x, float y)
 
 std::string freshSvgId(const Document& document, const Art& art)
 {
-    const char* kind = art.type == CW_ART_GROUP ? "group"
-                       : art.type == CW_ART_COMPOUND_PATH ? "compound" : "path";
-    const std::string base = "cw-" + std::string(kind) + "-" + std::to_string(art.id);
-    auto used = [&](const std::string& candidate) {
+    return freshSvgId(art, [&](const std::string& candidate) {
         return std::any_of(document.art.begin(), document.art.end(), [&](const auto& entry) {
             return entry.first != art.id && entry.second.svgId == candidate;
         });
-    };
+    });
+}
+
+std::string freshSvgId(const Art& art, const std::function<bool(const std::string&)>& usedByOthers)
+{
+    const char* kind = art.type == CW_ART_GROUP ? "group"
+                       : art.type == CW_ART_COMPOUND_PATH ? "compound" : "path";
+    const std::string base = "cw-" + std::string(kind) + "-" + std::to_string(art.id);
     std::string candidate = base;
-    for (int suffix = 2; used(candidate); ++suffix)
+    for (int suffix = 2; usedByOthers(candidate); ++suffix)
         candidate = base + "-" + std::to_string(suffix);
     return candidate;
 }

@@ -7,6 +7,7 @@
 #include "model/art_table.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,6 +115,9 @@ CWPathSegment cornerSegment(float x, float y);
 
 // An id attribute no art of the document uses, derived from the art id ("cw-path-12").
 std::string freshSvgId(const Document& document, const Art& art);
+// The same with the question whether other art uses a candidate answered by the caller, who can
+// gather the ids in use once when naming many art.
+std::string freshSvgId(const Art& art, const std::function<bool(const std::string&)>& usedByOthers);
 
 // The siblings list that holds art: its parent's children or its layer's art; null when the art
 // is not placed.

@@ -15,11 +15,6 @@ namespace wb {
 
 namespace {
 
-// The zooms a script may ask for, in view pixels per point: beyond them the view's pixel grid
-// is far coarser or finer than any drawing work needs.
-constexpr double kMinZoom = 0.001;
-constexpr double kMaxZoom = 10000;
-
 struct Token {
     std::string_view text;
     size_t column = 0;  // from 1

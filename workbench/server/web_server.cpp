@@ -11,16 +11,31 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace wb {
 
@@ -87,6 +102,52 @@ private:
     bool stopping_ = false;
 };
 
+// ---- event fields ------------------------------------------------------------------------------
+// A number the host cannot hold as it stands (beyond single precision, outside an integer's
+// range, or no number at all) refuses the event before anything reaches the workbench: it is
+// never wrapped round or turned into an infinity.
+
+[[noreturn]] void RefuseField(std::string_view name, std::string_view why) {
+    throw Error("the event's \"" + std::string(name) + "\" " + std::string(why));
+}
+
+const json& NumberField(const json& event, const char* name) {
+    const auto at = event.find(name);
+    if (at == event.end()) RefuseField(name, "is missing");
+    if (!at->is_number()) RefuseField(name, "is not a number");
+    return *at;
+}
+
+float FloatField(const json& event, const char* name) {
+    const double value = NumberField(event, name).get<double>();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        RefuseField(name, "is beyond the host's single-precision range");
+    return static_cast<float>(value);
+}
+
+template <class Int>
+Int IntegerField(const json& event, const char* name, std::optional<Int> absent = std::nullopt) {
+    if (absent && !event.contains(name)) return *absent;
+    const json& field = NumberField(event, name);
+    if (!field.is_number_integer()) RefuseField(name, "is not a whole number");
+    constexpr auto lowest = std::numeric_limits<Int>::min();
+    constexpr auto highest = std::numeric_limits<Int>::max();
+    const bool inRange = field.is_number_unsigned()
+                             ? field.get<uint64_t>() <= static_cast<uint64_t>(highest)
+                             : field.get<int64_t>() >= static_cast<int64_t>(lowest) &&
+                                   field.get<int64_t>() <= static_cast<int64_t>(highest);
+    if (!inRange)
+        RefuseField(name, "lies outside " + std::to_string(lowest) + " to " + std::to_string(highest));
+    return static_cast<Int>(field.get<int64_t>());
+}
+
+// JSON text for the page. A string that is not UTF-8 (the module's text, a name from the file
+// system, a message quoting what a request sent) is written with replacement characters rather
+// than failing the answer.
+std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string ErrorText(const std::string& message) { return JsonText(json{{"error", message}}); }
+
 // ---- frames ------------------------------------------------------------------------------------
 
 json ColorJson(const CWRGBColor& c) { return json::array({c.red >> 8, c.green >> 8, c.blue >> 8}); }
@@ -123,18 +184,35 @@ json DialogJson(const DialogSession& dialog) {
 }
 
 // A name for the downloaded drawing: the last part of what the page says its file was called,
-// with nothing that could end the header's quoted string.
+// without control characters (AttachmentDisposition quotes the rest for the header).
 std::string DownloadName(const std::string& given) {
     std::string name = fs::path(given).filename().string();
     for (char& ch : name)
-        if (static_cast<unsigned char>(ch) < ' ' || ch == '"' || ch == '\\' || ch == 0x7f) ch = '_';
+        if (static_cast<unsigned char>(ch) < ' ' || ch == 0x7f) ch = '_';
     return name.empty() ? std::string("drawing.svg") : name;
 }
 
-// The id the page sees for art: its SVG id, or the one the writer gives new art.
-std::string PageId(const Document& document, const Art& art) {
-    return art.svgId.empty() ? freshSvgId(document, art) : art.svgId;
-}
+// The ids the page sees art by: its SVG id, or the one the writer gives new art. The ids in use
+// are gathered once, at the first art without one, so that naming every art of a large drawing
+// is one walk over it rather than one per art.
+class PageIds {
+public:
+    explicit PageIds(const Document& document) : document_(document) {}
+
+    std::string of(const Art& art) {
+        if (!art.svgId.empty()) return art.svgId;
+        if (!used_) {
+            used_.emplace();
+            for (const auto& [id, other] : document_.art)
+                if (!other.svgId.empty()) used_->insert(other.svgId);
+        }
+        return freshSvgId(art, [this](const std::string& candidate) { return used_->contains(candidate); });
+    }
+
+private:
+    const Document& document_;
+    std::optional<std::unordered_set<std::string_view>> used_;
+};
 
 // ---- static files ------------------------------------------------------------------------------
 
@@ -169,6 +247,182 @@ std::map<std::string, StaticFile> LoadStaticFiles(const fs::path& webRoot, const
     return files;
 }
 
+// ---- requests ----------------------------------------------------------------------------------
+
+// The Content-Disposition of a download (RFC 6266): the name quoted for readers of the plain
+// parameter, with what a quoted string cannot carry replaced, and the name itself in filename*,
+// percent-encoded as UTF-8 (RFC 8187).
+std::string AttachmentDisposition(const std::string& name) {
+    constexpr std::string_view kAttrChars = "!#$&+-.^_`|~";  // besides letters and digits
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string plain;
+    std::string encoded;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool printable = byte >= 0x20 && byte < 0x7f;
+        plain += printable && c != '"' && c != '\\' ? c : '_';
+        if (std::isalnum(byte) && byte < 0x80) {
+            encoded += c;
+        } else if (kAttrChars.find(c) != std::string_view::npos) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0xf];
+        }
+    }
+    return "attachment; filename=\"" + plain + "\"; filename*=UTF-8''" + encoded;
+}
+
+struct Refusal {
+    int status;
+    std::string message;
+};
+
+// Reads a request's body into `body`, at most kMaxRequestBytes of it as the handler receives it
+// (after any chunked transfer coding or compression is undone), so that no coding takes the
+// body past the cap.
+std::optional<Refusal> ReadCappedBody(const httplib::Request& request, httplib::Response& response,
+                                      const httplib::ContentReader& content, std::string& body) {
+    if (request.is_multipart_form_data()) return Refusal{415, "an event is sent as JSON, not as a form"};
+    bool tooLarge = false;
+    const bool whole = content([&](const char* data, size_t length) {
+        if (length > kMaxRequestBytes - body.size()) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    if (tooLarge || response.status == 413)
+        return Refusal{413, "the request is larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes"};
+    if (!whole) return Refusal{400, "the request's body could not be read"};
+    return std::nullopt;
+}
+
+// ---- connections -------------------------------------------------------------------------------
+
+// A connection's socket as the library's stream, with a deadline for each request: reading it
+// (request line, headers, body) and writing its answer must each be over within the deadline,
+// however the client paces its bytes, so a client that drips them holds a worker no longer.
+class DeadlineStream final : public httplib::Stream {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    DeadlineStream(socket_t sock, const std::atomic<socket_t>& listener, Clock::duration deadline)
+        : sock_(sock), listener_(listener), deadline_(deadline) {}
+
+    // Waits up to `idle` for the first byte of the next request, then starts its clocks.
+    bool nextRequest(Clock::duration idle) {
+        if (!buffered() && !waitFor(POLLIN, Clock::now() + idle)) return false;
+        readUntil_ = Clock::now() + deadline_;
+        writeUntil_.reset();
+        return true;
+    }
+
+    bool is_readable() const override { return buffered() || waitFor(POLLIN, readUntil_); }
+    bool is_writable() const override { return waitFor(POLLOUT, writeDeadline()); }
+
+    ssize_t read(char* out, size_t size) override {
+        if (!buffered()) {
+            if (!waitFor(POLLIN, readUntil_)) return -1;
+            const ssize_t got = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
+            if (got <= 0) return got;
+            begin_ = 0;
+            end_ = static_cast<size_t>(got);
+        }
+        const size_t taken = std::min(size, end_ - begin_);
+        std::memcpy(out, buffer_.data() + begin_, taken);
+        begin_ += taken;
+        return static_cast<ssize_t>(taken);
+    }
+
+    ssize_t write(const char* data, size_t size) override {
+        if (!waitFor(POLLOUT, writeDeadline())) return -1;
+        return ::send(sock_, data, size, MSG_NOSIGNAL);
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(::getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { Address(::getsockname, ip, port); }
+    socket_t socket() const override { return sock_; }
+
+private:
+    // The server's stop is noticed within this, whatever a connection waits for.
+    static constexpr auto kStopCheck = std::chrono::milliseconds(100);
+
+    bool buffered() const { return begin_ < end_; }
+
+    // The answer's clock starts with its first byte.
+    Clock::time_point writeDeadline() const {
+        if (!writeUntil_) writeUntil_ = Clock::now() + deadline_;
+        return *writeUntil_;
+    }
+
+    bool waitFor(short events, Clock::time_point until) const {
+        for (;;) {
+            if (listener_ == INVALID_SOCKET) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() <= 0) return false;
+            pollfd watched{sock_, events, 0};
+            const int ready = ::poll(&watched, 1, static_cast<int>(std::min(left, kStopCheck).count()));
+            if (ready > 0) return true;
+            if (ready < 0 && errno != EINTR) return false;
+        }
+    }
+
+    template <class Query>
+    void Address(Query query, std::string& ip, int& port) const {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        ip.clear();
+        port = -1;
+        if (query(sock_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.ss_family != AF_INET) return;
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text) != nullptr) ip = text;
+        port = ntohs(v4.sin_port);
+    }
+
+    socket_t sock_;
+    const std::atomic<socket_t>& listener_;
+    Clock::duration deadline_;
+    Clock::time_point readUntil_{};
+    mutable std::optional<Clock::time_point> writeUntil_;
+    std::array<char, 4096> buffer_{};
+    size_t begin_ = 0;
+    size_t end_ = 0;
+};
+
+// The library's server with each connection served through a DeadlineStream, by more workers
+// than the library's default, so that a few slow clients leave the page's own requests answered.
+class DeadlineServer final : public httplib::Server {
+public:
+    explicit DeadlineServer(std::chrono::milliseconds deadline) : deadline_(deadline) {
+        new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    }
+
+private:
+    // Workers for connections: the page keeps a handful open; the rest is room for clients that
+    // are slow until their deadline cuts them off.
+    static constexpr size_t kWorkers = 64;
+
+    bool process_and_close_socket(socket_t sock) override {
+        DeadlineStream stream(sock, svr_sock_, deadline_);
+        bool served = false;
+        for (size_t left = keep_alive_max_count_; left > 0; --left) {
+            if (!stream.nextRequest(std::chrono::seconds(keep_alive_timeout_sec_))) break;
+            bool closed = false;
+            served = process_request(stream, left == 1, closed, nullptr);
+            if (!served || closed) break;
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return served;
+    }
+
+    std::chrono::milliseconds deadline_;
+};
+
 }  // namespace
 
 // ---- the server --------------------------------------------------------------------------------
@@ -177,7 +431,7 @@ struct WebServer::Impl {
     ServeSettings settings;
     HostThread host;
     std::thread hostThread;
-    httplib::Server http;
+    DeadlineServer http;
     int port = 0;
     std::map<std::string, StaticFile> files;
     std::string bundle;  // the module's resource bundle (dialog templates) as JSON text
@@ -201,7 +455,7 @@ struct WebServer::Impl {
     std::string writtenSvg, shownSvg;          // the last drawing written, and it made inert
     std::string shownError;                    // why shownSvg is not the drawing, if it is not
 
-    explicit Impl(ServeSettings s) : settings(std::move(s)) {}
+    explicit Impl(ServeSettings s) : settings(std::move(s)), http(settings.requestDeadline) {}
 
     // Runs on the host thread until stop.
     void hostLoop() {
@@ -211,23 +465,70 @@ struct WebServer::Impl {
     void handle(Request request) {
         reply = request.reply;
         wantFileText = request.fileText;
-        json frame;
+        std::optional<std::string> error;
         try {
             apply(request.event);
-            frame = makeFrame();
-        } catch (const std::exception& error) {
-            frame = makeFrame();
-            frame["error"] = error.what();
+        } catch (const std::exception& failure) {
+            error = failure.what();
         }
+        json frame = frameAfterEvent(error);
         if (reply) reply->set_value(std::move(frame));
         reply.reset();
+    }
+
+    // The frame after an event, with its error if it failed. A document the writer refuses (art
+    // whose coordinates cannot be written) goes back to the one of the last frame, so that page
+    // and host still show the same drawing; nothing of it leaves the host thread as an exception.
+    json frameAfterEvent(const std::optional<std::string>& error) {
+        try {
+            json frame = makeFrame();
+            if (error) frame["error"] = *error;
+            return frame;
+        } catch (const std::exception& unwritable) {
+            const std::string message = std::string("the drawing went back to how it was before: ") +
+                                        unwritable.what() + (error ? " (after: " + *error + ")" : "");
+            try {
+                restoreLastFrameDocument();
+                json frame = makeFrame();
+                frame["error"] = message;
+                return frame;
+            } catch (const std::exception& failure) {
+                return json{{"error", message + "; " + failure.what()}};
+            }
+        }
+    }
+
+    // The document of the last frame, read back from its text: the undo history goes with the
+    // state it described, the view stays, and the tool starts over on the new art.
+    void restoreLastFrameDocument() {
+        const View view = bench->view();
+        const ToolInfo* tool = bench->currentTool();
+        const std::optional<std::string> title = tool ? std::optional(tool->title) : std::nullopt;
+        buttonDown = false;
+        bench->setDocument(ReadSvgText(writtenSvg, fileName));
+        bench->setView(view);
+        if (title) {
+            bench->deselectTool();
+            bench->selectTool(*title);
+        }
+    }
+
+
+    // A frame while a dialog is open: the document cannot be put back in the middle of the
+    // module's call, so a drawing that cannot be written is only reported.
+    json dialogFrame() {
+        try {
+            return makeFrame();
+        } catch (const std::exception& unwritable) {
+            return json{{"error", unwritable.what()}};
+        }
     }
 
     // A modal dialog is open: answer this event's request with it, then take the page's dialog
     // events until the dialog closes. The event that closes it gets the frame of the whole run.
     void driveDialog(DialogSession& session) {
         dialog = &session;
-        if (reply) reply->set_value(makeFrame());
+        if (reply) reply->set_value(dialogFrame());
         reply.reset();
         while (!session.closed()) {
             std::optional<Request> request = host.take();
@@ -249,7 +550,7 @@ struct WebServer::Impl {
                 break;
             }
             wantFileText = request->fileText;
-            json state = makeFrame();
+            json state = dialogFrame();
             if (frame.contains("error")) state["error"] = frame["error"];
             request->reply->set_value(std::move(state));
         }
@@ -262,23 +563,56 @@ struct WebServer::Impl {
         step.kind = kind == "set" ? DialogStep::Kind::Set : kind == "check" ? DialogStep::Kind::Check
                     : kind == "press"                         ? DialogStep::Kind::Press
                                                               : throw Error("unknown dialog step \"" + kind + "\"");
-        step.item = event.at("item").get<int32_t>();
+        step.item = IntegerField<int32_t>(event, "item");
         step.value = event.value("value", 0.0);
         session.apply(step);
     }
 
+    // The art a "select" event names, added to the selection or toggled in it: one walk over the
+    // document, each art's page id looked up among the ids asked for.
+    std::vector<ArtId> ChosenArt(const json& event) const {
+        const json& ids = event.at("ids");
+        if (!ids.is_array()) RefuseField("ids", "is not a list");
+        std::unordered_map<std::string_view, size_t> asked;  // how often each id is named
+        asked.reserve(ids.size());
+        for (const json& id : ids) {
+            if (!id.is_string()) RefuseField("ids", "holds something that is not an id");
+            ++asked[id.get_ref<const std::string&>()];
+        }
+        std::unordered_set<ArtId> before;
+        if (event.value("add", false)) {
+            const std::vector<ArtId> selected = bench->selection();
+            before.insert(selected.begin(), selected.end());
+        }
+        const bool toggle = event.value("toggle", false);
+
+        const Document& document = bench->document();
+        PageIds pageIds(document);
+        std::vector<ArtId> chosen;
+        std::string fresh;
+        for (const auto& [artId, art] : document.art) {
+            bool in = before.contains(artId);
+            const std::string_view pageId = art.svgId.empty() ? std::string_view(fresh = pageIds.of(art)) : art.svgId;
+            const auto named = asked.find(pageId);
+            // Each naming toggles the art, or, without toggling, selects it.
+            if (named != asked.end()) in = toggle ? in != (named->second % 2 == 1) : true;
+            if (in) chosen.push_back(artId);
+        }
+        return chosen;
+    }
+
     void apply(const json& event) {
         const std::string type = event.at("type").get<std::string>();
-        const auto point = [&] { return std::pair{event.at("x").get<float>(), event.at("y").get<float>()}; };
-        const auto mods = [&] { return static_cast<uint16_t>(event.value("mods", 0)); };
+        const auto point = [&] { return std::pair{FloatField(event, "x"), FloatField(event, "y")}; };
+        const auto mods = [&] { return IntegerField<uint16_t>(event, "mods", uint16_t{0}); };
         if (type == "state") return;
         if (type == "view") {
             View view;
-            view.zoom = event.at("zoom").get<float>();
-            view.width = event.at("width").get<int32_t>();
-            view.height = event.at("height").get<int32_t>();
-            const float left = event.at("left").get<float>();
-            const float top = event.at("top").get<float>();
+            view.zoom = FloatField(event, "zoom");
+            view.width = IntegerField<int32_t>(event, "width");
+            view.height = IntegerField<int32_t>(event, "height");
+            const float left = FloatField(event, "left");
+            const float top = FloatField(event, "top");
             view.bounds = {left, top, left + static_cast<float>(view.width) / view.zoom,
                            top - static_cast<float>(view.height) / view.zoom};
             bench->setView(view);
@@ -341,20 +675,7 @@ struct WebServer::Impl {
             return;
         }
         if (type == "select") {
-            std::vector<ArtId> chosen = event.value("add", false) ? bench->selection() : std::vector<ArtId>{};
-            for (const json& id : event.at("ids")) {
-                const std::string wanted = id.get<std::string>();
-                for (const auto& [artId, art] : bench->document().art) {
-                    if (PageId(bench->document(), art) != wanted) continue;
-                    const auto at = std::find(chosen.begin(), chosen.end(), artId);
-                    if (at == chosen.end()) {
-                        chosen.push_back(artId);
-                    } else if (event.value("toggle", false)) {
-                        chosen.erase(at);
-                    }
-                }
-            }
-            bench->select(chosen);
+            bench->select(ChosenArt(event));
             return;
         }
         if (type == "open") {
@@ -424,8 +745,9 @@ struct WebServer::Impl {
         frame["undo"] = undo.empty() ? json(nullptr) : json(undo.back());
         frame["redo"] = redo.empty() ? json(nullptr) : json(redo.back());
         json selection = json::array();
+        PageIds pageIds(document);
         for (ArtId id : bench->selection())
-            if (const Art* art = findArt(document, id)) selection.push_back(PageId(document, *art));
+            if (const Art* art = findArt(document, id)) selection.push_back(pageIds.of(*art));
         frame["selection"] = selection;
         json annotations = json::array();
         for (const AnnotationDrawing& drawing : bench->annotations()) {
@@ -498,47 +820,70 @@ struct WebServer::Impl {
         http.set_error_handler([](const httplib::Request&, httplib::Response& response) {
             if (response.body.empty()) response.set_content(std::to_string(response.status) + "\n", "text/plain");
         });
+        // Paths are looked up as they stand: the library's route patterns are regular
+        // expressions, in which the dot of "/app.js" would match any character.
+        std::map<std::string, httplib::Server::Handler> pages;
         for (const auto& [key, file] : files) {
             const StaticFile* served = &file;
-            http.Get(key, [served](const httplib::Request&, httplib::Response& response) {
+            pages[key] = [served](const httplib::Request&, httplib::Response& response) {
                 response.set_header("Cache-Control", "no-store");
                 response.set_content(served->body, served->type.c_str());
-            });
+            };
         }
-        http.Get("/api/resources", [this](const httplib::Request&, httplib::Response& response) {
+        pages["/api/resources"] = [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(bundle, "application/json");
-        });
-        http.Get("/api/document.svg", [this](const httplib::Request&, httplib::Response& response) {
+        };
+        pages["/api/document.svg"] = [this](const httplib::Request&, httplib::Response& response) {
             std::optional<json> frame = call({{"type", "state"}}, true);
             if (!frame) {
                 response.status = 503;
                 return;
             }
-            response.set_header("Content-Disposition",
-                                "attachment; filename=\"" + (*frame)["fileName"].get<std::string>() + "\"");
+            if (!frame->contains("fileText")) {
+                response.status = 500;
+                response.set_content(frame->value("error", std::string()) + "\n", "text/plain");
+                return;
+            }
+            response.set_header("Content-Disposition", AttachmentDisposition((*frame)["fileName"].get<std::string>()));
             response.set_header("Content-Security-Policy", kDownloadPolicy);
             response.set_content((*frame)["fileText"].get<std::string>(), "image/svg+xml");
+        };
+        http.Get(".*", [pages = std::move(pages)](const httplib::Request& request, httplib::Response& response) {
+            const auto page = pages.find(request.path);
+            if (page == pages.end()) {
+                response.status = 404;
+                return;
+            }
+            page->second(request, response);
         });
-        http.Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
+        http.Post("/api/event", [this](const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& content) {
+            std::string body;
+            if (const std::optional<Refusal> refused = ReadCappedBody(request, response, content, body)) {
+                // What is left of the body is not read: the connection ends with this answer.
+                response.status = refused->status;
+                response.set_header("Connection", "close");
+                response.set_content(ErrorText(refused->message), "application/json");
+                return;
+            }
             json event;
             try {
-                event = json::parse(request.body);
+                event = json::parse(body);
                 if (!event.is_object() || !event.contains("type") || !event["type"].is_string())
                     throw std::invalid_argument("an event is an object with a \"type\"");
             } catch (const std::exception& error) {
                 response.status = 400;
-                response.set_content(json{{"error", std::string("bad event: ") + error.what()}}.dump(),
-                                     "application/json");
+                response.set_content(ErrorText(std::string("bad event: ") + error.what()), "application/json");
                 return;
             }
             std::optional<json> frame = call(std::move(event));
             if (!frame) {
                 response.status = 503;
-                response.set_content(json{{"error", "the host is busy"}}.dump(), "application/json");
+                response.set_content(ErrorText("the host is busy"), "application/json");
                 return;
             }
             if (frame->contains("error")) response.status = 422;
-            response.set_content(frame->dump(), "application/json");
+            response.set_content(JsonText(*frame), "application/json");
         });
     }
 };
@@ -570,6 +915,7 @@ WebServer::WebServer(ServeSettings settings) : impl_(std::make_unique<Impl>(std:
             impl.warnings = served.source->warnings;
             impl.startWarnings = impl.warnings;
             impl.bench->setDocument(std::move(served));
+            impl.makeFrame();  // the drawing as first shown: what an unwritable change goes back to
             impl.bench->setDialogDriver([&impl](DialogSession& session) { impl.driveDialog(session); });
             started.set_value();
         } catch (...) {

@@ -5,6 +5,7 @@
 // thread and takes the page's dialog events from the same queue.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,11 @@
 
 namespace wb {
 
+// Reading a request, and writing its answer, must each be over within this: plenty for the
+// largest request over the loopback interface, short enough that clients that send or take their
+// bytes slowly give their connection up soon.
+inline constexpr std::chrono::milliseconds kRequestDeadline{10000};
+
 struct ServeSettings {
     std::filesystem::path module;       // the plug-in module to load
     std::filesystem::path preferences;  // the preference store; empty: the default one
@@ -21,6 +27,7 @@ struct ServeSettings {
     std::filesystem::path webRoot;      // the page's static files (index.html, app.js, style.css)
     std::filesystem::path artwork;      // tool icons and cursors (icons/*.svg, cursors/*.svg)
     int port = 0;                       // 0: any free port
+    std::chrono::milliseconds requestDeadline = kRequestDeadline;
 };
 
 // Requests larger than this are refused with 413: the largest SVG file the reader takes, plus

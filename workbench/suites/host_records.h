@@ -265,6 +265,14 @@ struct View {
     int32_t height = 0;
 };
 
+// The zooms a view may have, in view pixels per point: beyond them the view's pixel grid is far
+// coarser or finer than any drawing work needs.
+inline constexpr double kMinZoom = 0.001;
+inline constexpr double kMaxZoom = 10000;
+// The widest and tallest view in pixels: many screens side by side, yet a side over the
+// smallest zoom stays far inside the range of artwork coordinates.
+inline constexpr int32_t kMaxViewPixels = 1 << 16;
+
 
 // The tool-modifiers notification word for event modifier bits.
 uint32_t notificationModifiers(uint16_t eventModifiers);

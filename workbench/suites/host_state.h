@@ -380,11 +380,20 @@ struct HostState {
 
     // Selection rules (selecting art selects all its anchors; containers follow their children).
     void setSelected(ArtId id, bool selected);
+    // The same for many art at once: each container above them is recomputed once, not once
+    // for every child of it that changed.
+    void setSelected(const std::vector<ArtId>& ids, bool selected);
     void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
+    // refreshSelection of many art, a level at a time from the bottom.
+    void refreshSelection(std::vector<ArtId> ids);
     void deselectAll();                       // writes only the art that was selected
     // Takes a copy of the art table (anySelected): hold no writable art across it.
     std::vector<ArtId> selectionIds();
     bool anySelected();
+    // Sets the bits of art and its descendants; its container is left to the caller to refresh.
+    void markSelected(ArtId id, bool selected);
+    // Recomputes the bits of the art alone from its anchors or children; returns its parent.
+    ArtId refreshOwnSelection(ArtId id);
     // What the selection notification compares before and after: every selected art with the
     // states of its anchors, so that a change of the selected anchors of a path that stays
     // selected is a change too.

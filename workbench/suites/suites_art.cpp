@@ -125,7 +125,20 @@ bool HostState::hiddenOrLocked(const Art& start, bool includeLocked) const
     return l == nullptr || !l->visible || (includeLocked && l->locked);
 }
 
-void HostState::setSelected(ArtId id, bool selected)
+void HostState::setSelected(ArtId id, bool selected) { setSelected(std::vector<ArtId>{id}, selected); }
+
+void HostState::setSelected(const std::vector<ArtId>& ids, bool selected)
+{
+    std::vector<ArtId> parents;
+    for (ArtId id : ids) {
+        markSelected(id, selected);
+        if (const Art* art = find(id); art != nullptr && art->parent != 0)
+            parents.push_back(art->parent);
+    }
+    refreshSelection(std::move(parents));
+}
+
+void HostState::markSelected(ArtId id, bool selected)
 {
     constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
     selectionCache.reset();
@@ -135,20 +148,38 @@ void HostState::setSelected(ArtId id, bool selected)
     if (target.type == CW_ART_PATH) {
         target.anchorSelection.assign(target.segments.size(),
                                       selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE);
-    } else {
-        for (ArtId child : target.children)
-            if (find(child) != nullptr)
-                setSelected(child, selected);
+        return;
     }
-    if (target.parent != 0)
-        refreshSelection(target.parent);
+    const std::vector<ArtId> children = target.children;
+    for (ArtId child : children)
+        if (find(child) != nullptr)
+            markSelected(child, selected);
+    // Children made fully selected or not leave their container so too (empty paths included:
+    // they are given the bits), which is what recomputing it would give.
 }
 
-void HostState::refreshSelection(ArtId id)
+void HostState::refreshSelection(ArtId id) { refreshSelection(std::vector<ArtId>{id}); }
+
+void HostState::refreshSelection(std::vector<ArtId> ids)
+{
+    // A container recomputed before a deeper one below it is recomputed again when the level
+    // reaches it, so the last word is always its children's.
+    while (!ids.empty()) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        std::vector<ArtId> parents;
+        for (ArtId id : ids)
+            if (const ArtId parent = refreshOwnSelection(id); parent != 0)
+                parents.push_back(parent);
+        ids = std::move(parents);
+    }
+}
+
+ArtId HostState::refreshOwnSelection(ArtId id)
 {
     const Art* target = find(id);
     if (target == nullptr)
-        return;
+        return 0;
     selectionCache.reset();
     bool any = false;
     bool all = true;
@@ -191,8 +222,7 @@ void HostState::refreshSelection(ArtId id)
             changed.anchorSelection.resize(changed.segments.size(), CW_SEGSEL_NONE);
         changed.userAttributes = bits;
     }
-    if (parent != 0)
-        refreshSelection(parent);
+    return parent;
 }
 
 void HostState::deselectAll()
@@ -755,14 +785,15 @@ bool validRange(const Art& p, int16_t first, int16_t count)
            static_cast<size_t>(first) + static_cast<size_t>(count) <= p.segments.size();
 }
 
-// A document holds finite coordinates only: an anchor or handle at infinity (a construction
-// that overflowed) is refused where it would enter, and the user told, rather than found when
-// the drawing is saved.
+// A document holds finite coordinates only (the writer could not write any other): an anchor or
+// handle at infinity (a construction that overflowed) is refused where it would enter, and the
+// user told, rather than found when the drawing is saved.
+bool finitePoint(const CWRealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
 bool finiteSegments(HostState& host, const CWPathSegment* segments, int16_t count)
 {
     const bool finite = std::all_of(segments, segments + std::max<int16_t>(count, 0), [](const CWPathSegment& s) {
-        return std::isfinite(s.anchor.x) && std::isfinite(s.anchor.y) && std::isfinite(s.in.x) &&
-               std::isfinite(s.in.y) && std::isfinite(s.out.x) && std::isfinite(s.out.y);
+        return finitePoint(s.anchor) && finitePoint(s.in) && finitePoint(s.out);
     });
     if (!finite)
         host.refusals.push_back("a path point lies beyond the range of artwork coordinates; the path was not changed");
@@ -1061,7 +1092,9 @@ CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale,
     return hostCall("transformArt", handle, kInsideCall, [&](HostState& host) {
         if (host.art(handle) == nullptr)
             return CW_ERR_NOT_FOUND;
-        if (matrix == nullptr)
+        if (matrix == nullptr || !std::isfinite(matrix->a) || !std::isfinite(matrix->b) ||
+            !std::isfinite(matrix->c) || !std::isfinite(matrix->d) || !std::isfinite(matrix->tx) ||
+            !std::isfinite(matrix->ty))
             return CW_ERR_BAD_PARAMETER;
         host.beginChange(true);
         transformTree(host, artIdOf(handle), affineOf(*matrix), lineScale, flags);

@@ -3,6 +3,7 @@
 #include "suites/host_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace wb {
@@ -296,7 +297,8 @@ CWResult dictSetReal(CWDictionary dictionary, CWDictKey key, float value)
 {
     return hostCall("dictSetReal", dictionary, kInsideCall, [&](HostState& host) {
         const std::string* name = keyName(host, key);
-        if (!liveDictionary(host, dictionary) || name == nullptr)
+        // The document holds finite numbers only: the writer could not write any other.
+        if (!liveDictionary(host, dictionary) || name == nullptr || !std::isfinite(value))
             return CW_ERR_BAD_PARAMETER;
         auto it = host.doc.dictionary.find(*name);
         if (it == host.doc.dictionary.end() || it->second != static_cast<double>(value)) {

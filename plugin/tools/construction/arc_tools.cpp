@@ -58,10 +58,13 @@ int ToolArcsBase::arcCubics(geometry::CubicReceiver receiver) {
 void ToolArcsBase::commit() {
     if (!constructible_) return;
     geometry::SegmentArray segments;
-    arcCubics([&segments](const geometry::CubicSegment& piece) {
-        geometry::AppendCubic(segments, piece, 0);
+    bool fits = true;
+    arcCubics([&segments, &fits](const geometry::CubicSegment& piece) {
+        fits = fits && geometry::FitsFloatCubic(piece);
+        if (fits) geometry::AppendCubic(segments, piece, 0);
     });
-    if (segments.empty()) return;
+    // An arc beyond the host's single precision is not built, like one the host cannot place.
+    if (segments.empty() || !fits || (flag100_ && !geometry::FitsFloatPoint(arcCenter_))) return;
 
     HostServices& host = Host();
     CWArt reference = nullptr;

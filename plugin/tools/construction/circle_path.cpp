@@ -56,6 +56,8 @@ geometry::SegmentArray CirclePathFromPoints(std::span<const Point2> points, Poin
             arc = geometry::ArcToCubic(radius, angle, sweep, centre);
             angle = geometry::NormalizeAngle2Pi(quarter);
         }
+        // A circle beyond the host's single precision is no circle the document can hold.
+        if (!geometry::FitsFloatCubic(arc)) return {};
         geometry::AppendCubic(segments, arc, corner);
         remaining -= sweep;
     }

@@ -15,7 +15,7 @@ namespace Tools {
 // of smallest angle and running counter-clockwise, with an anchor at every given point (taken
 // exactly) and at most a quarter turn between anchors. The last anchor lies on the first (the
 // array is not yet closed); every joint gets the corner flag `corner`. The points are expected
-// on the circle; an empty span gives an empty array.
+// on the circle; an empty span, or a circle reaching beyond single precision, gives an empty array.
 geometry::SegmentArray CirclePathFromPoints(std::span<const geometry::Point2> points,
                                             geometry::Point2 centre, std::uint8_t corner);
 

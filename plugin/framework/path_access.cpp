@@ -76,6 +76,14 @@ bool IsPathArt(HostServices& host, CWArt art) {
     return type == CW_ART_PATH;
 }
 
+bool IsLivePathArt(HostServices& host, CWArt art) {
+    int16_t type = 0;
+    const CWResult result = host.artGetType(art, &type);
+    if (result == CW_ERR_NOT_FOUND) return false;
+    ai::Check(result);
+    return type == CW_ART_PATH;
+}
+
 int AnchorCount(HostServices& host, CWArt path) {
     RequirePath(host, path);
     return HostAnchorCount(host, path);

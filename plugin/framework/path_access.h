@@ -17,6 +17,9 @@ namespace Tools {
 
 // Whether the art is a path (not a group or compound path).
 bool IsPathArt(HostServices& host, CWArt art);
+// The same for art a tool picked earlier: false also when the art is gone (undone since); any
+// other failure of the host throws.
+bool IsLivePathArt(HostServices& host, CWArt art);
 // Number of anchors; the art must be a path.
 int AnchorCount(HostServices& host, CWArt path);
 bool IsClosedPath(HostServices& host, CWArt path);

@@ -53,16 +53,10 @@ geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point) {
 
 bool IsOpenPathEndHit(HostServices& host, const geometry::PathHit& hit) {
     if (hit.present == 0 || hit.kind != geometry::kHitAnchor) return false;
-    try {
-        const auto path = static_cast<CWArt>(hit.art);
-        if (!IsPathArt(host, path) || IsClosedPath(host, path)) return false;
-        const int anchors = AnchorCount(host, path);
-        return anchors >= 2 && (hit.index == 0 || hit.index == anchors - 1);
-    } catch (const ai::Error& error) {
-        // Art undone since it was hit is no end any more; any other failure is the host's.
-        if (error.code() != CW_ERR_NOT_FOUND) throw;
-        return false;
-    }
+    const auto path = static_cast<CWArt>(hit.art);
+    if (!IsLivePathArt(host, path) || IsClosedPath(host, path)) return false;
+    const int anchors = AnchorCount(host, path);
+    return anchors >= 2 && (hit.index == 0 || hit.index == anchors - 1);
 }
 
 std::vector<CWArt> SelectedPaths(HostServices& host) {

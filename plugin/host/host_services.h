@@ -5,6 +5,11 @@
 //
 // The operations are virtual so that plug-in logic can run against any object that implements
 // them; the plug-in itself always uses the registry-backed implementation below.
+//
+// A result that is dropped must be dropped on purpose: every operation is [[nodiscard]] but the
+// releases (a release that fails leaves the plug-in nothing to do) and the drawer's drawing
+// primitives (a preview drawn short of a line only looks wrong for a moment). GCC 12 does not
+// warn for calls of virtual functions; tests/shell checks the plug-in's sources with clang.
 #pragma once
 
 #include "host/suite_registry.h"
@@ -20,7 +25,7 @@ public:
 
     // CWBlocksSuite
     [[nodiscard]] virtual CWResult blockAllocate(size_t size, const char* debugName, void** block);
-    [[nodiscard]] virtual CWResult blockFree(void* block);
+    virtual CWResult blockFree(void* block);
 
     // CWAccessSuite
     [[nodiscard]] virtual CWResult accessGetPluginAccess(CWPluginRef plugin, CWAccessRef* access);
@@ -45,7 +50,7 @@ public:
 
     // CWUnicodeStringSuite
     [[nodiscard]] virtual CWResult ustrFromText(CWHostString* string, const char* text, int32_t length, int32_t encoding);
-    [[nodiscard]] virtual CWResult ustrDispose(CWHostString string);
+    virtual CWResult ustrDispose(CWHostString string);
     [[nodiscard]] virtual CWResult ustrCopy(CWHostString* dest, CWHostString source);
     [[nodiscard]] virtual CWResult ustrToText(CWHostString string, int32_t encoding, char* buffer, int32_t bufferSize, int32_t* length);
 
@@ -86,11 +91,11 @@ public:
     [[nodiscard]] virtual CWResult matchDeselectAll();
 
     // CWMemorySuite
-    [[nodiscard]] virtual CWResult memDisposeHandle(void* handle);
+    virtual CWResult memDisposeHandle(void* handle);
 
     // CWHitTestSuite
     [[nodiscard]] virtual CWResult hitTest(CWArt art, const CWRealPoint* point, int32_t request, CWHitRef* hit);
-    [[nodiscard]] virtual CWResult hitRelease(CWHitRef hit);
+    virtual CWResult hitRelease(CWHitRef hit);
     [[nodiscard]] virtual CWResult hitGetData(CWHitRef hit, CWHitData* data);
     [[nodiscard]] virtual int32_t hitIsHit(CWHitRef hit);
 
@@ -128,7 +133,7 @@ public:
     [[nodiscard]] virtual CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t w0, int32_t w1, int32_t w2, int32_t w3, int32_t w4, int32_t* reserved, CWArt* art);
 
     // CWDictionarySuite
-    [[nodiscard]] virtual CWResult dictRelease(CWDictionary dictionary);
+    virtual CWResult dictRelease(CWDictionary dictionary);
     [[nodiscard]] virtual CWResult dictKey(const char* name, CWDictKey* key);
     [[nodiscard]] virtual int32_t dictIsKnown(CWDictionary dictionary, CWDictKey key);
     [[nodiscard]] virtual CWResult dictDeleteEntry(CWDictionary dictionary, CWDictKey key);
@@ -146,12 +151,12 @@ public:
     // CWActionManagerSuite
     [[nodiscard]] virtual CWResult actionAdd(const char* name, const char* localizedName, int32_t version, int32_t flags, int32_t reserved, CWPluginRef plugin, void* userData, CWActionParamType paramType);
     [[nodiscard]] virtual CWResult actionNewParamType(CWActionParamType* type);
-    [[nodiscard]] virtual CWResult actionReleaseParamType(CWActionParamType type);
+    virtual CWResult actionReleaseParamType(CWActionParamType type);
     [[nodiscard]] virtual CWResult actionAddParamKey(CWActionParamType type, uint32_t key, const char* label, uint32_t valueType, int32_t show);
     [[nodiscard]] virtual CWResult actionRecordEvent(const char* name, int32_t dialogStatus, CWActionParamValue values);
     [[nodiscard]] virtual int32_t actionIsRecording();
     [[nodiscard]] virtual CWResult actionNewParamValue(CWActionParamValue* values);
-    [[nodiscard]] virtual CWResult actionReleaseParamValue(CWActionParamValue values);
+    virtual CWResult actionReleaseParamValue(CWActionParamValue values);
     [[nodiscard]] virtual CWResult actionGetUnitReal(CWActionParamValue values, uint32_t key, uint32_t* unit, float* value);
     [[nodiscard]] virtual CWResult actionSetUnitReal(CWActionParamValue values, uint32_t key, uint32_t unit, float value);
     [[nodiscard]] virtual CWResult actionGetBoolean(CWActionParamValue values, uint32_t key, int32_t* value);
@@ -196,19 +201,19 @@ public:
     [[nodiscard]] virtual int32_t admNotifierIsType(CWADMNotifier notifier, const char* type);
 
     // CWDrawerSuite
-    [[nodiscard]] virtual CWResult drawerSetClipRect(CWDrawer drawer, const CWViewRect* rect);
-    [[nodiscard]] virtual CWResult drawerSetColor(CWDrawer drawer, const CWRGBColor* color);
+    virtual CWResult drawerSetClipRect(CWDrawer drawer, const CWViewRect* rect);
+    virtual CWResult drawerSetColor(CWDrawer drawer, const CWRGBColor* color);
     [[nodiscard]] virtual CWResult drawerGetColorCode(CWDrawer drawer, int32_t* code);
-    [[nodiscard]] virtual CWResult drawerSetColorCode(CWDrawer drawer, int32_t code);
-    [[nodiscard]] virtual CWResult drawerDrawLine(CWDrawer drawer, const CWViewPoint* a, const CWViewPoint* b);
-    [[nodiscard]] virtual CWResult drawerFillPolygon(CWDrawer drawer, const CWViewPoint* points, int32_t count);
-    [[nodiscard]] virtual CWResult drawerDrawEllipse(CWDrawer drawer, const CWViewRect* rect);
-    [[nodiscard]] virtual CWResult drawerDrawRect(CWDrawer drawer, const CWViewRect* rect);
-    [[nodiscard]] virtual CWResult drawerDrawPicture(CWDrawer drawer, CWPluginRef plugin, int32_t resourceId, const CWViewPoint* topLeft);
-    [[nodiscard]] virtual CWResult drawerDrawText(CWDrawer drawer, const char* text, const CWViewPoint* at);
-    [[nodiscard]] virtual CWResult drawerDrawTextAlt(CWDrawer drawer, const char* text, const CWViewPoint* at);
+    virtual CWResult drawerSetColorCode(CWDrawer drawer, int32_t code);
+    virtual CWResult drawerDrawLine(CWDrawer drawer, const CWViewPoint* a, const CWViewPoint* b);
+    virtual CWResult drawerFillPolygon(CWDrawer drawer, const CWViewPoint* points, int32_t count);
+    virtual CWResult drawerDrawEllipse(CWDrawer drawer, const CWViewRect* rect);
+    virtual CWResult drawerDrawRect(CWDrawer drawer, const CWViewRect* rect);
+    virtual CWResult drawerDrawPicture(CWDrawer drawer, CWPluginRef plugin, int32_t resourceId, const CWViewPoint* topLeft);
+    virtual CWResult drawerDrawText(CWDrawer drawer, const char* text, const CWViewPoint* at);
+    virtual CWResult drawerDrawTextAlt(CWDrawer drawer, const char* text, const CWViewPoint* at);
     [[nodiscard]] virtual CWResult drawerCreate(CWDrawPort port, const CWViewRect* bounds, int32_t font, int32_t flag, CWDrawer* drawer);
-    [[nodiscard]] virtual CWResult drawerDestroy(CWDrawer drawer);
+    virtual CWResult drawerDestroy(CWDrawer drawer);
 
 private:
     SuiteRegistry& registry_;

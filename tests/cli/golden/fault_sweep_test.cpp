@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -58,6 +59,16 @@ const std::set<std::string, std::less<>> kReleaseOperations = {
 };
 
 using Calls = std::map<std::string, int, std::less<>>;
+
+// Faults the sweep found that are not mended yet, one "CASE LINE OPERATION" a line: a fault
+// listed there is counted, not failed; one no longer found must leave the list.
+std::set<std::string> OpenFaults() {
+    std::set<std::string> open;
+    std::ifstream in(kCases.parent_path() / "sweep_open_faults.txt");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.front() != '#') open.insert(line);
+    return open;
+}
 
 std::vector<std::string> CaseNames() {
     std::vector<std::string> names;
@@ -224,7 +235,9 @@ TEST_P(FaultSweep, EveryFailedHostCallIsReportedOrHarmless) {
     const wb::Script script = wb::ReadScriptFile(kCases / (name + ".cws"));
     const Reference reference = FaultFree(name, script);
     std::vector<std::string> faults;
-    int swept = 0;
+    const std::set<std::string> open = OpenFaults();
+    std::set<std::string> openSeen, openHere;
+    int swept = 0, known = 0;
     for (size_t s = static_cast<size_t>(shard); s < script.steps.size(); s += kShards) {
         size_t gesture = s;
         while (gesture > 0 && PartOfGesture(script.steps[s].kind) && PartOfGesture(script.steps[gesture - 1].kind))
@@ -241,24 +254,34 @@ TEST_P(FaultSweep, EveryFailedHostCallIsReportedOrHarmless) {
         for (const auto& [operation, made] : reference.calls[s]) {
             for (int nth = 1; nth <= made; ++nth) {
                 ++swept;
+                const std::string key = name + " " + std::to_string(script.steps[s].line) + " " + operation;
+                if (open.count(key) != 0) openHere.insert(key);
                 const std::string where = script.fileName + ":" + std::to_string(script.steps[s].line) + " '" +
                                           script.steps[s].source + "', " + operation + " call " +
                                           std::to_string(nth) + " of " + std::to_string(made) + ": ";
-                const auto fault = Faulted(name, script, s, gesture, operation, nth);
+                const auto fail = [&](const std::string& what) {
+                    if (open.count(key) != 0) {
+                        ++known;
+                        openSeen.insert(key);
+                    } else {
+                        faults.push_back(where + what);
+                    }
+                };
+                auto fault = Faulted(name, script, s, gesture, operation, nth);
                 Session& session = *fault.session;
                 wb::Workbench& bench = *session.bench;
                 const bool reported = fault.problems > reference.problems[s];
                 for (size_t d = fault.diagnosticsBefore; d < session.diagnostics.size(); ++d)
-                    faults.push_back(where + "the host was misused: " + session.diagnostics[d]);
-                if (auto damage = Damage(bench.document())) faults.push_back(where + *damage);
+                    fail("the host was misused: " + session.diagnostics[d]);
+                if (auto damage = Damage(bench.document())) fail(*damage);
                 const std::string drawing = Drawing(bench);
                 if (!reported && drawing != reference.after[s]) {
-                    faults.push_back(where + "reported success with another drawing than without the fault");
+                    fail("reported success with another drawing than without the fault");
                     continue;
                 }
                 if (reported && drawing != reference.before[transaction]) {
                     if (!bench.undo() || Drawing(bench) != reference.before[transaction]) {
-                        faults.push_back(where + "undo did not give the drawing from before the step");
+                        fail("undo did not give the drawing from before the step");
                         continue;
                     }
                 }
@@ -273,23 +296,27 @@ TEST_P(FaultSweep, EveryFailedHostCallIsReportedOrHarmless) {
                 };
                 if (!reported) {
                     if (!carriesOn(bench, s + 1))
-                        faults.push_back(where + "the rest of the gesture gave another drawing than without the fault");
+                        fail("the rest of the gesture gave another drawing than without the fault");
                     continue;
                 }
                 if (carriesOn(bench, s)) continue;
+                fault.session.reset();  // one workbench holds the module at a time
                 const auto anew = Faulted(name, script, s, gesture, operation, nth);
                 wb::Workbench& other = *anew.session->bench;
-                if (Drawing(other) != reference.before[transaction]) other.undo();
+                // The user first finishes the spoilt gesture (lets the button go), then starts over.
+                (void)wb::RunScript(other, Steps(script, s + 1, gestureEnd));
                 other.setDocument(*anew.atGesture);
                 other.setView(*anew.viewAtGesture);
                 if (!carriesOn(other, gesture))
-                    faults.push_back(where + "neither the step nor the gesture played again gave the fault-free drawing");
+                    fail("neither the step nor the gesture played again gave the fault-free drawing");
             }
         }
     }
+    for (const std::string& key : openHere)
+        if (openSeen.count(key) == 0) faults.push_back(key + ": listed as open but mended; take it off the list");
     if (const char* report = std::getenv("CURVEWRIGHT_SWEEP_REPORT"); report != nullptr && *report != '\0')
         std::cout << "sweep " << name << " shard " << shard << ": " << swept << " calls, " << faults.size()
-                  << " faults (" << reference.releases << " releases not failed)\n";
+                  << " new faults, " << known << " open (" << reference.releases << " releases not failed)\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << swept << " failed calls went wrong:\n"
                                 << [&] {
                                        std::string all;

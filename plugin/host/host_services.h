@@ -9,7 +9,7 @@
 // A result that is dropped must be dropped on purpose: every operation is [[nodiscard]] but the
 // releases (a release that fails leaves the plug-in nothing to do) and the drawer's drawing
 // primitives (a preview drawn short of a line only looks wrong for a moment). GCC 12 does not
-// warn for calls of virtual functions; tests/shell checks the plug-in's sources with clang.
+// warn for calls of virtual functions; the test host_results_checked (tests/shell) asks clang.
 #pragma once
 
 #include "host/suite_registry.h"

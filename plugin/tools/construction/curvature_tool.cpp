@@ -79,6 +79,8 @@ void ToolCurvature::createCircle(const ToolEvent& /*event*/) {
 std::optional<ToolCurvature::Osculation> ToolCurvature::osculationAtHit() {
     if (hit_.present == 0) return std::nullopt;
     try {
+        if (!IsLivePathArt(Host(), static_cast<CWArt>(hit_.art)) || !PathPositionOfHit(Host(), hit_))
+            return std::nullopt;  // gone since it was hit, or no piece to measure
         const PieceAtHit at = ReadPieceAtHit(Host(), hit_);
         const Point2 point = geometry::PointAt(at.piece, at.t);
         if (const std::optional<geometry::Circle> arc = geometry::FitCircleToSegment(at.piece)) {

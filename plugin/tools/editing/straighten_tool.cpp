@@ -138,10 +138,7 @@ bool ToolStraighten::hitStillOnPath() {
     HostServices& host = Host();
     if (!IsLivePathArt(host, hitPath())) return false;
     if (hit_.kind == geometry::kHitAnchor) return hit_.index >= 0 && hit_.index < AnchorCount(host, hitPath());
-    // Curve hits name the piece ending at their anchor; piece 0 is the closing one.
-    const int pieces = BezierCount(host, hitPath());
-    const int piece = hit_.index != 0 ? hit_.index - 1 : pieces - 1;
-    return piece >= 0 && piece < pieces;
+    return PathPositionOfHit(host, hit_).has_value();
 }
 
 // ---- actions -----------------------------------------------------------------------------------

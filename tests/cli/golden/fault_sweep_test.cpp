@@ -13,6 +13,7 @@
 // Each case is split into shards of steps so that CTest spreads a long script over the cores.
 //
 //   CURVEWRIGHT_SWEEP_REPORT=1   print what each shard swept
+#include "support/host_operations.h"
 #include "support/workbench_fixture.h"
 #include "script/script.h"
 #include "svg/svg_reader.h"
@@ -46,17 +47,8 @@ constexpr int kShards = 4;
 // What the failing call answers: an ordinary host error.
 constexpr CWResult kInjectedCode = CW_ERR_BAD_PARAMETER;
 
-// Operations that answer a value (a count, yes or no) instead of a result code: they cannot fail.
-const std::set<std::string, std::less<>> kAnswerOperations = {
-    "basicStringsEqual", "matchIsSomeArtSelected", "hitIsHit", "snapQuery", "dictIsKnown", "actionIsRecording",
-    "admNotifierIsType", "setCursor", "openUrl",
-};
-// Releases: their answer is not looked at (there is nothing the plug-in could do about it), and a
-// refused one only leaves the host's object alive, which the host then reports itself.
-const std::set<std::string, std::less<>> kReleaseOperations = {
-    "basicReleaseSuite", "blockFree", "ustrDispose", "hitRelease", "memDisposeHandle", "dictRelease",
-    "drawerDestroy", "actionReleaseParamType", "actionReleaseParamValue",
-};
+using cwtest::kAnswerOperations;
+using cwtest::kReleaseOperations;
 
 using Calls = std::map<std::string, int, std::less<>>;
 

@@ -2,8 +2,9 @@
 // module registers.
 //
 // Exit codes: 0 success, 1 the work failed (bad input, a step that went wrong, a file that could
-// not be written), 2 bad usage. Nothing is written when a run fails, outputs are replaced
-// atomically and the input file is never touched.
+// not be written), 2 bad usage. Nothing is written when a run fails (with --keep-going, a run
+// whose steps all ran is written even so), outputs are replaced atomically and the input file is
+// never touched.
 #include "tool_guide.h"
 
 #include "io/file_io.h"
@@ -76,6 +77,7 @@ struct RunOptions {
     std::string in;
     std::string out;
     std::string trace;
+    bool keepGoing = false;  // a step the module answered with an error still lets the drawing be written
 };
 
 // The name that stands for standard input (--in) or standard output (--out).
@@ -192,7 +194,9 @@ int Run(const RunOptions& options) {
             };
         const std::vector<wb::StepProblem> problems = wb::RunScript(workbench, script, observer);
         for (const wb::StepProblem& problem : problems) fail(problem.line, problem.message);
-        if (!problems.empty()) {
+        const bool runEnded = std::any_of(problems.begin(), problems.end(),
+                                          [](const wb::StepProblem& problem) { return problem.endedRun; });
+        if (!problems.empty() && (runEnded || !options.keepGoing)) {
             Complain("the run failed; " + std::string(options.out.empty() || IsStandardStream(options.out)
                                                           ? "nothing was written"
                                                           : options.out + " was not written"));
@@ -387,6 +391,8 @@ int main(int argc, char** argv) {
     runCommand->add_option("--in", run.in, "The SVG file to start from (default: an empty page of 1000 by 1000 points)");
     runCommand->add_option("--out", run.out, "Where to write the result (default: standard output)");
     runCommand->add_option("--trace", run.trace, "Write every message with its result to this file (- for standard output, with --out FILE), one JSON object per line");
+    runCommand->add_flag("--keep-going", run.keepGoing,
+                         "Go on after a step the module answers with an error and write the drawing (the run still exits 1)");
     AddCommonOptions(*runCommand, run.common);
 
     InfoOptions info;

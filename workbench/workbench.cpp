@@ -398,6 +398,11 @@ int Workbench::callCount(std::string_view operation) const
     return it == impl_->calls.end() ? 0 : it->second;
 }
 
+std::map<std::string, int, std::less<>> Workbench::callCounts() const
+{
+    return impl_->calls;
+}
+
 SuiteCounts Workbench::suiteCounts(std::string_view suiteName) const
 {
     auto it = impl_->suites.find(suiteName);

@@ -9,6 +9,7 @@
 //  - first version.
 //  - added Workbench::lastSnap() (what the last snapTrack snapped to, for tests and the web page).
 //  - added Workbench::takeRefusals() (edits the host refused because of a locked or hidden layer).
+//  - added Workbench::callCounts() (every operation called so far, for sweeping failures).
 //
 // Host rules fixed by this workbench (what a test may rely on):
 //  - Coordinates: artwork points, y up. The view shows view().bounds at view().zoom pixels per
@@ -210,6 +211,8 @@ public:
     // a nested message from inside a host call. Empty hook: removed.
     void setOperationHook(std::string operation, std::function<void()> hook);
     int callCount(std::string_view operation) const;
+    // Calls so far of every operation the module has called, by name.
+    std::map<std::string, int, std::less<>> callCounts() const;
     SuiteCounts suiteCounts(std::string_view suiteName) const;
     int suitesHeld() const;                       // acquisitions not yet released, all suites
     LiveCounts liveCounts() const;

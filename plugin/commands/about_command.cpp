@@ -40,14 +40,14 @@ public:
 
     int onInit() override {
         HostServices& host = Host();
-        host.dialogSetLocalRect(dialog(), &kDialogArea);
+        (void)host.dialogSetLocalRect(dialog(), &kDialogArea);  // layout only: a refused place keeps the template's
         CWItem controls[std::size(kItemPlaces)];
         for (size_t i = 0; i < std::size(kItemPlaces); ++i) controls[i] = item(kItemPlaces[i].item);
         for (size_t i = 0; i < std::size(kItemPlaces); ++i) {
-            if (kItemPlaces[i].isText) host.itemSetJustify(controls[i], kTextJustify);
+            if (kItemPlaces[i].isText) (void)host.itemSetJustify(controls[i], kTextJustify);  // layout only
         }
         for (size_t i = 0; i < std::size(kItemPlaces); ++i) {
-            host.itemSetLocalRect(controls[i], &kItemPlaces[i].rect);
+            (void)host.itemSetLocalRect(controls[i], &kItemPlaces[i].rect);  // layout only
         }
         return 0;
     }

@@ -89,13 +89,11 @@ bool HandleUserChange(HostServices& host, JoinDialogContext& context, CWADMNotif
 }
 
 void JoinDialogNotify(CWDialog dialog, CWADMNotifier notifier) {
-    // A failure here has nowhere to go but the host's dialog loop, so it is dropped.
-    AII::GuardedDialogCallback([dialog, notifier]() -> CWResult {
+    AII::NotifyFailures::note(AII::GuardedDialogCallback([dialog, notifier]() -> CWResult {
         HostServices& host = Host();
         JoinDialogContext& context = AII::DialogContext<JoinDialogContext>(dialog);
-        if (!HandleUserChange(host, context, notifier)) host.dialogDefaultNotify(dialog, notifier);
-        return CW_OK;
-    });
+        return HandleUserChange(host, context, notifier) ? CW_OK : host.dialogDefaultNotify(dialog, notifier);
+    }));
 }
 
 CWResult JoinDialogInit(CWDialog dialog) {
@@ -129,8 +127,10 @@ int32_t RunJoinDialog(HostServices& host, JoinEngine& engine, CWPluginRef plugin
     JoinDialogContext context;
     context.options = options;
     context.engine = &engine;
+    const AII::NotifyFailures failures;
     ai::Check(host.dialogModal(plugin, kJoinDialogName, kJoinDialogResource, 0, &JoinDialogInit,
                                &context, 0, &context.result));
+    failures.check();
     options = context.options;
     return context.result;
 }

@@ -18,7 +18,7 @@ constexpr int16_t kChainPlacement = CW_PLACE_ABOVE;
 
 // The attribute calls that select, hide or show art are courtesies: their answers are ignored.
 void SetAttribute(HostServices& host, CWArt art, int32_t mask, bool on) {
-    host.artSetUserAttr(art, mask, on ? mask : 0);
+    (void)host.artSetUserAttr(art, mask, on ? mask : 0);  // a selection or hiding refused only shows so
 }
 
 // The anchor count of an open path, or 0 for art that does not take part.
@@ -95,7 +95,7 @@ void JoinEngine::RefreshPreview(HostServices& host, const JoinOptions& options) 
         RunJoin(host, options);
         for (CWArt art : joined_) SetAttribute(host, art, kHiddenMask, true);
     }
-    host.docRedraw();
+    (void)host.docRedraw();  // an old picture until the next redraw; the document is right
 }
 
 void JoinEngine::ClearPreview(HostServices& host) {
@@ -121,7 +121,7 @@ void JoinEngine::RunJoin(HostServices& host, const JoinOptions& options) {
     try {
         BuildChains(host, plan, rules);
     } catch (...) {
-        for (CWArt art : results_) host.artDispose(art);
+        for (CWArt art : results_) (void)host.artDispose(art);  // the first failure is reported; undo takes the rest
         results_.clear();
         joined_.clear();
         throw;
@@ -156,7 +156,7 @@ void JoinEngine::BuildChains(HostServices& host, const geometry::JoinPlan& plan,
         joined_.push_back(first);
         for (std::size_t i = chain.linkBegin; i < chain.linkEnd; ++i) joined_.push_back(sources_[plan.links[i].piece].art);
         Tools::WriteSegments(host, joined, geometry::SegmentArray(segments.begin(), segments.end()));
-        if (closed) host.pathSetClosed(joined, 1);
+        if (closed) ai::Check(host.pathSetClosed(joined, 1));
     }
 }
 

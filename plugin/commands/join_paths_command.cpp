@@ -63,12 +63,12 @@ bool HasActionRecorder(HostServices& host) {
 void RecordJoinAction(HostServices& host, const JoinOptions& options) {
     if (!HasActionRecorder(host) || host.actionIsRecording() == 0) return;
     CWActionParamValue values = nullptr;
-    host.actionNewParamValue(&values);
-    host.actionSetUnitReal(values, kWeldThresholdKey, kPixelUnit, static_cast<float>(options.weldThreshold));
-    host.actionSetBoolean(values, kConnectActiveKey, options.connectActive ? 1 : 0);
-    host.actionSetUnitReal(values, kConnectThresholdKey, kPixelUnit, static_cast<float>(options.connectThreshold));
-    host.actionSetBoolean(values, kConnectSmoothKey, options.connectSmooth ? 1 : 0);
-    host.actionRecordEvent(kEventName, kRecordedDialogStatus, values);
+    (void)host.actionNewParamValue(&values);
+    (void)host.actionSetUnitReal(values, kWeldThresholdKey, kPixelUnit, static_cast<float>(options.weldThreshold));
+    (void)host.actionSetBoolean(values, kConnectActiveKey, options.connectActive ? 1 : 0);
+    (void)host.actionSetUnitReal(values, kConnectThresholdKey, kPixelUnit, static_cast<float>(options.connectThreshold));
+    (void)host.actionSetBoolean(values, kConnectSmoothKey, options.connectSmooth ? 1 : 0);
+    (void)host.actionRecordEvent(kEventName, kRecordedDialogStatus, values);
     host.actionReleaseParamValue(values);
 }
 
@@ -116,7 +116,7 @@ void JoinPathsCommand::go(CWMenuMessage* message) {
         JoinOptions options = LoadJoinOptions();
         const int32_t closedBy = RunJoinDialog(host, engine_, message->d.plugin, options);
         // Takes back whatever preview the dialog left in the document.
-        host.undoChanges();
+        ai::Check(host.undoChanges());
         if (closedBy == CW_ITEM_OK) {
             SaveJoinOptions(options);
             engine_.RunJoin(host, options);
@@ -133,12 +133,14 @@ void JoinPathsCommand::registerAction(CWHostMessage* message) {
     CWActionParamType type = nullptr;
     if (host.actionNewParamType(&type) != CW_OK) return;
     for (const ParameterKey& key : kParameterKeys) {
-        host.actionAddParamKey(type, key.key, key.label, key.type, kShowParameter);
+        // A key the recorder refused only shows less in the action's list.
+        (void)host.actionAddParamKey(type, key.key, key.label, key.type, kShowParameter);
     }
     void* block = nullptr;
     if (host.blockAllocate(kEventBlockSize, "", &block) == CW_OK && block != nullptr) {
         std::memcpy(block, kEventName, std::strlen(kEventName) + 1);
-        host.actionAdd(kEventName, kEventTitle, kEventVersion, 0, 0, message->plugin, block, type);
+        // Refused, the command cannot be recorded; it works as ever from its menu item.
+        (void)host.actionAdd(kEventName, kEventTitle, kEventVersion, 0, 0, message->plugin, block, type);
     }
     host.actionReleaseParamType(type);
 }
@@ -167,7 +169,7 @@ void JoinPathsCommand::ExecuteJoin(CWActionMessage* message, JoinOptions options
         if (showDialog) {
             JoinOptions edited = options;
             const int32_t closedBy = RunJoinDialog(host, engine_, message->d.plugin, edited);
-            host.undoChanges();
+            ai::Check(host.undoChanges());
             if (closedBy == CW_ITEM_OK) {
                 engine_.RunJoin(host, edited);
                 engine_.Commit(host);

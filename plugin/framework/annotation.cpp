@@ -178,7 +178,7 @@ void AnnoRenderDraw::setColorCode(int code) { host_.drawerSetColorCode(drawer_, 
 
 int AnnoRenderDraw::getColorCode() {
     int32_t code = 0;
-    host_.drawerGetColorCode(drawer_, &code);
+    (void)host_.drawerGetColorCode(drawer_, &code);  // refused: the colour stays as it was
     return code;
 }
 
@@ -259,7 +259,7 @@ void invalidateWholeView() {
     HostServices& host = temporary.services();
     const CWDocumentView view = CurrentViewOf(host);
     const CWViewRect rect = ViewRectangle(host, view);
-    host.annotatorInvalidateRect(view, &rect);
+    (void)host.annotatorInvalidateRect(view, &rect);  // an area not redrawn keeps an old preview a moment
 }
 
 }  // namespace AII
@@ -292,8 +292,8 @@ void drawAnnotations(BaseTool& tool, CWAnnotationMessage* message) {
     const CWViewPoint size = AII::ToViewIn(host, message->view, {bounds.right, bounds.bottom});
     const CWViewRect drawerBounds{0, 0, size.x, size.y};
     CWDrawer drawer = nullptr;
-    host.drawerCreate(message->port, &drawerBounds, AII::kAnnotationFontCode,
-                      AII::kAnnotationDrawerFlag, &drawer);
+    ai::Check(host.drawerCreate(message->port, &drawerBounds, AII::kAnnotationFontCode,
+                                AII::kAnnotationDrawerFlag, &drawer));
     if (drawer == nullptr) throw ai::Error(errBadParameter);
     DrawerScope scope(host, drawer);
 
@@ -319,7 +319,7 @@ void invalidateToolAnnotations(BaseTool& tool) {
     const CWViewPoint bottomRight =
         AII::OffsetView({box.right, box.bottom}, AII::kInvalidationMargin, AII::kInvalidationMargin);
     const CWViewRect rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    host.annotatorInvalidateRect(view, &rect);
+    (void)host.annotatorInvalidateRect(view, &rect);  // an area not redrawn keeps an old preview a moment
 }
 
 }  // namespace Tools

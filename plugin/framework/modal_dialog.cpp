@@ -1,5 +1,7 @@
 #include "framework/modal_dialog.h"
 
+#include <utility>
+
 namespace AII {
 
 bool IsOkButtonPress(CWADMNotifier notifier) {
@@ -17,14 +19,30 @@ int ModalDialog::onNotify(CWADMNotifier notifier) {
 }
 
 void ModalDialog::onDraw(CWDrawer drawer) {
-    Host().dialogDefaultDraw(dialog_, drawer);
+    // A dialog drawn short of an item only looks wrong for a moment; nothing it holds changes.
+    (void)Host().dialogDefaultDraw(dialog_, drawer);
 }
+
+namespace {
+
+CWResult g_notifyFailure = CW_OK;
+
+}  // namespace
+
+NotifyFailures::NotifyFailures() noexcept : outer_(std::exchange(g_notifyFailure, CW_OK)) {}
+NotifyFailures::~NotifyFailures() { g_notifyFailure = outer_; }
+void NotifyFailures::note(CWResult result) noexcept {
+    if (g_notifyFailure == CW_OK) g_notifyFailure = result;
+}
+void NotifyFailures::check() const { ai::Check(g_notifyFailure); }
 
 void ModalDialog::run() {
     HostServices& host = Host();
+    const NotifyFailures failures;
     // The item that closed the dialog is of no interest: the effects happen in onNotify.
-    host.dialogModal(pluginRef_, dialogName_, resourceId_, 0, &ModalDialog::initCallback, this, 0,
-                     nullptr);
+    ai::Check(host.dialogModal(pluginRef_, dialogName_, resourceId_, 0, &ModalDialog::initCallback, this, 0,
+                               nullptr));
+    failures.check();
 }
 
 CWItem DialogItem(CWDialog dialog, int number) {
@@ -49,18 +67,19 @@ CWResult ModalDialog::initCallback(CWDialog dialog) {
         ModalDialog& self = ownerOf(dialog);
         self.dialog_ = dialog;
         HostServices& host = Host();
-        host.dialogSetNotifyProc(dialog, &ModalDialog::notifyCallback);
-        host.dialogSetDrawProc(dialog, &ModalDialog::drawCallback);
+        ai::Check(host.dialogSetNotifyProc(dialog, &ModalDialog::notifyCallback));
+        ai::Check(host.dialogSetDrawProc(dialog, &ModalDialog::drawCallback));
         return self.onInit();
     });
 }
 
-// The notify and draw callbacks have no result to report: an error is dropped here.
+// The notify and draw callbacks have no result to report: a notification's failure waits for
+// the dialog to close (run), a drawing's is dropped.
 void ModalDialog::notifyCallback(CWDialog dialog, CWADMNotifier notifier) {
-    GuardedDialogCallback([dialog, notifier]() -> CWResult {
-        ownerOf(dialog).onNotify(notifier);
-        return CW_OK;
+    const CWResult result = GuardedDialogCallback([dialog, notifier]() -> CWResult {
+        return ownerOf(dialog).onNotify(notifier);
     });
+    NotifyFailures::note(result);
 }
 
 void ModalDialog::drawCallback(CWDialog dialog, CWDrawer drawer) {

@@ -25,6 +25,23 @@ CWResult GuardedDialogCallback(Body&& body) noexcept {
     }
 }
 
+// The host takes no answer from a dialog's notify callback: what a notification failed with is
+// held from the dialog's opening (one scope around the modal run; a nested dialog keeps the
+// outer one's) and thrown by check once it has closed.
+class NotifyFailures {
+public:
+    NotifyFailures() noexcept;
+    ~NotifyFailures();
+    NotifyFailures(const NotifyFailures&) = delete;
+    NotifyFailures& operator=(const NotifyFailures&) = delete;
+    // From a notify callback: keeps the first failure.
+    static void note(CWResult result) noexcept;
+    void check() const;
+
+private:
+    CWResult outer_;
+};
+
 // The open dialog's item with that resource number; the host's error is thrown.
 CWItem DialogItem(CWDialog dialog, int number);
 

@@ -80,7 +80,8 @@ void freeSubscriberList(SubscriberList& list) noexcept {
 void clearSubscribers(SubscriberList& list, HostServices& host) noexcept {
     if (list.count > 0) {
         try {
-            host.notifierSetActive(list.notifier, 0);
+            // A notifier left on only sends to a list that ignores it; the list is emptied anyway.
+            (void)host.notifierSetActive(list.notifier, 0);
         } catch (const ai::Error&) {
             // Without the notifier suite the host cannot be told; the list is emptied anyway.
         }

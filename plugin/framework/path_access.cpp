@@ -76,6 +76,14 @@ bool IsPathArt(HostServices& host, CWArt art) {
     return type == CW_ART_PATH;
 }
 
+bool IsLivePathArt(HostServices& host, CWArt art) {
+    int16_t type = 0;
+    const CWResult result = host.artGetType(art, &type);
+    if (result == CW_ERR_NOT_FOUND) return false;
+    ai::Check(result);
+    return type == CW_ART_PATH;
+}
+
 int AnchorCount(HostServices& host, CWArt path) {
     RequirePath(host, path);
     return HostAnchorCount(host, path);
@@ -118,8 +126,8 @@ std::vector<geometry::CubicSegment> GetAllBeziers(HostServices& host, CWArt path
     return result;
 }
 
-geometry::PathPosition HitToPathPosition(HostServices& host, const geometry::PathHit& hit) {
-    if (hit.present == 0) throw ai::Error(errBadParameter);
+std::optional<geometry::PathPosition> PathPositionOfHit(HostServices& host, const geometry::PathHit& hit) {
+    if (hit.present == 0) return std::nullopt;
     const auto path = static_cast<CWArt>(hit.art);
     const int pieces = BezierCount(host, path);
     const int anchors = HostAnchorCount(host, path);
@@ -132,10 +140,16 @@ geometry::PathPosition HitToPathPosition(HostServices& host, const geometry::Pat
         position = hit.index != 0 ? geometry::PathPosition{hit.index - 1, hit.t}
                                   : geometry::PathPosition{pieces - 1, hit.t};
     } else {
-        throw ai::Error(errBadParameter);
+        return std::nullopt;
     }
-    if (position.index < 0 || position.index >= pieces) throw ai::Error(errBadParameter);
+    if (position.index < 0 || position.index >= pieces) return std::nullopt;
     return position;
+}
+
+geometry::PathPosition HitToPathPosition(HostServices& host, const geometry::PathHit& hit) {
+    const std::optional<geometry::PathPosition> position = PathPositionOfHit(host, hit);
+    if (!position) throw ai::Error(errBadParameter);
+    return *position;
 }
 
 geometry::PathHit ToPathHit(const CWHitData& data) noexcept {

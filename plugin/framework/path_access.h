@@ -9,6 +9,7 @@
 #include "geometry/bezier.h"
 #include "geometry/path_segments.h"
 
+#include <optional>
 #include <vector>
 
 class HostServices;
@@ -17,6 +18,9 @@ namespace Tools {
 
 // Whether the art is a path (not a group or compound path).
 bool IsPathArt(HostServices& host, CWArt art);
+// The same for art a tool picked earlier: false also when the art is gone (undone since); any
+// other failure of the host throws.
+bool IsLivePathArt(HostServices& host, CWArt art);
 // Number of anchors; the art must be a path.
 int AnchorCount(HostServices& host, CWArt path);
 bool IsClosedPath(HostServices& host, CWArt path);
@@ -34,6 +38,9 @@ std::vector<geometry::CubicSegment> GetAllBeziers(HostServices& host, CWArt path
 // host segment 0 is the closing piece (BezierCount − 1, t). A position that names no piece (an
 // anchor hit on a path of one anchor) is rejected like a missing hit.
 geometry::PathPosition HitToPathPosition(HostServices& host, const geometry::PathHit& hit);
+// The same without the rejection: none for a missing hit or one that names no piece; a host
+// failure still throws.
+std::optional<geometry::PathPosition> PathPositionOfHit(HostServices& host, const geometry::PathHit& hit);
 // The hit as the host reported it, in the kernel's record.
 geometry::PathHit ToPathHit(const CWHitData& data) noexcept;
 // Anchors whose selection state is "anchor selected"; the art must be a path.

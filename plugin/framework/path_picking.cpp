@@ -6,47 +6,57 @@
 
 namespace Tools {
 
-geometry::PathHit HitTestPath(HostServices& host, CWRealPoint point, int32_t request) {
-    CWHitRef reference = nullptr;
-    geometry::PathHit hit;
-    if (host.hitTest(nullptr, &point, request, &reference) == CW_OK && host.hitIsHit(reference) != 0) {
-        CWHitData data{};
-        int16_t type = 0;
-        if (host.hitGetData(reference, &data) == CW_OK && data.present != 0 &&
-            host.artGetType(data.art, &type) == CW_OK && type == CW_ART_PATH) {
-            hit = ToPathHit(data);
-        }
+namespace {
+
+// The host's hit reference, released however the reading of it ends.
+class HitScope {
+public:
+    explicit HitScope(HostServices& host) : host_(host) {}
+    ~HitScope() {
+        if (ref_ != nullptr) (void)host_.hitRelease(ref_);  // a release that fails leaves nothing to do
     }
-    if (reference != nullptr) host.hitRelease(reference);
+    HitScope(const HitScope&) = delete;
+    HitScope& operator=(const HitScope&) = delete;
+    CWHitRef* out() noexcept { return &ref_; }
+    CWHitRef get() const noexcept { return ref_; }
+
+private:
+    HostServices& host_;
+    CWHitRef ref_ = nullptr;
+};
+
+}  // namespace
+
+// A hit test or a reading of its hit that fails is a host failure like any other: taken for
+// "nothing there", the pointer would lose its target without a word.
+geometry::PathHit HitTestPath(HostServices& host, CWRealPoint point, int32_t request) {
+    HitScope reference(host);
+    ai::Check(host.hitTest(nullptr, &point, request, reference.out()));
+    geometry::PathHit hit;
+    if (host.hitIsHit(reference.get()) == 0) return hit;
+    CWHitData data{};
+    ai::Check(host.hitGetData(reference.get(), &data));
+    if (data.present != 0 && IsPathArt(host, data.art)) hit = ToPathHit(data);
     return hit;
 }
 
 geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point) {
-    CWHitRef ref = nullptr;
-    if (host.hitTest(nullptr, &point, CW_HIT_REQUEST_ALL, &ref) != CW_OK) {
-        if (ref != nullptr) host.hitRelease(ref);
-        return {};
-    }
+    HitScope reference(host);
+    ai::Check(host.hitTest(nullptr, &point, CW_HIT_REQUEST_ALL, reference.out()));
     geometry::PathHit hit;
+    if (host.hitIsHit(reference.get()) == 0) return hit;
     CWHitData data{};
-    if (host.hitIsHit(ref) != 0 && host.hitGetData(ref, &data) == CW_OK &&
-        (data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT)) {
-        hit = ToPathHit(data);
-    }
-    host.hitRelease(ref);
+    ai::Check(host.hitGetData(reference.get(), &data));
+    if (data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT) hit = ToPathHit(data);
     return hit;
 }
 
 bool IsOpenPathEndHit(HostServices& host, const geometry::PathHit& hit) {
     if (hit.present == 0 || hit.kind != geometry::kHitAnchor) return false;
-    try {
-        const auto path = static_cast<CWArt>(hit.art);
-        if (!IsPathArt(host, path) || IsClosedPath(host, path)) return false;
-        const int anchors = AnchorCount(host, path);
-        return anchors >= 2 && (hit.index == 0 || hit.index == anchors - 1);
-    } catch (const ai::Error&) {
-        return false;
-    }
+    const auto path = static_cast<CWArt>(hit.art);
+    if (!IsLivePathArt(host, path) || IsClosedPath(host, path)) return false;
+    const int anchors = AnchorCount(host, path);
+    return anchors >= 2 && (hit.index == 0 || hit.index == anchors - 1);
 }
 
 std::vector<CWArt> SelectedPaths(HostServices& host) {

@@ -44,14 +44,14 @@ bool canEditDocument() {
     CWArt reference = nullptr;
     int16_t paintOrder = 0;
     int32_t editable = 0;
-    if (Host().artGetInsertionPoint(&reference, &paintOrder, &editable) != CW_OK) return false;
+    ai::Check(Host().artGetInsertionPoint(&reference, &paintOrder, &editable));
     return editable != 0;
 }
 
 void setAnnotatorActive(const BaseTool& tool, bool on) {
     // An annotator the host refused at startup has handle 0 and no error is reported for it;
     // switching it must not fail the tool's select or deselect either.
-    Host().annotatorSetActive(tool.annotator(), on ? 1 : 0);
+    (void)Host().annotatorSetActive(tool.annotator(), on ? 1 : 0);
 }
 
 CWDocumentView CurrentView() {

@@ -32,7 +32,7 @@ void putRealPref(const char* key, double value) noexcept {
     if (!std::isfinite(value)) return;
     try {
         TemporaryHost temporary;
-        temporary.services().prefPutReal(kPreferencePrefix, key, value);
+        (void)temporary.services().prefPutReal(kPreferencePrefix, key, value);  // unstored, the setting lasts the session
     } catch (const ai::Error&) {
     }
 }
@@ -74,7 +74,7 @@ std::string getTextPref(HostServices& host, const TextPreference& preference) {
 void putBoolPref(const char* key, bool value) noexcept {
     try {
         TemporaryHost temporary;
-        temporary.services().prefPutBoolean(kPreferencePrefix, key, value ? 1 : 0);
+        (void)temporary.services().prefPutBoolean(kPreferencePrefix, key, value ? 1 : 0);  // as above
     } catch (const ai::Error&) {
     }
 }

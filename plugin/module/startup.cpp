@@ -79,8 +79,8 @@ void addTools(HostServices& host, PluginGlobals& globals, CWHostMessage* message
         data.sameToolsetAs = leader(host, globals, toolsetKeys, i);
         data.icon = tool.createIcon(message);
         // A tool the host refuses keeps handle 0 and never receives a message.
-        host.toolAdd(message->plugin, data.title, &data, tool.toolOptions(),
-                     &globals.tools[i].handle);
+        (void)host.toolAdd(message->plugin, data.title, &data, tool.toolOptions(),
+                           &globals.tools[i].handle);
     }
 }
 
@@ -104,8 +104,8 @@ void addMenuItems(HostServices& host, PluginGlobals& globals, CWHostMessage* mes
             continue;
         }
         if (autoUpdate) {
-            host.menuSetAutoUpdate(entry.handle, kMenuAutoUpdateAction, criteria[0], criteria[1],
-                                   criteria[2], criteria[3], criteria[4], criteria[5]);
+            ai::Check(host.menuSetAutoUpdate(entry.handle, kMenuAutoUpdateAction, criteria[0], criteria[1],
+                                             criteria[2], criteria[3], criteria[4], criteria[5]));
         }
     }
 }
@@ -120,7 +120,7 @@ void addAnnotators(HostServices& host, PluginGlobals& globals, CWHostMessage* me
         }
         entry.owner->bindAnnotator(entry.handle);
         // Off until its tool is selected.
-        host.annotatorSetActive(entry.handle, 0);
+        ai::Check(host.annotatorSetActive(entry.handle, 0));
     }
 }
 
@@ -142,7 +142,7 @@ void addNotifiers(HostServices& host, PluginGlobals& globals, CWHostMessage* mes
             throw ai::Error(result);
         }
         // On only while the list has subscribers.
-        host.notifierSetActive(list.notifier, 0);
+        ai::Check(host.notifierSetActive(list.notifier, 0));
     }
 }
 

@@ -108,6 +108,31 @@ TEST_F(CurvewrightRun, AFailingStepIsReportedWithItsLineAndNothingIsWritten) {
         << unused.err;
 }
 
+// A failed host call is the step's failure; --keep-going writes the drawing all the same.
+TEST_F(CurvewrightRun, AFailedHostCallFailsItsStepAndKeepGoingWritesTheRest) {
+    WriteText(Path("fail.cws"),
+              "tool CWR Circle by 2 or 3 points\nfail pathSetClosed\nmove 300 300\ndown 300 300\ndrag 400 300\n"
+              "up 400 300\nmove 600 300\ndown 600 300\ndrag 700 300\nup 700 300\n");
+    const Outcome stopped = Run("run fail.cws --in lines.svg --out stopped.svg");
+    EXPECT_EQ(stopped.exit, 1);
+    EXPECT_NE(stopped.err.find("fail.cws:6: 'up 400 300': the module answered 'PARM'"), std::string::npos) << stopped.err;
+    EXPECT_FALSE(fs::exists(Path("stopped.svg")));
+
+    const Outcome kept = Run("run fail.cws --in lines.svg --out kept.svg --keep-going --trace trace.jsonl");
+    EXPECT_EQ(kept.exit, 1);
+    EXPECT_NE(kept.err.find("fail.cws:6: 'up 400 300': the module answered 'PARM'"), std::string::npos) << kept.err;
+    EXPECT_NE(ReadText(Path("trace.jsonl")).find("\"line\":6,\"error\":"), std::string::npos);
+    // The second circle is drawn after the failed first one.
+    EXPECT_EQ(ReadSvgText(ReadText(Path("kept.svg")), "kept.svg").art.size(),
+              ReadSvgText(ReadText(Path("lines.svg")), "lines.svg").art.size() + 1);
+
+    // A failure that never comes tested nothing: misspelt, it is reported.
+    WriteText(Path("typo.cws"), "fail artNu\n");
+    const Outcome typo = Run("run typo.cws --out typo.svg --keep-going");
+    EXPECT_EQ(typo.exit, 1);
+    EXPECT_NE(typo.err.find("typo.cws:1: 'fail artNu': the module made no call of artNu"), std::string::npos) << typo.err;
+}
+
 TEST_F(CurvewrightRun, BadInputFilesGiveOneLineNamingFileAndPlace) {
     struct Case {
         const char* name;

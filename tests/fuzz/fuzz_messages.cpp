@@ -4,8 +4,10 @@
 // either way), selection of art and of single anchors, undo, redo and zoom.
 // After every action the module's answer is 0 or a host code, and a tool does not fail message
 // after message of one kind (stuck until another tool is chosen); it holds no host object between
-// messages and every path keeps finite coordinates; at the end it hands everything back.
+// messages and every path keeps finite coordinates; at the end it hands everything back. Now and
+// then the next call of one host operation fails, so that the same holds when the host refuses.
 #include "fuzz_check.h"
+#include "support/host_operations.h"
 #include "svg/svg_reader.h"
 #include "workbench.h"
 
@@ -187,6 +189,10 @@ private:
             }
             return;
         }
+        if (op >= kFailFrom) {
+            FailSoon();
+            return;
+        }
         switch (op % 12) {
             case 0: SelectTool(); break;
             case 1:
@@ -233,6 +239,24 @@ private:
                 break;
             case 11: Select(); break;
         }
+    }
+
+    // Action bytes from here on arm a failure instead (one in sixteen).
+    static constexpr uint8_t kFailFrom = 240;
+    // At most this many calls of the operation succeed before the one that fails.
+    static constexpr int kFailWithin = 8;
+
+    // One of the operations the module has called so far fails at one of its next calls.
+    void FailSoon() {
+        std::vector<std::string> operations;
+        for (const auto& [operation, count] : bench_->callCounts())
+            if (cwtest::kAnswerOperations.count(operation) == 0 && cwtest::kReleaseOperations.count(operation) == 0)
+                operations.push_back(operation);
+        if (operations.empty()) return;
+        const std::string& operation = operations[bytes_.u8() % operations.size()];
+        const int nth = 1 + bytes_.u8() % kFailWithin;
+        log_ += "fail " + operation + " " + std::to_string(nth - 1);
+        bench_->failOperation({operation, CW_ERR_BAD_PARAMETER, nth, true, nullptr});
     }
 
     // Art in paint order (groups, compound paths and their members included), or one anchor of

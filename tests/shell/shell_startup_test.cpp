@@ -191,6 +191,23 @@ TEST_F(StartupTest, RefusedNotifierEndsStartupWithTheHostsCode) {
     EXPECT_EQ(bench.openedUrls().size(), 1u);
 }
 
+// Switching a new notifier, annotator or menu item's updates is no less a host call: refused,
+// startup ends with the host's code instead of leaving a notifier on.
+TEST_F(StartupTest, RefusedSwitchEndsStartupWithTheHostsCode) {
+    constexpr CWResult kHostCode = 42;
+    for (const char* operation : {"notifierSetActive", "annotatorSetActive", "menuSetAutoUpdate"}) {
+        SCOPED_TRACE(operation);
+        wb::Workbench fresh(QuietOptions());
+        fresh.failOperation({operation, kHostCode, 1, true, nullptr});
+        try {
+            fresh.loadModule(cwtest::modulePath());
+            ADD_FAILURE() << "startup succeeded";
+        } catch (const wb::ModuleError& error) {
+            EXPECT_EQ(error.code(), kHostCode);
+        }
+    }
+}
+
 struct StartupFailure {
     const char* what;
     enum class Kind { Operation, Allocation, Suite } kind;

@@ -149,7 +149,18 @@ TEST_F(Circle23, FailedWriteLeavesNothing) {
     move({300, 300});
     down({300, 300});
     drag({400, 300});
-    up({400, 300});
+    EXPECT_EQ(bench().mouseUp(400, 300), 42);  // reported, not taken for success
+    EXPECT_TRUE(bench().document().art.empty());
+}
+
+// A circle the host would not close is no circle: it goes, and the failure is reported.
+TEST_F(Circle23, FailedCloseLeavesNothing) {
+    bench().failOperation({"pathSetClosed", 42, 1, true, nullptr});
+    select(kCircle23);
+    move({300, 300});
+    down({300, 300});
+    drag({400, 300});
+    EXPECT_EQ(bench().mouseUp(400, 300), 42);
     EXPECT_TRUE(bench().document().art.empty());
 }
 

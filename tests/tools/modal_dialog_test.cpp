@@ -40,7 +40,7 @@ TEST_F(ModalDialog, CallbacksReachTheDialogObject) {
 TEST_F(ModalDialog, FailingInitClosesTheDialogAtOnce) {
     const int heldBetweenMessages = bench().suitesHeld();
     bench().failOperation({"dialogGetItem", 42, 1, true, nullptr});
-    ASSERT_EQ(bench().runMenu(kAboutItem), CW_OK);  // the dialog's result is not the message's
+    ASSERT_EQ(bench().runMenu(kAboutItem), 42);  // the dialog that could not open is the message's failure
     ASSERT_EQ(bench().dialogsShown().size(), 1u);
     EXPECT_EQ(bench().dialogsShown().front().closedBy, CW_ITEM_CANCEL);
     EXPECT_FALSE(DrewPicture(bench().dialogsShown().front()));
@@ -49,19 +49,21 @@ TEST_F(ModalDialog, FailingInitClosesTheDialogAtOnce) {
 }
 
 // The callbacks find their object with dialogGetUserData: the first call is the init's, the
-// second the draw's, the third the first notification's.
-TEST_F(ModalDialog, FailingDrawOrNotifyIsDropped) {
+// second the draw's, the third the first notification's. A drawing that failed only looks
+// wrong; a notification that failed is the message's failure once the dialog has closed.
+TEST_F(ModalDialog, FailingDrawIsDroppedFailingNotifyReported) {
     struct Case {
         int failingCall;
         bool pictureDrawn;
+        CWResult result;
     };
     const int heldBetweenMessages = bench().suitesHeld();
-    for (const Case& c : {Case{2, false}, Case{3, true}}) {
+    for (const Case& c : {Case{2, false, CW_OK}, Case{3, true, 42}}) {
         SCOPED_TRACE("dialogGetUserData call " + std::to_string(c.failingCall));
         bench().clearFailures();
         bench().failOperation({"dialogGetUserData", 42, c.failingCall, true, nullptr});
         bench().queueDialog(kAboutDialog, {Press(CW_ITEM_OK)});
-        ASSERT_EQ(bench().runMenu(kAboutItem), CW_OK);
+        ASSERT_EQ(bench().runMenu(kAboutItem), c.result);
         const wb::DialogRecord& record = bench().dialogsShown().back();
         // A notification that failed never reached the default handling; the OK the host presses
         // after the answer's steps closes the dialog.

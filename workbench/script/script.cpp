@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -139,6 +140,12 @@ public:
             Count(2, 2, "snap needs on or off");
             if (tokens_[1].text != "on" && tokens_[1].text != "off") Fail(1, "snap needs on or off");
             step.on = tokens_[1].text == "on";
+        } else if (word == "fail") {
+            step.kind = Kind::Fail;
+            Count(2, 4, "fail needs a host operation, then optionally the calls that succeed first and a result code");
+            step.name = std::string(tokens_[1].text);
+            if (tokens_.size() > 2) step.number = Index(2);
+            step.code = tokens_.size() > 3 ? Code(3) : CW_ERR_BAD_PARAMETER;
         } else {
             std::string known;
             for (const StepReference& reference : ScriptStepReference())
@@ -189,6 +196,22 @@ private:
         if (value != std::floor(value) || value < 0 || value > INT32_MAX)
             Fail(token, "expected a whole number, found '" + Echoed(tokens_[token].text) + "'");
         return static_cast<int>(value);
+    }
+
+    // A host result code other than success, decimal or 0x hexadecimal.
+    CWResult Code(size_t token) const {
+        std::string_view text = tokens_[token].text;
+        int base = 10;
+        if (text.starts_with("0x") || text.starts_with("0X")) {
+            text.remove_prefix(2);
+            base = 16;
+        }
+        uint32_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            Fail(token, "expected a result code (such as 0x5041524D), found '" + std::string(tokens_[token].text) + "'");
+        if (value == static_cast<uint32_t>(CW_OK)) Fail(token, "a failure needs a result code other than 0");
+        return static_cast<CWResult>(value);
     }
 
     uint16_t Modifiers(size_t token) const {
@@ -253,6 +276,10 @@ const std::vector<StepReference> kStepReference = {
     {"redo", "", "redo what was undone", "redo"},
     {"record", "on|off", "turn the action recorder on or off", "record on"},
     {"play", "N [dialog]", "play recorded event N (from 1), showing its dialog when 'dialog' follows", "play 1 dialog"},
+    {"fail", "OPERATION [AFTER [CODE]]",
+     "the next call of this host operation, after AFTER calls that succeed (0), answers CODE (0x5041524D, a bad "
+     "parameter); a run in which the call never comes is reported",
+     "fail pathSetClosed"},
 };
 
 // What a step did, for messages.
@@ -313,6 +340,7 @@ public:
 
     void after(const ScriptStep& step) {
         using Kind = ScriptStep::Kind;
+        if (step.kind == Kind::Fail) return;  // arms the host only: the gesture goes on
         const bool pointerStep = step.kind == Kind::Move || step.kind == Kind::Down || step.kind == Kind::Drag ||
                                  step.kind == Kind::Up || step.kind == Kind::Click;
         if (pointerStep) at_ = CWRealPoint{step.x, step.y};
@@ -374,11 +402,14 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
         throw Error("no art with id '" + Echoed(id) + "'");
     };
     std::vector<const ScriptStep*> dialogSteps;
+    // Each fail step and the number of calls of its operation that makes the failing one.
+    std::vector<std::pair<const ScriptStep*, int>> failSteps;
     using Kind = ScriptStep::Kind;
     bool ended = false;
     Pointer pointer;
     for (const ScriptStep& step : script.steps) {
         currentLine = step.line;
+        if (observer.beforeStep) observer.beforeStep(static_cast<size_t>(&step - script.steps.data()));
         CWResult result = CW_OK;
         try {
             switch (step.kind) {
@@ -437,9 +468,16 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
                 case Kind::Record: workbench.setRecording(step.on); break;
                 case Kind::Play: result = workbench.playAction(static_cast<size_t>(step.number), step.on); break;
                 case Kind::Snap: workbench.setSnapping(step.on); break;
+                case Kind::Fail: {
+                    const int after = static_cast<int>(step.number);
+                    workbench.failOperation({step.name, step.code, after + 1, true});
+                    failSteps.push_back({&step, workbench.callCount(step.name) + after + 1});
+                    break;
+                }
             }
         } catch (const Error& error) {
             report(step, error.what());
+            problems.back().endedRun = true;
             ended = true;
             break;
         }
@@ -451,11 +489,16 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
         if (step.kind != Kind::Move && step.kind != Kind::Keys)
             for (const std::string& refusal : refusals) report(step, refusal);
         if (result != CW_OK) report(step, "the module answered " + resultText(result));
+        if (observer.afterStep) observer.afterStep(static_cast<size_t>(&step - script.steps.data()));
     }
     // Answers still queued were meant for dialogs that never opened.
     const size_t unused = ended ? 0 : std::min(workbench.queuedDialogs(), dialogSteps.size());
     for (size_t i = dialogSteps.size() - unused; i < dialogSteps.size(); ++i)
         report(*dialogSteps[i], "no dialog " + Echoed(dialogSteps[i]->name) + " was shown for this answer");
+    // A failure that never came tested nothing (a misspelt operation, a call that is not made).
+    for (const auto& [step, failing] : failSteps)
+        if (!ended && workbench.callCount(step->name) < failing)
+            report(*step, "the module made no call of " + Echoed(step->name) + " for this failure");
     if (observer.trace) workbench.setTraceSink({});
     return problems;
 }

@@ -12,6 +12,8 @@
 //                                   press ITEM (1 OK, 2 Cancel), in order
 //   zoom Z | units pt|in|mm|cm|px|pc | pref KEY true|false|NUMBER
 //   undo | redo | record on|off | play N [dialog] | snap on|off
+//   fail OPERATION [AFTER [CODE]]   the next call of that host operation after AFTER calls that
+//                                   succeed answers CODE (a number; 0x5041524D 'PARM' unless given)
 //
 // Coordinates are artwork points (y up); MODS is a number (0x200) or names joined by '+' (shift,
 // option, command, capslock); '#' starts a comment.
@@ -44,17 +46,18 @@ public:
 struct ScriptStep {
     enum class Kind {
         Tool, Options, Select, SelectAll, SelectNone, SelectAnchors, Move, Down, Drag, Up, Click,
-        Keys, Menu, Dialog, Zoom, Units, Pref, Undo, Redo, Record, Play, Snap
+        Keys, Menu, Dialog, Zoom, Units, Pref, Undo, Redo, Record, Play, Snap, Fail
     };
     Kind kind = Kind::Options;
     int line = 0;
     std::string source;             // the line as written, without comment and outer spaces
-    std::string name;               // tool title, menu or dialog name, preference key
+    std::string name;               // tool title, menu or dialog name, preference key, operation
     std::vector<std::string> ids;   // select, select-anchors (one id)
     std::vector<int> anchors;       // select-anchors
     float x = 0, y = 0;             // pointer steps
     uint16_t modifiers = 0;         // pointer steps and keys
-    double number = 0;              // zoom, play (event number)
+    double number = 0;              // zoom, play (event number), fail (calls that succeed first)
+    CWResult code = CW_OK;          // fail: what the failing call answers
     int16_t units = 0;              // units
     PrefValue preference;           // pref
     bool on = false;                // record, snap; play: with its dialog
@@ -85,11 +88,16 @@ Script ReadScriptFile(const std::filesystem::path& file);
 struct StepProblem {
     int line = 0;
     std::string message;
+    bool endedRun = false;  // the workbench could not carry the step out: later steps did not run
 };
 
 struct ScriptObserver {
     // Every trace record of the run, with the line of the step that caused it.
     std::function<void(int line, const TraceRecord&)> trace;
+    // Around every step (its index in Script::steps), e.g. to arm a failure or look at the
+    // document in between.
+    std::function<void(size_t step)> beforeStep;
+    std::function<void(size_t step)> afterStep;
 };
 
 // Runs the steps in order. A step the module answers with a non-zero code, or one the host

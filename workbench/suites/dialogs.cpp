@@ -269,6 +269,7 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
         DialogRecord record;
         CWResult result = CW_OK;
         const CWDialog handle = toHandle<CWDialog>(dialog.handle);
+        const int injectedBefore = host.injectedFailures;
         try {
             if (init != nullptr) {
                 const CWResult initResult = init(handle);
@@ -285,7 +286,11 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
             }
             if (!dialog.closed)
                 runDriver(host, dialog);
-            if (!dialog.closed) {
+            // A dialog that a refused host call kept open is the refusal's doing: the user
+            // cancels it. Otherwise the module failed to close it.
+            if (!dialog.closed && host.injectedFailures != injectedBefore) {
+                closeDialog(dialog, CW_ITEM_CANCEL);
+            } else if (!dialog.closed) {
                 host.pendingError = "dialog \"" + dialog.name + "\" did not close when OK was pressed";
                 closeDialog(dialog, 0);
             }

@@ -96,8 +96,10 @@ std::optional<CWResult> HostState::enter(const char* operation, const void* subj
         ++failure.calls;
         const bool hit = failure.rule.once ? failure.calls == failure.rule.nth
                                            : failure.calls >= failure.rule.nth;
-        if (hit)
+        if (hit) {
+            ++injectedFailures;
             return failure.rule.code;
+        }
     }
     if (access == Access::InsideCall && depth == 0) {
         diagnose(std::string(operation) + " called outside a host call");

@@ -331,6 +331,7 @@ struct HostState {
     std::vector<std::pair<std::string, int32_t>> refusedSuites;
     std::map<std::string, std::function<void()>, std::less<>> hooks;
     std::map<std::string, int, std::less<>> calls;
+    int injectedFailures = 0;  // calls that failure injection answered
     // The counter in calls of each operation name the suites pass, by the name's address, so
     // that counting a call compares no strings (map nodes stay put: the pointers hold).
     std::unordered_map<const char*, int*> callCounters;

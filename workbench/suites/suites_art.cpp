@@ -817,6 +817,9 @@ CWResult pathSetSegmentCount(CWArt handle, int16_t count)
         const Art* p = host.path(handle);
         if (p == nullptr || count < 0)
             return host.art(handle) == nullptr ? CW_ERR_NOT_FOUND : CW_ERR_BAD_PARAMETER;
+        // The same count changes nothing: the art keeps its text in the file it came from.
+        if (p->segments.size() == static_cast<size_t>(count))
+            return CW_OK;
         Art& changed = host.edit(p->id, true);
         changed.segments.resize(static_cast<size_t>(count), CWPathSegment{});
         changed.anchorSelection.resize(static_cast<size_t>(count), CW_SEGSEL_NONE);

@@ -76,23 +76,24 @@ CWArt WriteNewCirclePath(HostServices& host, const geometry::SegmentArray& close
     CWArt reference = nullptr;
     int16_t paintOrder = 0;
     int32_t editable = 0;
-    if (host.artGetInsertionPoint(&reference, &paintOrder, &editable) != CW_OK) return nullptr;
+    ai::Check(host.artGetInsertionPoint(&reference, &paintOrder, &editable));
     if (editable == 0) return nullptr;
     CWArt path = nullptr;
-    if (host.artNew(CW_ART_PATH, paintOrder, reference, &path) != CW_OK) return nullptr;
-
-    host.pathSetClosed(path, 1);
+    ai::Check(host.artNew(CW_ART_PATH, paintOrder, reference, &path));
     try {
+        ai::Check(host.pathSetClosed(path, 1));
         WriteSegments(host, path, closedCircle);
     } catch (const ai::Error&) {
-        // An empty path left behind would be invisible yet trip every tool that reads it.
-        host.artDispose(path);
-        return nullptr;
+        // An empty or open path left behind would be no circle yet trip every tool that reads
+        // it. The first failure is the one reported; should the removal fail too, undo takes it.
+        (void)host.artDispose(path);
+        throw;
     }
-    // The circle exists now; failures of the finishing touches are not worth reporting.
-    if (deselectOthers) host.matchDeselectAll();
-    host.artSetUserAttr(path, CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED);
-    host.artSetCenterPointVisible(path, 1);
+    // The circle exists now; a refused selection or centre mark only leaves it looking
+    // unselected, so the tool goes on.
+    if (deselectOthers) (void)host.matchDeselectAll();
+    (void)host.artSetUserAttr(path, CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED);
+    (void)host.artSetCenterPointVisible(path, 1);
     return path;
 }
 

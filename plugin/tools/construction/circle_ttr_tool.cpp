@@ -168,7 +168,8 @@ CWArt ToolCircleTTR::createCircle() {
 }
 
 void ToolCircleTTR::removePreviewArt() {
-    if (previewArt_ != nullptr) Host().artDispose(previewArt_);
+    // Kept until it is gone, so that a refused removal is tried again.
+    if (previewArt_ != nullptr) ai::Check(Host().artDispose(previewArt_));
     previewArt_ = nullptr;
 }
 

@@ -70,15 +70,17 @@ void ToolCurvature::createCircle(const ToolEvent& /*event*/) {
     const double r = circle->radius;
     int32_t unused = 0;
     CWArt oval = nullptr;
-    Host().shapeNewOval(static_cast<float>(centre.x - r), static_cast<float>(centre.y - r),
+    ai::Check(Host().shapeNewOval(static_cast<float>(centre.x - r), static_cast<float>(centre.y - r),
                         static_cast<float>(centre.x + r), static_cast<float>(centre.y + r), 0, 0,
-                        0, 0, 0, &unused, &oval);
+                        0, 0, 0, &unused, &oval));
 }
 
 // A piece that already is a circular arc gives that arc's circle wherever the pointer is on it.
 std::optional<ToolCurvature::Osculation> ToolCurvature::osculationAtHit() {
     if (hit_.present == 0) return std::nullopt;
     try {
+        if (!IsLivePathArt(Host(), static_cast<CWArt>(hit_.art)) || !PathPositionOfHit(Host(), hit_))
+            return std::nullopt;  // gone since it was hit, or no piece to measure
         const PieceAtHit at = ReadPieceAtHit(Host(), hit_);
         const Point2 point = geometry::PointAt(at.piece, at.t);
         if (const std::optional<geometry::Circle> arc = geometry::FitCircleToSegment(at.piece)) {
@@ -88,7 +90,9 @@ std::optional<ToolCurvature::Osculation> ToolCurvature::osculationAtHit() {
         if (!std::isfinite(radius)) return std::nullopt;
         const Point2 normal = geometry::LeftNormal(geometry::DerivativeAt(at.piece, at.t));
         return Osculation{point + geometry::ScaleToLength(normal, radius), point, radius};
-    } catch (const ai::Error&) {
+    } catch (const ai::Error& error) {
+        // A hit on art undone since has no circle; any other failure is the host's to report.
+        if (error.code() != CW_ERR_NOT_FOUND) throw;
         return std::nullopt;
     } catch (const geometry::InvalidArgument&) {
         return std::nullopt;

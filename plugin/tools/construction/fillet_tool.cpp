@@ -169,8 +169,9 @@ CWArt ToolFillet::makeFilletArt() {
         WriteSegments(host, art, fillet->anchors);
         if (fillet->closed) ai::Check(host.pathSetClosed(art, 1));
     } catch (...) {
-        // Half-made art would be left behind as an empty or partial path.
-        host.artDispose(art);
+        // Half-made art would be left behind as an empty or partial path. The first failure is
+        // the one reported; should the removal fail too, undo takes it.
+        (void)host.artDispose(art);
         throw;
     }
     return art;
@@ -187,18 +188,19 @@ void ToolFillet::commit() {
     const bool closedB = IsClosedPath(host, pathB);
     const CWArt art = makeFilletArt();
     if (art == nullptr) return;
-    host.artSetUserAttr(art, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
-    if (!closedA || pathA == pathB) host.artDispose(pathA);
-    if (!closedB && pathB != pathA) host.artDispose(pathB);
+    (void)host.artSetUserAttr(art, CW_ATTR_SELECTED, CW_ATTR_SELECTED);  // only shown unselected
+    if (!closedA || pathA == pathB) ai::Check(host.artDispose(pathA));
+    if (!closedB && pathB != pathA) ai::Check(host.artDispose(pathB));
 }
 
 void ToolFillet::removePreview() {
     HostServices& host = Host();
-    if (previewArt_ != nullptr) host.artDispose(previewArt_);
-    if (hiddenA_ != nullptr) host.artSetUserAttr(hiddenA_, CW_ATTR_HIDDEN, 0);
-    if (hiddenB_ != nullptr) host.artSetUserAttr(hiddenB_, CW_ATTR_HIDDEN, 0);
+    // Each is forgotten once undone, so that a refused step is tried again.
+    if (previewArt_ != nullptr) ai::Check(host.artDispose(previewArt_));
     previewArt_ = nullptr;
+    if (hiddenA_ != nullptr) ai::Check(host.artSetUserAttr(hiddenA_, CW_ATTR_HIDDEN, 0));
     hiddenA_ = nullptr;
+    if (hiddenB_ != nullptr) ai::Check(host.artSetUserAttr(hiddenB_, CW_ATTR_HIDDEN, 0));
     hiddenB_ = nullptr;
 }
 
@@ -213,10 +215,10 @@ CWResult ToolFillet::preview(double radius, bool on) {
         if (previewArt_ != nullptr) {
             const auto pathA = static_cast<CWArt>(circle_.pathA);
             const auto pathB = static_cast<CWArt>(circle_.pathB);
-            if (!IsClosedPath(host, pathA) || pathA == pathB) host.artSetUserAttr(pathA, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN);
-            if (!IsClosedPath(host, pathB) && pathB != pathA) host.artSetUserAttr(pathB, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN);
             hiddenA_ = pathA;
             hiddenB_ = pathB;
+            if (!IsClosedPath(host, pathA) || pathA == pathB) ai::Check(host.artSetUserAttr(pathA, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN));
+            if (!IsClosedPath(host, pathB) && pathB != pathA) ai::Check(host.artSetUserAttr(pathB, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN));
         }
     }
     invalidateToolAnnotations(*this);

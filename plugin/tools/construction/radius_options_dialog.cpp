@@ -41,7 +41,7 @@ bool BoxChecked(CWDialog dialog, int32_t id) {
 }
 
 void NotifyProc(CWDialog dialog, CWADMNotifier notifier) {
-    AII::GuardedDialogCallback([dialog, notifier]() -> CWResult {
+    AII::NotifyFailures::note(AII::GuardedDialogCallback([dialog, notifier]() -> CWResult {
         HostServices& host = Host();
         const RadiusOptionsContext& context = AII::DialogContext<RadiusOptionsContext>(dialog);
         CWItem sender = nullptr;
@@ -59,11 +59,10 @@ void NotifyProc(CWDialog dialog, CWADMNotifier notifier) {
         if ((id == kRadiusItem || id == kPreviewItem) && edited) {
             const float radius = FieldValue(dialog);
             const bool on = BoxChecked(dialog, kPreviewItem);
-            if (context.previewTarget != nullptr) context.previewTarget->preview(radius, on);
-            return CW_OK;
+            return context.previewTarget != nullptr ? context.previewTarget->preview(radius, on) : CW_OK;
         }
         return host.dialogDefaultNotify(dialog, notifier);
-    });
+    }));
 }
 
 CWResult InitProc(CWDialog dialog) {
@@ -101,10 +100,12 @@ int RunRadiusOptions(TTRCallbackPreview* previewTarget, CWPluginRef plugin, cons
                      const RadiusOptionsKeys& keys) {
     RadiusOptionsContext context{title, 0, previewTarget, &keys};
     int32_t itemHit = 0;
-    // An error from the host is not reported: the caller sees a result other than OK.
+    // An error from the dialog itself is not reported: the caller sees a result other than OK.
+    const AII::NotifyFailures failures;
     if (Host().dialogModal(plugin, kDialogName, kDialogResource, 0, &InitProc, &context, 0, &itemHit) != CW_OK) {
         return 0;
     }
+    failures.check();
     context.result = itemHit;
     return context.result;
 }

@@ -166,7 +166,7 @@ void ToolJoin::startAdjusting(const ToolEvent& /*event*/) {
         {CW_SNAP_LINE, 0, ToRealPoint(pivot_), DegreesOf(crossAxis_), "balance"},
         {CW_SNAP_LINE, 0, ToRealPoint(pivot_), DegreesOf(gapAxis_), "tension"},
     };
-    host.snapSetCustom(2, guides);
+    (void)host.snapSetCustom(2, guides);  // without the guides the pointer only snaps less
 }
 
 // Moving the pointer one axis length across the gap multiplies both handles by 5; along the gap
@@ -182,11 +182,11 @@ void ToolJoin::adjust(const ToolEvent& event) {
 
 // The guides mean nothing once the adjustment is over; left in place they would keep pulling
 // the pointer onto invisible lines.
-void ToolJoin::stopAdjusting(const ToolEvent& /*event*/) { Host().snapClearCustom(); }
+void ToolJoin::stopAdjusting(const ToolEvent& /*event*/) { ai::Check(Host().snapClearCustom()); }
 
 void ToolJoin::selectFirstEnd(const ToolEvent& /*event*/) {
     HostServices& host = Host();
-    host.matchDeselectAll();
+    (void)host.matchDeselectAll();  // other art left selected is only shown so
     ai::Check(host.pathSetSegmentSelected(ArtOf(firstEnd_), firstEnd_.index, CW_SEGSEL_ANCHOR));
 }
 
@@ -214,7 +214,7 @@ void ToolJoin::commit(const ToolEvent& /*event*/) {
         segments.front().corner = 0;
         segments.front().in = segments.back().in;
         segments.pop_back();
-        host.pathSetClosed(first, 1);
+        ai::Check(host.pathSetClosed(first, 1));
         WriteSegments(host, first, segments);
     } else {
         // The second path from its picked end on.
@@ -226,7 +226,7 @@ void ToolJoin::commit(const ToolEvent& /*event*/) {
         WriteSegments(host, first, segments);
         ai::Check(host.artDispose(second));
     }
-    host.artSetUserAttr(first, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
+    (void)host.artSetUserAttr(first, CW_ATTR_SELECTED, CW_ATTR_SELECTED);  // the join is made; only shown unselected
 }
 
 int ToolJoin::cursorId() {

@@ -103,7 +103,7 @@ void DeleteAxis() {
     ai::Check(dictionary.result());
     for (const char* name : kAxisKeyNames) {
         CWDictKey key = nullptr;
-        if (host.dictKey(name, &key) == CW_OK) host.dictDeleteEntry(dictionary.get(), key);
+        if (host.dictKey(name, &key) == CW_OK) (void)host.dictDeleteEntry(dictionary.get(), key);  // an entry left is read as a stale axis, not harm
     }
 }
 
@@ -173,7 +173,7 @@ void SelectMembers(HostServices& host, CWArt art) {
     int16_t type = 0;
     if (host.artGetType(art, &type) != CW_OK) return;
     if (!IsContainer(type)) {
-        host.artSetUserAttr(art, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
+        (void)host.artSetUserAttr(art, CW_ATTR_SELECTED, CW_ATTR_SELECTED);  // moved all the same; only shown unselected
         return;
     }
     CWArt child = nullptr;
@@ -290,7 +290,7 @@ void ToolOrient::deselect(CWToolMessage* message) {
         unsubscribe(*modifiers, &modifierHandler_, Host());
     }
     clear();
-    Host().snapClearCustom();
+    (void)Host().snapClearCustom();  // guides left only pull the pointer until the next axis
 }
 
 void ToolOrient::reselect(CWToolMessage* /*message*/) { clear(); }
@@ -339,13 +339,13 @@ void ToolOrient::recordPress(const ToolEvent& event) {
 // The host's answers are not checked: guides are a help, not part of the result.
 void ToolOrient::setSnapGuides(const ToolEvent& /*event*/) {
     HostServices& host = Host();
-    host.snapClearCustom();
+    (void)host.snapClearCustom();  // as above: stray guides only snap
     if (!AxisExists()) return;
     const std::array<CWSnapConstraint, 2> guides{{
         {CW_SNAP_POINT, 0, ToRealPoint(ReadAxisStart()), 0, kAxisStartLabel},
         {CW_SNAP_POINT, 0, ToRealPoint(ReadAxisEnd()), 0, kAxisEndLabel},
     }};
-    host.snapSetCustom(static_cast<int32_t>(guides.size()), guides.data());
+    (void)host.snapSetCustom(static_cast<int32_t>(guides.size()), guides.data());  // without guides the pointer snaps less
 }
 
 void ToolOrient::drawNewAxis(const ToolEvent& event) {
@@ -415,7 +415,7 @@ void ToolOrient::commit(const ToolEvent& /*event*/) {
     if (makeCopy_) {
         // The copies stay; the originals stay selected, the copies not.
         makeCopies();
-        host.matchDeselectAll();
+        (void)host.matchDeselectAll();  // the targets are selected next; stray selection is only shown
         reselectTargets();
         copies_.clear();
         targets_.clear();
@@ -525,18 +525,21 @@ void ToolOrient::makeCopies() {
             TransformObject(host, copy, matrix);
         }
     } catch (...) {
-        if (scoped) host.artEndCopyScope(scope);
+        if (scoped) (void)host.artEndCopyScope(scope);  // the first failure is the one reported
         deletePreviewCopies();
         throw;
     }
-    if (scoped) host.artEndCopyScope(scope);
+    if (scoped) (void)host.artEndCopyScope(scope);  // the copies are made; the scope only groups them
 }
 
 void ToolOrient::deletePreviewCopies() {
     if (copies_.empty()) return;
     HostServices& host = Host();
-    for (CWArt copy : copies_) host.artDispose(copy);
-    copies_.clear();
+    // Kept until gone, so that a refused removal is tried again.
+    while (!copies_.empty()) {
+        ai::Check(host.artDispose(copies_.back()));
+        copies_.pop_back();
+    }
 }
 
 void ToolOrient::clear() {

@@ -120,7 +120,7 @@ const char* ToolStraighten::snapControl() {
 
 void ToolStraighten::mouseDown(CWToolMessage* message) {
     Described::mouseDown(message);
-    Host().docRedraw();
+    (void)Host().docRedraw();  // an old picture on screen until the next redraw; the document is right
 }
 
 // The preview of the hit segment is redrawn after every message, undo and redo included, before
@@ -135,17 +135,10 @@ void ToolStraighten::beforeEvent() {
 }
 
 bool ToolStraighten::hitStillOnPath() {
-    try {
-        HostServices& host = Host();
-        if (!IsPathArt(host, hitPath())) return false;
-        if (hit_.kind == geometry::kHitAnchor) {
-            return hit_.index >= 0 && hit_.index < AnchorCount(host, hitPath());
-        }
-        HitToPathPosition(host, hit_);
-        return true;
-    } catch (const ai::Error&) {
-        return false;
-    }
+    HostServices& host = Host();
+    if (!IsLivePathArt(host, hitPath())) return false;
+    if (hit_.kind == geometry::kHitAnchor) return hit_.index >= 0 && hit_.index < AnchorCount(host, hitPath());
+    return PathPositionOfHit(host, hit_).has_value();
 }
 
 // ---- actions -----------------------------------------------------------------------------------

@@ -373,7 +373,19 @@ struct HostState {
 
     // Selection rules (selecting art selects all its anchors; containers follow their children).
     void setSelected(ArtId id, bool selected);
-    void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
+    // Recomputes the bits of art and of its ancestors. `change` tells what became of one member
+    // of a container (its bits before and after, kNotAMember when it came or went), which often
+    // decides the container's bits without a look at the other members.
+    static constexpr int32_t kNotAMember = -1;
+    struct MemberChange {
+        int32_t before = kNotAMember;
+        int32_t after = kNotAMember;
+    };
+    void refreshSelection(ArtId id, std::optional<MemberChange> change = std::nullopt);
+    // A container's bits are decided by one selected member and one not fully selected; where
+    // such members were last found, by container, so a batch of edits through one long list
+    // looks there first.
+    std::unordered_map<ArtId, std::pair<size_t, size_t>> selectionHints;
     void deselectAll();                       // writes only the art that was selected
     // Takes a copy of the art table (anySelected): hold no writable art across it.
     std::vector<ArtId> selectionIds();

@@ -41,6 +41,39 @@ print("peak %.1f MB" % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss /
 PY
 cmp -s "$work/lines-100k.svg" "$work/cli-out.svg" && cli_same="yes" || cli_same="NO"
 
+# The same 100k Join Paths pieces written in every layout of chains_to_svg.py: load + save in
+# one process, and `curvewright join` as a user runs it (whole process, module loaded).
+layouts=(indented flat oneline nested group layers)
+python3 bench/gen_chains.py 100000 --out "$work/chains.txt" >/dev/null
+for layout in "${layouts[@]}"; do
+  python3 bench/chains_to_svg.py "$work/chains.txt" --layout "$layout" --out "$work/chains-$layout.svg" >/dev/null
+done
+python3 - "$work" "$runs" "$cpu" "$build/bin" "${layouts[@]}" <<'PY' >"$work/layouts.txt"
+import filecmp, os, re, statistics, subprocess, sys, time
+work, runs, cpu, bin_dir, layouts = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5:]
+def run(command):
+    """Wall time in ms and peak resident MB of one child, its standard output."""
+    start = time.perf_counter()
+    child = subprocess.Popen(["taskset", "-c", cpu] + command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    out = child.stdout.read()
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = (time.perf_counter() - start) * 1e3
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit("failed: " + " ".join(command))
+    return wall, usage.ru_maxrss / 1024, out
+for layout in layouts:
+    svg = f"{work}/chains-{layout}.svg"
+    io = [run([f"{bin_dir}/workbench-bench", "--io", svg, f"{work}/io-out.svg"])[2] for _ in range(runs)]
+    total = statistics.median(float(re.search(r"total ([\d.]+) ms", t).group(1)) for t in io)
+    peak = statistics.median(float(re.search(r"peak resident ([\d.]+) MB", t).group(1)) for t in io)
+    same = "yes" if filecmp.cmp(svg, f"{work}/io-out.svg", shallow=False) else "NO"
+    joins = [run([f"{bin_dir}/curvewright", "join", svg, "-o", f"{work}/joined.svg"]) for _ in range(runs)]
+    print("%-9s %9.2f MB %12.0f ms %8.0f MB %6s %12.0f ms %8.0f MB" % (
+        layout, os.path.getsize(svg) / 1e6, total, peak, same,
+        statistics.median(j[0] for j in joins), statistics.median(j[1] for j in joins)))
+PY
+
 python3 - "$work" "$same" "$cli_same" <<'PY'
 import json, re, statistics, sys
 work, same, cli_same = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -76,4 +109,9 @@ print("load + save, curvewright run (whole process, module loaded): %.0f ms, pea
     med(r"wall ([\d.]+) ms", f"{work}/cli.txt"), med(r"peak ([\d.]+) MB", f"{work}/cli.txt"), cli_same))
 print("workbench holding the 100k-path curve drawing, module loaded: peak %.0f MB" %
       med(r"peak resident ([\d.]+) MB", f"{work}/memory.txt"))
+print()
+print("the 100k Join Paths pieces in each layout (bench/chains_to_svg.py; medians)")
+print("%-9s %12s %15s %11s %6s %15s %11s" % ("layout", "file", "load+save", "peak", "same", "join", "join peak"))
+for line in open(f"{work}/layouts.txt"):
+    print(line.rstrip())
 PY

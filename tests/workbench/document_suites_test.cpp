@@ -144,6 +144,82 @@ TEST_F(DocumentSuitesTest, OnlyShownAndUnlockedArtCanBeSelected)
     EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{free}));
 }
 
+// The bits a container should have: selected when a member is, fully when every member is fully.
+int32_t RecountedSelection(const wb::Workbench& bench, const wb::Art& container)
+{
+    bool any = false, all = true;
+    for (const wb::ArtId member : container.children) {
+        const int32_t bits = artOf(bench, member).userAttributes;
+        any = any || (bits & CW_ATTR_SELECTED) != 0;
+        all = all && (bits & CW_ATTR_FULLY_SELECTED) != 0;
+    }
+    return (any ? CW_ATTR_SELECTED : 0) | (any && all ? CW_ATTR_FULLY_SELECTED : 0);
+}
+
+// Containers follow each member's change without always counting the others: after every step
+// of these batches each container has the bits a count of its members gives.
+TEST_F(DocumentSuitesTest, ContainersFollowTheirMembersThroughBatchesOfChanges)
+{
+    enum class Step { Select, Deselect, Dispose, DuplicateAbove };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Step, int>> steps;  // a step on the member with that index
+    };
+    const std::vector<Case> cases = {
+        {"select one by one, then dispose them", {{Step::Select, 0}, {Step::Select, 1}, {Step::Select, 2},
+                                                  {Step::Select, 3}, {Step::Dispose, 0}, {Step::Dispose, 3},
+                                                  {Step::Dispose, 1}, {Step::Dispose, 2}}},
+        {"dispose the selected ones of a partial selection", {{Step::Select, 1}, {Step::Select, 2},
+                                                              {Step::Dispose, 1}, {Step::Dispose, 2}}},
+        {"dispose the unselected ones", {{Step::Select, 0}, {Step::Select, 2}, {Step::Dispose, 1},
+                                         {Step::Dispose, 3}}},
+        {"deselect from a full selection", {{Step::Select, 0}, {Step::Select, 1}, {Step::Select, 2},
+                                            {Step::Select, 3}, {Step::Deselect, 3}, {Step::Deselect, 0},
+                                            {Step::Deselect, 1}, {Step::Deselect, 2}}},
+        {"a selected copy placed beside unselected members", {{Step::Select, 2}, {Step::DuplicateAbove, 2},
+                                                              {Step::Deselect, 2}, {Step::DuplicateAbove, 0},
+                                                              {Step::Dispose, 2}}},
+        {"copies beside a full selection", {{Step::Select, 0}, {Step::Select, 1}, {Step::Select, 2},
+                                            {Step::Select, 3}, {Step::DuplicateAbove, 1}, {Step::Deselect, 0},
+                                            {Step::DuplicateAbove, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<wb::ArtId> members;
+        wb::ArtId inner = 0, outer = 0, beside = 0;
+        setDocument([&](wb::Document& d) {
+            for (int i = 0; i < 4; ++i) members.push_back(addPath(d, {{1.0f * i, 0}, {1.0f * i, 5}}));
+            inner = addContainer(d, CW_ART_GROUP, members);
+            beside = addPath(d, {{9, 9}, {9, 12}});
+            outer = addContainer(d, CW_ART_GROUP, {inner, beside});
+        });
+        for (size_t k = 0; k < c.steps.size(); ++k) {
+            SCOPED_TRACE("step " + std::to_string(k + 1));
+            const auto [step, index] = c.steps[k];
+            const CWArt member = toHandle(members[static_cast<size_t>(index)]);
+            ASSERT_EQ(run([&](Suites& s) {
+                          CWArt copy = nullptr;
+                          switch (step) {
+                          case Step::Select: return s.art().artSetUserAttr(member, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
+                          case Step::Deselect: return s.art().artSetUserAttr(member, CW_ATTR_SELECTED, 0);
+                          case Step::Dispose: return s.art().artDispose(member);
+                          case Step::DuplicateAbove: return s.art().artDuplicate(member, CW_PLACE_ABOVE, member, &copy);
+                          }
+                          return CW_OK;
+                      }),
+                      CW_OK);
+            for (const wb::ArtId container : {inner, outer}) {
+                const wb::Art& art = artOf(bench(), container);
+                if (art.children.empty())
+                    continue;  // an empty container keeps the bits it had
+                EXPECT_EQ(art.userAttributes & (CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED),
+                          RecountedSelection(bench(), art))
+                    << "container " << container;
+            }
+        }
+    }
+}
+
 TEST_F(DocumentSuitesTest, MatchingArtInPaintOrderInABlockToDispose)
 {
     wb::ArtId a = 0, b = 0, c = 0, inner = 0;

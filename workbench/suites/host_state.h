@@ -381,20 +381,24 @@ struct HostState {
 
     // Selection rules (selecting art selects all its anchors; containers follow their children).
     void setSelected(ArtId id, bool selected);
-    // The same for many art at once: each container above them is recomputed once, not once
-    // for every child of it that changed.
     void setSelected(const std::vector<ArtId>& ids, bool selected);
-    void refreshSelection(ArtId id);          // recompute the bits of art and its ancestors
-    // refreshSelection of many art, a level at a time from the bottom.
-    void refreshSelection(std::vector<ArtId> ids);
+    // Recomputes the bits of art and of its ancestors. `change` tells what became of one member
+    // of a container (its bits before and after, kNotAMember when it came or went), which often
+    // decides the container's bits without a look at the other members.
+    static constexpr int32_t kNotAMember = -1;
+    struct MemberChange {
+        int32_t before = kNotAMember;
+        int32_t after = kNotAMember;
+    };
+    void refreshSelection(ArtId id, std::optional<MemberChange> change = std::nullopt);
+    // A container's bits are decided by one selected member and one not fully selected; where
+    // such members were last found, by container, so a batch of edits through one long list
+    // looks there first.
+    std::unordered_map<ArtId, std::pair<size_t, size_t>> selectionHints;
     void deselectAll();                       // writes only the art that was selected
     // Takes a copy of the art table (anySelected): hold no writable art across it.
     std::vector<ArtId> selectionIds();
     bool anySelected();
-    // Sets the bits of art and its descendants; its container is left to the caller to refresh.
-    void markSelected(ArtId id, bool selected);
-    // Recomputes the bits of the art alone from its anchors or children; returns its parent.
-    ArtId refreshOwnSelection(ArtId id);
     // What the selection notification compares before and after: every selected art with the
     // states of its anchors, so that a change of the selected anchors of a path that stays
     // selected is a change too.

@@ -125,24 +125,15 @@ bool HostState::hiddenOrLocked(const Art& start, bool includeLocked) const
     return l == nullptr || !l->visible || (includeLocked && l->locked);
 }
 
-void HostState::setSelected(ArtId id, bool selected) { setSelected(std::vector<ArtId>{id}, selected); }
+namespace {
 
-void HostState::setSelected(const std::vector<ArtId>& ids, bool selected)
-{
-    std::vector<ArtId> parents;
-    for (ArtId id : ids) {
-        markSelected(id, selected);
-        if (const Art* art = find(id); art != nullptr && art->parent != 0)
-            parents.push_back(art->parent);
-    }
-    refreshSelection(std::move(parents));
-}
+constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
 
-void HostState::markSelected(ArtId id, bool selected)
+// Art and everything in it selected or not. Every member ends in the same state, so the
+// containers inside follow without a recount.
+void setTreeSelected(HostState& host, ArtId id, bool selected)
 {
-    constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
-    selectionCache.reset();
-    Art& target = edit(id, false);
+    Art& target = host.edit(id, false);
     target.userAttributes = selected ? (target.userAttributes | kSelectionBits)
                                      : (target.userAttributes & ~kSelectionBits);
     if (target.type == CW_ART_PATH) {
@@ -150,40 +141,59 @@ void HostState::markSelected(ArtId id, bool selected)
                                       selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE);
         return;
     }
-    const std::vector<ArtId> children = target.children;
-    for (ArtId child : children)
-        if (find(child) != nullptr)
-            markSelected(child, selected);
-    // Children made fully selected or not leave their container so too (empty paths included:
-    // they are given the bits), which is what recomputing it would give.
+    for (ArtId child : std::vector<ArtId>(target.children))
+        if (host.find(child) != nullptr)
+            setTreeSelected(host, child, selected);
 }
 
-void HostState::refreshSelection(ArtId id) { refreshSelection(std::vector<ArtId>{id}); }
+}  // namespace
 
-void HostState::refreshSelection(std::vector<ArtId> ids)
+void HostState::setSelected(ArtId id, bool selected)
 {
-    // A container recomputed before a deeper one below it is recomputed again when the level
-    // reaches it, so the last word is always its children's.
-    while (!ids.empty()) {
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        std::vector<ArtId> parents;
-        for (ArtId id : ids)
-            if (const ArtId parent = refreshOwnSelection(id); parent != 0)
-                parents.push_back(parent);
-        ids = std::move(parents);
-    }
+    selectionCache.reset();
+    const int32_t before = find(id)->userAttributes;
+    setTreeSelected(*this, id, selected);
+    const Art& after = *find(id);
+    if (after.parent != 0)
+        refreshSelection(after.parent, MemberChange{before, after.userAttributes});
 }
 
-ArtId HostState::refreshOwnSelection(ArtId id)
+void HostState::setSelected(const std::vector<ArtId>& ids, bool selected)
+{
+    for (ArtId id : ids)
+        setSelected(id, selected);
+}
+
+namespace {
+
+// The selection bits of a container after one member changed, when its bits now say what every
+// other member is (none selected, or all fully); none when it takes a look at the members.
+std::optional<int32_t> bitsAfterMemberChange(int32_t container, HostState::MemberChange change,
+                                             bool othersExist)
+{
+    const int32_t now = container & kSelectionBits;
+    if (!othersExist || (now != 0 && now != kSelectionBits))
+        return std::nullopt;
+    if (change.before != HostState::kNotAMember && (change.before & kSelectionBits) != now)
+        return std::nullopt;
+    if (change.after == HostState::kNotAMember || (change.after & kSelectionBits) == now)
+        return now;
+    // Selected beside members none of which is, or not fully beside members all fully.
+    return CW_ATTR_SELECTED;
+}
+
+}  // namespace
+
+void HostState::refreshSelection(ArtId id, std::optional<MemberChange> change)
 {
     const Art* target = find(id);
     if (target == nullptr)
-        return 0;
+        return;
     selectionCache.reset();
     bool any = false;
     bool all = true;
     bool decided = false;
+    std::optional<int32_t> known;
     if (target->type == CW_ART_PATH) {
         // Anchors without a state of their own are not selected.
         const size_t anchors = target->segments.size();
@@ -194,19 +204,38 @@ ArtId HostState::refreshOwnSelection(ArtId id)
             any = any || state != CW_SEGSEL_NONE;
             all = all && state == CW_SEGSEL_ANCHOR;
         }
+    } else if (const bool othersExist = target->children.size() > (change && change->after != kNotAMember ? 1u : 0u);
+               change && (known = bitsAfterMemberChange(target->userAttributes, *change, othersExist))) {
+        decided = true;
     } else {
-        for (ArtId child : target->children) {
-            if (const Art* c = find(child)) {
-                decided = true;
-                any = any || (c->userAttributes & CW_ATTR_SELECTED) != 0;
-                all = all && (c->userAttributes & CW_ATTR_FULLY_SELECTED) != 0;
+        // One selected member and one not fully selected decide it: each looked for from where
+        // it was last found, round the list once at most, so a batch through a long list of
+        // members finds them at once.
+        const std::vector<ArtId>& children = target->children;
+        auto& [anyAt, notAllAt] = selectionHints[id];
+        const auto findFrom = [&](size_t& hint, int32_t bit, bool set) {
+            const size_t count = children.size();
+            for (size_t step = 0; step < count; ++step) {
+                const size_t at = (hint + step) % count;
+                if (const Art* c = find(children[at])) {
+                    decided = true;
+                    if (((c->userAttributes & bit) != 0) == set) {
+                        hint = at;
+                        return true;
+                    }
+                }
             }
-        }
+            return false;
+        };
+        all = !findFrom(notAllAt, CW_ATTR_FULLY_SELECTED, false);
+        any = findFrom(anyAt, CW_ATTR_SELECTED, true);
     }
     // Empty paths and containers keep the bits they were given.
     int32_t bits = target->userAttributes;
-    if (decided) {
-        bits &= ~(CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED);
+    if (known) {
+        bits = (bits & ~kSelectionBits) | *known;
+    } else if (decided) {
+        bits &= ~kSelectionBits;
         if (any)
             bits |= CW_ATTR_SELECTED;
         if (any && all)
@@ -215,19 +244,21 @@ ArtId HostState::refreshOwnSelection(ArtId id)
     const bool resize =
         target->type == CW_ART_PATH && target->anchorSelection.size() != target->segments.size();
     const ArtId parent = target->parent;
+    const int32_t before = target->userAttributes;
     // Written only when it changes: shared art stays shared.
-    if (bits != target->userAttributes || resize) {
+    if (bits != before || resize) {
         Art& changed = edit(id, false);
         if (resize)
             changed.anchorSelection.resize(changed.segments.size(), CW_SEGSEL_NONE);
         changed.userAttributes = bits;
     }
-    return parent;
+    // Containers follow their members: art whose bits stay leaves its ancestors as they are.
+    if (parent != 0 && (bits & kSelectionBits) != (before & kSelectionBits))
+        refreshSelection(parent, MemberChange{before, bits});
 }
 
 void HostState::deselectAll()
 {
-    constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
     selectionCache.reset();
     std::vector<ArtId> selected;
     for (const auto& [id, a] : doc.art)
@@ -406,7 +437,7 @@ CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
     setLayerOfTree(*this, id, layerId);
     markContainerChanged(placed);
     if (parent != 0)
-        refreshSelection(parent);
+        refreshSelection(parent, MemberChange{kNotAMember, placed.userAttributes});
     return CW_OK;
 }
 
@@ -446,6 +477,7 @@ void HostState::removeTree(ArtId id)
         markContainerChanged(*target);
     }
     const ArtId parent = target->parent;
+    const int32_t bits = target->userAttributes;
     // Children first; each child's own sibling list is this art's children, erased with it.
     const std::vector<ArtId> children = target->children;
     for (ArtId child : children)
@@ -453,8 +485,9 @@ void HostState::removeTree(ArtId id)
     countSvgIdUse(find(id)->svgId, -1);
     doc.art.erase(id);
     artChanged(id);
+    selectionHints.erase(id);
     if (parent != 0)
-        refreshSelection(parent);
+        refreshSelection(parent, MemberChange{bits, kNotAMember});
 }
 
 namespace {
@@ -577,7 +610,6 @@ CWResult artGetUserAttr(CWArt handle, int32_t mask, int32_t* attributes)
 // so it costs no undo snapshot and leaves nothing for undoChanges to take back.
 bool pathSelectedAs(const Art& a, bool selected)
 {
-    constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
     const int16_t anchorState = selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE;
     return a.type == CW_ART_PATH && (a.userAttributes & kSelectionBits) == (selected ? kSelectionBits : 0) &&
            a.anchorSelection.size() == a.segments.size() &&
@@ -591,7 +623,6 @@ CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
         const Art* a = host.art(handle);
         if (a == nullptr)
             return CW_ERR_NOT_FOUND;
-        constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
         const int32_t otherMask = mask & ~kSelectionBits;
         const ArtId id = a->id;
         if ((a->userAttributes & otherMask) != (value & otherMask)) {

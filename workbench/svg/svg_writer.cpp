@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace wb {
@@ -494,10 +495,15 @@ private:
 
     // ---- emitting the edits -------------------------------------------------------------------
 
-    std::string ChildIndent(int32_t container) const {
+    // The indentation of new content in a container: its first indented child's, else one step
+    // past its own. Asked once per new object, and a container may hold every object of the
+    // file with no indentation at all: found once per container.
+    const std::string& ChildIndent(int32_t container) {
+        const auto [known, fresh] = childIndents_.try_emplace(container);
+        if (!fresh) return known->second;
         for (const int32_t child : El(container).children)
-            if (!src_.Indent(child).empty()) return std::string(src_.Indent(child));
-        return std::string(src_.Indent(container)) + std::string(kIndentStep);
+            if (!src_.Indent(child).empty()) return known->second = src_.Indent(child);
+        return known->second = std::string(src_.Indent(container)) + std::string(kIndentStep);
     }
 
     // Where content goes at the end of a container: after its last non-blank content.
@@ -641,6 +647,7 @@ private:
     std::map<int32_t, std::string> startTags_;      // rewritten start tags
     std::map<int32_t, std::string> closeTags_;      // renamed end tags
     std::map<int32_t, std::string> endContent_;     // content for self-closing containers
+    std::unordered_map<int32_t, std::string> childIndents_;  // ChildIndent's answers
     std::string rootStartContent_;
     std::unordered_set<std::string_view> ids_;  // ids written so far: the file's, or ownedIds_
     std::vector<int32_t> keptIds_;              // kept elements in writing order; ids_ has the

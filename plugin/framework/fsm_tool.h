@@ -149,6 +149,8 @@ protected:
         return machine_.current != nullptr ? machine_.current->id : kNoState;
     }
     bool hasCurrentState() const noexcept { return machine_.current != nullptr; }
+    // As deselecting does: the next event starts in the first state again.
+    void dropState() noexcept { machine_.current = nullptr; }
 
 private:
     void handleEvent(int32_t kind, CWToolMessage* message) {

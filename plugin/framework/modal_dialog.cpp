@@ -34,7 +34,8 @@ NotifyFailures::~NotifyFailures() { g_notifyFailure = outer_; }
 void NotifyFailures::note(CWResult result) noexcept {
     if (g_notifyFailure == CW_OK) g_notifyFailure = result;
 }
-void NotifyFailures::check() const { ai::Check(g_notifyFailure); }
+CWResult NotifyFailures::first() const noexcept { return g_notifyFailure; }
+void NotifyFailures::check() const { ai::Check(first()); }
 
 void ModalDialog::run() {
     HostServices& host = Host();

@@ -37,6 +37,8 @@ public:
     // From a notify callback: keeps the first failure.
     static void note(CWResult result) noexcept;
     void check() const;
+    // The failure kept so far, CW_OK if none.
+    CWResult first() const noexcept;
 
 private:
     CWResult outer_;

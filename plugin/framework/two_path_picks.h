@@ -26,6 +26,20 @@ enum State : int32_t {
 };
 }  // namespace two_path
 
+// Runs what follows the user's answer in a tool's options dialog. The answer is spent once
+// given, so a failure there ends the pick (`abandon` takes the tool back to the start, leaving
+// what it made in the document to undo) instead of waiting for a release that would ask again;
+// the failure is thrown on.
+template <class Steps, class Abandon>
+void AfterDialogAnswer(Steps&& steps, Abandon&& abandon) {
+    try {
+        steps();
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
 // Sits between a tool and its base class (BaseTool or FSMTool), on the tool's main line of
 // bases, so that its member functions go straight into the tool's state tables and are called on
 // the tool object itself.

@@ -49,6 +49,12 @@ void putRealPref(const char* key, double value) noexcept;
 bool getBoolPref(const char* key, bool defaultValue) noexcept;
 void putBoolPref(const char* key, bool value) noexcept;
 
+// The stored value read through `host` (inside a host call), or defaultValue when the store has
+// none; any other host error is thrown. For a setting that decides what a step makes, where the
+// default in place of the user's value would make something else without a word.
+double readRealPref(HostServices& host, const RealPreference& preference);
+bool readBoolPref(HostServices& host, const BoolPreference& preference);
+
 // The stored text, read through `host` (inside a host call); defaultValue when there is none or
 // the host reports any error. Only running out of memory is thrown (std::bad_alloc).
 std::string getTextPref(HostServices& host, const TextPreference& preference);

@@ -9,6 +9,7 @@
 #include "tools/construction/circle_path.h"
 
 #include <array>
+#include <utility>
 
 namespace Tools {
 
@@ -88,7 +89,7 @@ void ToolCircleTTR::select(CWToolMessage* /*message*/) { setAnnotatorActive(*thi
 void ToolCircleTTR::deselect(CWToolMessage* /*message*/) { setAnnotatorActive(*this, false); }
 
 void ToolCircleTTR::editOptions(CWToolMessage* message) {
-    RunRadiusOptions(nullptr, message->d.plugin, kCircleOptionsTitle, kCircleTTROptionKeys);
+    ai::Check(RunRadiusOptions(nullptr, message->d.plugin, kCircleOptionsTitle, kCircleTTROptionKeys).failure);
 }
 
 int ToolCircleTTR::cursorId() const {
@@ -107,16 +108,16 @@ int ToolCircleTTR::cursorId() const {
 // ---- actions -----------------------------------------------------------------------------------
 
 void ToolCircleTTR::enterIdle(const ToolEvent& /*event*/) {
-    removePreviewArt();
     clearPicks();
     circleValid_ = false;
+    ai::Check(removePreviewArt());
 }
 
 void ToolCircleTTR::secondHitTestAndSolve(const ToolEvent& event) {
     pointer_ = event.message->cursor;
     circleValid_ = false;
     secondHit_ = HitSecondPathAt(event.message->cursor, firstHit_);
-    if (secondHit_.present != 0) solveAtPicks(getRealPref(prefs::kCircleTTRRadius));
+    if (secondHit_.present != 0) solveAtPicks(readRealPref(Host(), prefs::kCircleTTRRadius));
 }
 
 // The circle nearest the pointer wins, so dragging also chooses among the candidates.
@@ -127,17 +128,24 @@ void ToolCircleTTR::dragRadiusAndSolve(const ToolEvent& event) {
 }
 
 void ToolCircleTTR::finish(const ToolEvent& event) {
-    bool ask = getBoolPref(prefs::kCircleTTRAsk);
-    if ((EventModifiers(event.message) & CW_MOD_COMMAND) != 0) ask = !ask;
-    if (ask) {
-        dialogOpen_ = true;
-        const int closedBy =
-            RunRadiusOptions(this, event.message->d.plugin, kCircleOptionsTitle, kCircleTTROptionKeys);
-        dialogOpen_ = false;
-        if (closedBy != CW_ITEM_OK) return;
-        solveAtPicks(getRealPref(prefs::kCircleTTRRadius));
+    if (!AsksForRadius(prefs::kCircleTTRAsk, event.message)) {
+        createCircle();
+        return;
     }
-    createCircle();
+    const RadiusOptionsAnswer answer =
+        AskForRadius(*this, dialogOpen_, event.message, kCircleOptionsTitle, kCircleTTROptionKeys);
+    AfterDialogAnswer(
+        [&] {
+            ai::Check(answer.failure);
+            if (!answer.radius) return;
+            solveAtPicks(*answer.radius);
+            createCircle();
+        },
+        [this] {
+            // Should the removal fail as well, the first failure is the one reported.
+            (void)removePreviewArt();
+            stateMachine_.current = nullptr;
+        });
 }
 
 void ToolCircleTTR::createCircleAction(const ToolEvent& /*event*/) { createCircle(); }
@@ -167,15 +175,16 @@ CWArt ToolCircleTTR::createCircle() {
     return WriteNewCirclePath(host, segments, false);
 }
 
-void ToolCircleTTR::removePreviewArt() {
-    // Kept until it is gone, so that a refused removal is tried again.
-    if (previewArt_ != nullptr) ai::Check(Host().artDispose(previewArt_));
-    previewArt_ = nullptr;
+// Forgotten even when the removal is refused: the preview was made in the gesture that removes
+// it, so undoing that gesture takes it, and a handle kept would outlive its art.
+CWResult ToolCircleTTR::removePreviewArt() {
+    const CWArt art = std::exchange(previewArt_, nullptr);
+    return art != nullptr ? Host().artDispose(art) : CW_OK;
 }
 
 CWResult ToolCircleTTR::preview(double radius, bool on) {
     invalidateToolAnnotations(*this);
-    removePreviewArt();
+    ai::Check(removePreviewArt());
     if (on) {
         solveAtPicks(radius);
         previewArt_ = createCircle();

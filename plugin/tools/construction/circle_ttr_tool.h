@@ -52,7 +52,7 @@ private:
     void solve(double radius, geometry::Point2 reference);
     void solveAtPicks(double radius);
     CWArt createCircle();
-    void removePreviewArt();
+    CWResult removePreviewArt();
 
     CWRealPoint pointer_{0, 0};
     CWRealPoint dragPointer_{0, 0};

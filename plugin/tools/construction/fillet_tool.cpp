@@ -10,6 +10,7 @@
 #include "host/units.h"
 
 #include <string>
+#include <utility>
 
 namespace Tools {
 
@@ -72,7 +73,7 @@ const FsmTransition<TF> TF::kTransitions[] = {
 ToolFillet::ToolFillet() : Described(kStates, kTransitions) {}
 
 void ToolFillet::editOptions(CWToolMessage* message) {
-    RunRadiusOptions(nullptr, message->d.plugin, kFilletOptionsTitle, kFilletOptionKeys);
+    ai::Check(RunRadiusOptions(nullptr, message->d.plugin, kFilletOptionsTitle, kFilletOptionKeys).failure);
 }
 
 // Unlike the tangent circle tool, a second path under the pointer does not change the cursor.
@@ -91,7 +92,7 @@ int ToolFillet::cursorId() {
 void ToolFillet::enterIdle(const ToolEvent& /*event*/) {
     clearPicks();
     circleValid_ = false;
-    removePreview();
+    ai::Check(removePreview());
 }
 
 // Each contact is scored against its own pick, so the arc rounds the corner the user pointed at.
@@ -100,7 +101,7 @@ void ToolFillet::secondHitTestAndSolve(const ToolEvent& event) {
     secondHit_ = HitSecondPathAt(event.message->cursor, firstHit_);
     pointer_ = event.message->cursor;
     if (secondHit_.present == 0) return;
-    filletSolve((EventModifiers(event.message) & CW_MOD_OPTION) != 0, true, getRealPref(prefs::kFilletRadius),
+    filletSolve((EventModifiers(event.message) & CW_MOD_OPTION) != 0, true, readRealPref(Host(), prefs::kFilletRadius),
                 MidpointOfHits(firstHit_, secondHit_));
 }
 
@@ -117,17 +118,25 @@ void ToolFillet::dragRadiusAndSolve(const ToolEvent& event) {
 void ToolFillet::finish(const ToolEvent& event) {
     if (secondHit_.present == 0) return;
     invalidateToolAnnotations(*this);
-    bool ask = getBoolPref(prefs::kFilletAsk);
-    if ((EventModifiers(event.message) & CW_MOD_COMMAND) != 0) ask = !ask;
-    if (ask) {
-        dialogOpen_ = true;
-        const int closedBy = RunRadiusOptions(this, event.message->d.plugin, kFilletOptionsTitle, kFilletOptionKeys);
-        dialogOpen_ = false;
-        removePreview();
-        if (closedBy != CW_ITEM_OK) return;
-        filletSolve(false, true, getRealPref(prefs::kFilletRadius), reference_);
+    if (!AsksForRadius(prefs::kFilletAsk, event.message)) {
+        commit();
+        return;
     }
-    commit();
+    const RadiusOptionsAnswer answer =
+        AskForRadius(*this, dialogOpen_, event.message, kFilletOptionsTitle, kFilletOptionKeys);
+    AfterDialogAnswer(
+        [&] {
+            ai::Check(answer.failure);
+            ai::Check(removePreview());
+            if (!answer.radius) return;
+            filletSolve(false, true, *answer.radius, reference_);
+            commit();
+        },
+        [this] {
+            // Should the removal fail as well, the first failure is the one reported.
+            (void)removePreview();
+            dropState();
+        });
 }
 
 void ToolFillet::commitAction(const ToolEvent& /*event*/) { commit(); }
@@ -193,22 +202,29 @@ void ToolFillet::commit() {
     if (!closedB && pathB != pathA) ai::Check(host.artDispose(pathB));
 }
 
-void ToolFillet::removePreview() {
+// All three are forgotten and each is undone even when another is refused: the preview was made
+// in the gesture that removes it, so undoing that gesture takes what is left, and a handle kept
+// would outlive its art. The answer is the first refusal.
+CWResult ToolFillet::removePreview() {
     HostServices& host = Host();
-    // Each is forgotten once undone, so that a refused step is tried again.
-    if (previewArt_ != nullptr) ai::Check(host.artDispose(previewArt_));
-    previewArt_ = nullptr;
-    if (hiddenA_ != nullptr) ai::Check(host.artSetUserAttr(hiddenA_, CW_ATTR_HIDDEN, 0));
-    hiddenA_ = nullptr;
-    if (hiddenB_ != nullptr) ai::Check(host.artSetUserAttr(hiddenB_, CW_ATTR_HIDDEN, 0));
-    hiddenB_ = nullptr;
+    const CWArt art = std::exchange(previewArt_, nullptr);
+    const CWArt hiddenA = std::exchange(hiddenA_, nullptr);
+    const CWArt hiddenB = std::exchange(hiddenB_, nullptr);
+    CWResult first = CW_OK;
+    const auto keepFirst = [&first](CWResult result) {
+        if (first == CW_OK) first = result;
+    };
+    if (art != nullptr) keepFirst(host.artDispose(art));
+    if (hiddenA != nullptr) keepFirst(host.artSetUserAttr(hiddenA, CW_ATTR_HIDDEN, 0));
+    if (hiddenB != nullptr) keepFirst(host.artSetUserAttr(hiddenB, CW_ATTR_HIDDEN, 0));
+    return first;
 }
 
 // The document shows the whole result, with the sources it would replace hidden.
 CWResult ToolFillet::preview(double radius, bool on) {
     HostServices& host = Host();
     invalidateToolAnnotations(*this);
-    removePreview();
+    ai::Check(removePreview());
     if (on) {
         filletSolve(false, true, radius, reference_);
         if (circleValid_) previewArt_ = makeFilletArt();

@@ -44,7 +44,7 @@ private:
     // fillet cannot be built (nothing is left in the document then).
     CWArt makeFilletArt();
     void commit();
-    void removePreview();
+    CWResult removePreview();
 
     CWArt previewArt_ = nullptr;
     CWArt hiddenA_ = nullptr;

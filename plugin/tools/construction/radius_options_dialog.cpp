@@ -1,6 +1,7 @@
 #include "tools/construction/radius_options_dialog.h"
 
 #include "framework/modal_dialog.h"
+#include "framework/tool_support.h"
 #include "host/units.h"
 
 #include <cstring>
@@ -26,6 +27,7 @@ struct RadiusOptionsContext {
     int32_t result;
     TTRCallbackPreview* previewTarget;
     const RadiusOptionsKeys* keys;
+    double confirmedRadius;  // the field's value when OK was pressed
 };
 
 float FieldValue(CWDialog dialog) {
@@ -43,14 +45,17 @@ bool BoxChecked(CWDialog dialog, int32_t id) {
 void NotifyProc(CWDialog dialog, CWADMNotifier notifier) {
     AII::NotifyFailures::note(AII::GuardedDialogCallback([dialog, notifier]() -> CWResult {
         HostServices& host = Host();
-        const RadiusOptionsContext& context = AII::DialogContext<RadiusOptionsContext>(dialog);
+        RadiusOptionsContext& context = AII::DialogContext<RadiusOptionsContext>(dialog);
         CWItem sender = nullptr;
         ai::Check(host.admNotifierGetItem(notifier, &sender));
         int32_t id = 0;
         ai::Check(host.itemGetId(sender, &id));
         const bool userChange = host.admNotifierIsType(notifier, CW_NOTIFY_USER_CHANGED) != 0;
         if (id == CW_ITEM_OK && userChange) {
-            putRealPref(context.keys->radius, FieldValue(dialog));
+            // The tool goes on with this value, not with what the store gives back: a lost
+            // write loses the setting, not the radius the user confirmed.
+            context.confirmedRadius = FieldValue(dialog);
+            putRealPref(context.keys->radius, context.confirmedRadius);
             putBoolPref(context.keys->ask, BoxChecked(dialog, kAskItem));
             putBoolPref(context.keys->preview, BoxChecked(dialog, kPreviewItem));
             return host.dialogDefaultNotify(dialog, notifier);
@@ -59,7 +64,9 @@ void NotifyProc(CWDialog dialog, CWADMNotifier notifier) {
         if ((id == kRadiusItem || id == kPreviewItem) && edited) {
             const float radius = FieldValue(dialog);
             const bool on = BoxChecked(dialog, kPreviewItem);
-            return context.previewTarget != nullptr ? context.previewTarget->preview(radius, on) : CW_OK;
+            // A refused redraw leaves the document as the preview made it; the next one shows it.
+            if (context.previewTarget != nullptr) (void)context.previewTarget->preview(radius, on);
+            return CW_OK;
         }
         return host.dialogDefaultNotify(dialog, notifier);
     }));
@@ -72,7 +79,7 @@ CWResult InitProc(CWDialog dialog) {
         ai::Check(host.dialogSetText(dialog, context.title));
 
         const CWItem field = AII::DialogItem(dialog, kRadiusItem);
-        const float radius = static_cast<float>(getRealPref(context.keys->radius));
+        const float radius = static_cast<float>(readRealPref(host, context.keys->radius));
         ai::Check(host.itemSetStyleCode(field, CW_ITEM_STYLE_NUMERIC));
         ai::Check(host.itemSetUnits(field, displayUnitCode()));
         ai::Check(host.itemSetFloat(field, radius));
@@ -82,13 +89,14 @@ CWResult InitProc(CWDialog dialog) {
         ai::Check(host.itemGetTextLength(field, &length));
         ai::Check(host.itemSetSelectionRange(field, 0, length));
 
-        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, kAskItem), getBoolPref(context.keys->ask) ? 1 : 0));
-        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, kPreviewItem), getBoolPref(context.keys->preview) ? 1 : 0));
+        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, kAskItem), readBoolPref(host, context.keys->ask) ? 1 : 0));
+        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, kPreviewItem), readBoolPref(host, context.keys->preview) ? 1 : 0));
         ai::Check(host.dialogSetNotifyProc(dialog, &NotifyProc));
 
-        // The document shows the preview as soon as the dialog opens.
+        // The document shows the preview as soon as the dialog opens (a refused redraw as above).
         if (context.previewTarget != nullptr) {
-            context.previewTarget->preview(getRealPref(context.keys->radius), getBoolPref(context.keys->preview));
+            (void)context.previewTarget->preview(readRealPref(host, context.keys->radius),
+                                                 readBoolPref(host, context.keys->preview));
         }
         return CW_OK;
     });
@@ -96,18 +104,36 @@ CWResult InitProc(CWDialog dialog) {
 
 }  // namespace
 
-int RunRadiusOptions(TTRCallbackPreview* previewTarget, CWPluginRef plugin, const char* title,
-                     const RadiusOptionsKeys& keys) {
-    RadiusOptionsContext context{title, 0, previewTarget, &keys};
+RadiusOptionsAnswer RunRadiusOptions(TTRCallbackPreview* previewTarget, CWPluginRef plugin, const char* title,
+                                     const RadiusOptionsKeys& keys) {
+    RadiusOptionsContext context{title, 0, previewTarget, &keys, 0};
     int32_t itemHit = 0;
-    // An error from the dialog itself is not reported: the caller sees a result other than OK.
     const AII::NotifyFailures failures;
-    if (Host().dialogModal(plugin, kDialogName, kDialogResource, 0, &InitProc, &context, 0, &itemHit) != CW_OK) {
-        return 0;
-    }
-    failures.check();
+    // Taken for a cancellation, a dialog that could not open or fill its items would have the
+    // tool drop the pick without a word: the error is reported instead.
+    ai::Check(Host().dialogModal(plugin, kDialogName, kDialogResource, 0, &InitProc, &context, 0, &itemHit));
     context.result = itemHit;
-    return context.result;
+    RadiusOptionsAnswer answer;
+    answer.failure = failures.first();
+    if (context.result == CW_ITEM_OK) answer.radius = context.confirmedRadius;
+    return answer;
 }
 
+bool AsksForRadius(const BoolPreference& ask, const CWToolMessage* message) {
+    const bool stored = readBoolPref(Host(), ask);
+    return (EventModifiers(message) & CW_MOD_COMMAND) != 0 ? !stored : stored;
+}
+
+RadiusOptionsAnswer AskForRadius(TTRCallbackPreview& tool, bool& dialogOpen, const CWToolMessage* message,
+                                 const char* title, const RadiusOptionsKeys& keys) {
+    dialogOpen = true;
+    try {
+        RadiusOptionsAnswer answer = RunRadiusOptions(&tool, message->d.plugin, title, keys);
+        dialogOpen = false;
+        return answer;
+    } catch (...) {
+        dialogOpen = false;
+        throw;
+    }
+}
 }  // namespace Tools

@@ -6,6 +6,8 @@
 #include "cw_base.h"
 #include "host/preferences.h"
 
+#include <optional>
+
 namespace Tools {
 
 // How the dialog has a tool redraw its preview: with the radius in the field (points) and
@@ -34,11 +36,26 @@ inline constexpr RadiusOptionsKeys kFilletOptionKeys{prefs::kFilletRadius, prefs
 inline constexpr const char* kCircleOptionsTitle = "Circle options";
 inline constexpr const char* kFilletOptionsTitle = "Fillet options";
 
-// Shows the dialog and returns the identifier of the item that closed it (1 OK, 2 Cancel);
-// anything but 1 is a cancellation, a host error included. OK stores all three settings; nothing
-// else stores any. With a preview target the preview is shown at once and at every change of the
-// radius or the Preview box.
-int RunRadiusOptions(TTRCallbackPreview* previewTarget, CWPluginRef plugin, const char* title,
-                     const RadiusOptionsKeys& keys);
+// What the user answered: the radius confirmed with OK (points), or none when cancelled; and
+// what a notification failed with while the user answered (CW_OK when none did), for the caller
+// to throw once it has tidied up after the answer.
+struct RadiusOptionsAnswer {
+    std::optional<double> radius;
+    CWResult failure = CW_OK;
+};
 
+// Shows the dialog. OK stores all three settings; nothing else stores any. With a preview target
+// the preview is shown at once and at every change of the radius or the Preview box. A host error
+// while the dialog opens or fills its items is thrown: nothing was asked then.
+RadiusOptionsAnswer RunRadiusOptions(TTRCallbackPreview* previewTarget, CWPluginRef plugin, const char* title,
+                                     const RadiusOptionsKeys& keys);
+
+// Whether finishing a pick asks for the radius: the tool's Ask setting (a failed read is thrown),
+// turned round while the command key is held.
+bool AsksForRadius(const BoolPreference& ask, const CWToolMessage* message);
+
+// The dialog for a finished pick, with the tool as preview target and `dialogOpen` set while it
+// is open. Should it not open, the pick stays for another release.
+RadiusOptionsAnswer AskForRadius(TTRCallbackPreview& tool, bool& dialogOpen, const CWToolMessage* message,
+                                 const char* title, const RadiusOptionsKeys& keys);
 }  // namespace Tools

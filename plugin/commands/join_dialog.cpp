@@ -128,8 +128,11 @@ int32_t RunJoinDialog(HostServices& host, JoinEngine& engine, CWPluginRef plugin
     context.options = options;
     context.engine = &engine;
     const AII::NotifyFailures failures;
-    ai::Check(host.dialogModal(plugin, kJoinDialogName, kJoinDialogResource, 0, &JoinDialogInit,
-                               &context, 0, &context.result));
+    const CWResult shown = host.dialogModal(plugin, kJoinDialogName, kJoinDialogResource, 0,
+                                            &JoinDialogInit, &context, 0, &context.result);
+    // A failed preview step leaves the document as far as it got: the message's changes go.
+    ai::Check(host.undoChanges());
+    ai::Check(shown);
     failures.check();
     options = context.options;
     return context.result;

@@ -63,7 +63,7 @@ bool HasActionRecorder(HostServices& host) {
 void RecordJoinAction(HostServices& host, const JoinOptions& options) {
     if (!HasActionRecorder(host) || host.actionIsRecording() == 0) return;
     CWActionParamValue values = nullptr;
-    (void)host.actionNewParamValue(&values);
+    if (host.actionNewParamValue(&values) != CW_OK || values == nullptr) return;  // nothing to release
     (void)host.actionSetUnitReal(values, kWeldThresholdKey, kPixelUnit, static_cast<float>(options.weldThreshold));
     (void)host.actionSetBoolean(values, kConnectActiveKey, options.connectActive ? 1 : 0);
     (void)host.actionSetUnitReal(values, kConnectThresholdKey, kPixelUnit, static_cast<float>(options.connectThreshold));
@@ -72,19 +72,17 @@ void RecordJoinAction(HostServices& host, const JoinOptions& options) {
     host.actionReleaseParamValue(values);
 }
 
-bool ReadReal(HostServices& host, CWActionParamValue values, uint32_t key, double& into) {
+double ReadReal(HostServices& host, CWActionParamValue values, uint32_t key) {
     uint32_t unit = 0;  // recorded in pixels, which are points here: not looked at
     float value = 0;
-    if (host.actionGetUnitReal(values, key, &unit, &value) != CW_OK) return false;
-    into = value;
-    return true;
+    ai::Check(host.actionGetUnitReal(values, key, &unit, &value));
+    return value;
 }
 
-bool ReadBoolean(HostServices& host, CWActionParamValue values, uint32_t key, bool& into) {
+bool ReadBoolean(HostServices& host, CWActionParamValue values, uint32_t key) {
     int32_t value = 0;
-    if (host.actionGetBoolean(values, key, &value) != CW_OK) return false;
-    into = value != 0;
-    return true;
+    ai::Check(host.actionGetBoolean(values, key, &value));
+    return value != 0;
 }
 
 }  // namespace
@@ -115,8 +113,6 @@ void JoinPathsCommand::go(CWMenuMessage* message) {
     if (engine_.hasSources()) {
         JoinOptions options = LoadJoinOptions();
         const int32_t closedBy = RunJoinDialog(host, engine_, message->d.plugin, options);
-        // Takes back whatever preview the dialog left in the document.
-        ai::Check(host.undoChanges());
         if (closedBy == CW_ITEM_OK) {
             SaveJoinOptions(options);
             engine_.RunJoin(host, options);
@@ -148,28 +144,26 @@ void JoinPathsCommand::registerAction(CWHostMessage* message) {
 void JoinPathsCommand::doAction(CWActionMessage* message) {
     if (message->eventName == nullptr || std::strcmp(message->eventName, kEventName) != 0) return;
     HostServices& host = Host();
-    if (!HasActionRecorder(host)) return;
-    // The preview is no part of the action: it starts as the user last left it.
+    // The preview is no part of the action: it starts as the user last left it. A host playing
+    // the action back has the recorder, so a setting it cannot hand over fails the playback
+    // rather than letting it answer success for a join it never made.
     JoinOptions options = LoadJoinOptions();
     const CWActionParamValue values = message->params;
-    if (!ReadReal(host, values, kWeldThresholdKey, options.weldThreshold) ||
-        !ReadBoolean(host, values, kConnectActiveKey, options.connectActive) ||
-        !ReadReal(host, values, kConnectThresholdKey, options.connectThreshold) ||
-        !ReadBoolean(host, values, kConnectSmoothKey, options.connectSmooth)) {
-        return;
-    }
+    options.weldThreshold = ReadReal(host, values, kWeldThresholdKey);
+    options.connectActive = ReadBoolean(host, values, kConnectActiveKey);
+    options.connectThreshold = ReadReal(host, values, kConnectThresholdKey);
+    options.connectSmooth = ReadBoolean(host, values, kConnectSmoothKey);
     ExecuteJoin(message, options, message->showDialog != 0);
 }
 
 void JoinPathsCommand::ExecuteJoin(CWActionMessage* message, JoinOptions options, bool showDialog) {
     HostServices& host = Host();
     SelectionAnswer answer;
-    if (engine_.CollectCandidates(host, answer) != CW_OK) return;  // dropped by playback
+    ai::Check(engine_.CollectCandidates(host, answer));
     if (engine_.hasSources()) {
         if (showDialog) {
             JoinOptions edited = options;
             const int32_t closedBy = RunJoinDialog(host, engine_, message->d.plugin, edited);
-            ai::Check(host.undoChanges());
             if (closedBy == CW_ITEM_OK) {
                 engine_.RunJoin(host, edited);
                 engine_.Commit(host);

@@ -227,4 +227,17 @@ void WriteSegments(HostServices& host, CWArt path, const geometry::SegmentArray&
     ai::Check(host.pathSetSegments(path, 0, count, HostRecords(segments)));
 }
 
+CWArt NewPathArt(HostServices& host, int16_t paintOrder, CWArt reference,
+                 geometry::FunctionRef<void(CWArt)> build) {
+    CWArt art = nullptr;
+    ai::Check(host.artNew(CW_ART_PATH, paintOrder, reference, &art));
+    try {
+        build(art);
+    } catch (...) {
+        (void)host.artDispose(art);
+        throw;
+    }
+    return art;
+}
+
 }  // namespace Tools

@@ -7,6 +7,7 @@
 
 #include "cw_base.h"
 #include "geometry/bezier.h"
+#include "geometry/function_ref.h"
 #include "geometry/path_segments.h"
 
 #include <optional>
@@ -64,5 +65,12 @@ void InsertSegments(HostServices& host, CWArt path, int index, const geometry::S
 // request). An empty array is rejected and the path left untouched; if the second request fails
 // the anchor count has already changed.
 void WriteSegments(HostServices& host, CWArt path, const geometry::SegmentArray& segments);
+
+// New path art (artNew at `paintOrder` relative to `reference`), handed to `build` to be given
+// its anchors and whatever else makes it whole. Should the making or the building fail, the art
+// is removed again and the failure thrown: no empty or half-built path is left behind. The first
+// failure is the one reported; should the removal fail too, undo takes the art away.
+CWArt NewPathArt(HostServices& host, int16_t paintOrder, CWArt reference,
+                 geometry::FunctionRef<void(CWArt)> build);
 
 }  // namespace Tools

@@ -2,6 +2,9 @@
 // makes, the preferences it keeps and the action it records and plays back.
 #include "tool_test.h"
 
+#include "svg/svg_reader.h"
+#include "svg/svg_writer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -520,6 +523,40 @@ TEST_F(JoinPathsTest, AFailureWhileJoiningLeavesNoHalfBuiltPaths) {
     bench().queueDialog(kJoinDialog, {});
     EXPECT_EQ(bench().runMenu(kJoinItem), CW_ERR_BAD_PARAMETER);
     EXPECT_EQ(paths().size(), 4u);
+}
+
+// A preview step that fails inside the dialog is reported when the dialog closes, and the
+// preview the dialog had shown is taken back first: no joined copy, no hidden source.
+TEST_F(JoinPathsTest, AFailedPreviewStepLeavesNoPreviewBehind) {
+    line({0, 0}, {100, 0});
+    line({100.1, 0}, {200, 0});
+    selectAll();
+    bench().setPreference(kPrefix, "JoinPreview", true);
+    // The first preview joins, the one after the first change fails, the next joins again.
+    bench().failOperation({"artDuplicate", CW_ERR_BAD_PARAMETER, 2, true, nullptr});
+    bench().queueDialog(kJoinDialog, {Set(kWeldItem, 0.5), Set(kWeldItem, 0.4), Press(CW_ITEM_OK)});
+    EXPECT_EQ(bench().runMenu(kJoinItem), CW_ERR_BAD_PARAMETER);
+    ASSERT_EQ(paths().size(), 2u);
+    for (const wb::Art* path : paths()) EXPECT_EQ(path->userAttributes & CW_ATTR_HIDDEN, 0);
+}
+
+// The preview hides the sources and showing them again puts them back as they were: when the
+// host's revert fails after that, the run is reported and the saved file is the file as read,
+// since the art was changed and changed back.
+TEST_F(JoinPathsTest, ArtPreviewedAndPutBackIsSavedAsTheFileHadIt) {
+    const std::string file =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"100\" viewBox=\"0 0 300 100\">"
+        "<path id=\"left\" d=\"M 0,50 L 100,50\" stroke=\"#000\"/>"
+        "<path id=\"right\" d=\"M 200,50 L 100.1,50\" stroke=\"#000\"/></svg>";
+    bench().setDocument(wb::ReadSvgText(file, "pieces"));
+    selectAll();
+    bench().setPreference(kPrefix, "JoinPreview", true);
+    bench().setPreference(kPrefix, "JoinWeldThreshold", 0.28);
+    bench().failOperation({"undoChanges", CW_ERR_BAD_PARAMETER, 1, true, nullptr});
+    // The first preview welds the pieces; with no weld distance the next joins nothing.
+    bench().queueDialog(kJoinDialog, {Set(kWeldItem, 0), Check(kActiveItem, false), Press(CW_ITEM_OK)});
+    EXPECT_EQ(bench().runMenu(kJoinItem), CW_ERR_BAD_PARAMETER);
+    EXPECT_EQ(wb::WriteSvgText(bench().document()), wb::WriteSvgText(wb::ReadSvgText(file, "pieces")));
 }
 
 TEST_F(JoinPathsTest, AFailingSelectionQueryIsReturned) {

@@ -431,6 +431,9 @@ struct HostState {
     void endGesture();
     void openTransaction(bool gesture);
     std::string closeTransaction();  // the name of the undo step made, or ""
+    // After a transaction that left the artwork as it was before it: art (and layers) it changed
+    // and then put back are again as their source has them, so export keeps their text.
+    void forgetRevertedEdits(const Document& before);
     void followUps(const SelectionState& selectionBefore, bool documentChanged);
     void drawRound();
     void notify(const char* type, uintptr_t data);

@@ -94,16 +94,36 @@ std::string HostState::closeTransaction()
     if (!transaction.open)
         return "";
     std::string name;
-    if (transaction.contentChanged && transaction.before && !sameArtwork(*transaction.before, doc)) {
-        UndoStep step{transaction.before, std::make_shared<const Document>(doc),
-                      transaction.undoText.empty() ? kGenericUndoText : transaction.undoText,
-                      transaction.redoText.empty() ? kGenericRedoText : transaction.redoText};
-        name = step.undoText;
-        undoStack.push_back(std::move(step));
-        redoStack.clear();
+    if (transaction.contentChanged && transaction.before) {
+        if (!sameArtwork(*transaction.before, doc)) {
+            UndoStep step{transaction.before, std::make_shared<const Document>(doc),
+                          transaction.undoText.empty() ? kGenericUndoText : transaction.undoText,
+                          transaction.redoText.empty() ? kGenericRedoText : transaction.redoText};
+            name = step.undoText;
+            undoStack.push_back(std::move(step));
+            redoStack.clear();
+        } else {
+            forgetRevertedEdits(*transaction.before);
+        }
     }
     transaction = Transaction{};
     return name;
+}
+
+void HostState::forgetRevertedEdits(const Document& before)
+{
+    // sameArtwork has found every art the two do not share alike, so each is what it was.
+    std::vector<ArtId> reverted;
+    forEachDifference(before.art, doc.art, [&](ArtId id, const Art* was, const Art* now) {
+        if (was != nullptr && now != nullptr && !was->changed && now->changed)
+            reverted.push_back(id);
+        return true;
+    });
+    for (const ArtId id : reverted)
+        doc.art.at(id).changed = false;
+    for (size_t i = 0; i < doc.layers.size() && i < before.layers.size(); ++i)
+        if (!before.layers[i].changed)
+            doc.layers[i].changed = false;
 }
 
 // ---- the suites ---------------------------------------------------------------------------------

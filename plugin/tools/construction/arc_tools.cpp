@@ -53,8 +53,8 @@ int ToolArcsBase::arcCubics(geometry::CubicReceiver receiver) {
                                  DirectionOf(counterClockwise_), receiver);
 }
 
-// Host failures before the path exists create nothing and report nothing; later failures are
-// raised and leave the new path in the document.
+// Every host failure is raised. The path is only made once the arc is known to fit, and a failure
+// while it is written takes it away again; a failure after that leaves the finished arc.
 void ToolArcsBase::commit() {
     if (!constructible_) return;
     geometry::SegmentArray segments;
@@ -65,14 +65,6 @@ void ToolArcsBase::commit() {
     });
     // An arc beyond the host's single precision is not built, like one the host cannot place.
     if (segments.empty() || !fits || (flag100_ && !geometry::FitsFloatPoint(arcCenter_))) return;
-
-    HostServices& host = Host();
-    CWArt reference = nullptr;
-    int16_t paintOrder = 0;
-    int32_t editable = 0;
-    if (host.artGetInsertionPoint(&reference, &paintOrder, &editable) != CW_OK) return;
-    CWArt path = nullptr;
-    if (host.artNew(CW_ART_PATH, paintOrder, reference, &path) != CW_OK) return;
 
     // The ends are exactly the points the user placed, with the outer handles retracted.
     geometry::PathSegment& first = segments.front();
@@ -89,8 +81,16 @@ void ToolArcsBase::commit() {
         centre.corner = kCornerAnchor;
         segments.push_back(centre);
     }
-    WriteSegments(host, path, segments);
-    if (pie) ai::Check(host.pathSetClosed(path, 1));
+
+    HostServices& host = Host();
+    CWArt reference = nullptr;
+    int16_t paintOrder = 0;
+    int32_t editable = 0;
+    ai::Check(host.artGetInsertionPoint(&reference, &paintOrder, &editable));
+    const CWArt path = NewPathArt(host, paintOrder, reference, [&](CWArt art) {
+        WriteSegments(host, art, segments);
+        if (pie) ai::Check(host.pathSetClosed(art, 1));
+    });
     ai::Check(host.matchDeselectAll());
     ai::Check(host.artSetUserAttr(path, CW_ATTR_SELECTED, CW_ATTR_SELECTED));
     ai::Check(host.undoSetText(kUndoArc, kRedoArc));

@@ -163,13 +163,10 @@ bool ToolExtend::extending() const {
     return state == Following || state == DragExtend;
 }
 
+// Only art that is gone counts as no path; any other failure of the host is raised, or the
+// commit would answer success for an extension it never made.
 bool ToolExtend::havePath() {
-    if (extendedPath_ == nullptr) return false;
-    try {
-        return IsPathArt(Host(), extendedPath_);
-    } catch (const ai::Error&) {
-        return false;
-    }
+    return extendedPath_ != nullptr && IsLivePathArt(Host(), extendedPath_);
 }
 
 bool ToolExtend::endTangent(EndTangent& tangent) {
@@ -242,9 +239,10 @@ void ToolExtendLine::commitExtension(const ToolEvent& event) {
         ReplaceSegment(host, extendedPath_, endIndex, end);
         return;
     }
+    // The new anchor first, so that a refused insertion leaves the path untouched.
     (atStart_ ? end.in : end.out) = end.anchor;
-    ReplaceSegment(host, extendedPath_, endIndex, end);
     InsertSegment(host, extendedPath_, atStart_ ? 0 : anchors, RetractedAt(tip_, 1));
+    ReplaceSegment(host, extendedPath_, atStart_ ? 1 : endIndex, end);
     ai::Check(host.pathSetSegmentSelected(extendedPath_, static_cast<int16_t>(atStart_ ? 1 : anchors - 1),
                                           atStart_ ? kOldStartSelection : kOldEndSelection));
 }

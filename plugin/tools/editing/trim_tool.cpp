@@ -213,25 +213,22 @@ void ToolTrim::computeTrimSpan() {
 
 // The stretch is kept from one event to the next, but the host may change the document between
 // them without telling the tool (an undo, say): a stretch of a path that has changed or gone
-// since is neither drawn nor cut.
+// since is neither drawn nor cut. Any other failure of the host is raised.
 std::optional<SegmentArray> ToolTrim::pathOfSpan(HostServices& host) const {
-    try {
-        SegmentArray anchors = ReadAllSegments(host, spanStart_.path);
-        if (IsClosedPath(host, spanStart_.path) != spanPathClosed_ ||
-            !SameAnchors(anchors, spanPathAnchors_)) {
-            return std::nullopt;
-        }
-        return anchors;
-    } catch (const ai::Error&) {
+    if (!IsLivePathArt(host, spanStart_.path)) return std::nullopt;
+    SegmentArray anchors = ReadAllSegments(host, spanStart_.path);
+    if (IsClosedPath(host, spanStart_.path) != spanPathClosed_ || !SameAnchors(anchors, spanPathAnchors_)) {
         return std::nullopt;
     }
+    return anchors;
 }
 
 // A closed path is opened at the stretch; an open one is cut in two or shortened. All geometry
-// is read before anything is written, and a second piece that cannot be made changes nothing.
+// is read before anything is written, and the second piece is made whole before the first is
+// cut, so a failure there changes nothing. The stretch stays until the cut is made: a release
+// that failed leaves the press with it, and the next release tries again.
 void ToolTrim::commitTrim(const ToolEvent& /*event*/) {
     if (!spanValid_) return;
-    spanValid_ = false;
     HostServices& host = Host();
     const CWArt path = spanStart_.path;
     const std::optional<SegmentArray> current = pathOfSpan(host);
@@ -259,11 +256,11 @@ void ToolTrim::commitTrim(const ToolEvent& /*event*/) {
         geometry::CopyPathPortion(PositionOf(spanEnd_), segments, pathEnd, second);
         MoveFirstAnchor(second, CutPoint(host, spanEnd_));
         // Right above the first piece, so that both stay in its layer (or group) and paint order.
-        CWArt secondPath = nullptr;
-        if (host.artNew(CW_ART_PATH, CW_PLACE_ABOVE, path, &secondPath) != CW_OK) return;
+        (void)NewPathArt(host, CW_PLACE_ABOVE, path, [&](CWArt secondPath) {
+            WriteSegments(host, secondPath, second);
+            ai::Check(host.artTransferAttributes(path, secondPath, kTransferPaintAndName));
+        });
         WriteSegments(host, path, first);
-        WriteSegments(host, secondPath, second);
-        ai::Check(host.artTransferAttributes(path, secondPath, kTransferPaintAndName));
     } else {
         SegmentArray rest;
         if (cutBefore) {

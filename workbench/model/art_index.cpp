@@ -66,15 +66,10 @@ void ArtIndex::invalidate()
 {
     complete_ = false;
     pending_.clear();
-    ranks_.clear();
 }
 
 void ArtIndex::touch(ArtId id)
 {
-    // clear() wipes the whole bucket array even when the map is empty: only when there is
-    // something to forget, or a run of changes costs a pass over the buckets each.
-    if (!ranks_.empty())
-        ranks_.clear();
     if (complete_)
         pending_.push_back(id);
 }
@@ -98,7 +93,6 @@ void ArtIndex::touchDifferences(const Document& now, const Document& next)
             touch(id);
         return true;
     });
-    ranks_.clear();
 }
 
 void ArtIndex::refresh(const Document& doc)
@@ -236,16 +230,70 @@ void ArtIndex::query(const Document& doc, const Box& box, std::vector<Element>& 
     }
 }
 
-uint32_t ArtIndex::paintRank(const Document& doc, ArtId id)
+size_t ArtIndex::siblingIndex(const std::vector<ArtId>& siblings, ArtId id)
 {
-    if (ranks_.empty()) {
-        const std::vector<ArtId> order = paintOrder(doc);
-        if (!order.empty())
-            ranks_.assign(static_cast<size_t>(*std::max_element(order.begin(), order.end())) + 1, 0);
-        for (size_t i = 0; i < order.size(); ++i)
-            ranks_[order[i]] = static_cast<uint32_t>(i);
+    const size_t count = siblings.size();
+    if (id >= siblingIndex_.size())
+        siblingIndex_.resize(static_cast<size_t>(id) + 1, 0);
+    const size_t was = std::min<size_t>(siblingIndex_[id], count == 0 ? 0 : count - 1);
+    // Art made or removed below it moves it by a few places at a time; farther than this, the
+    // whole list is numbered afresh, which also finds every other member at once next time.
+    constexpr size_t kNearPlaces = 64;
+    for (size_t step = 0; step <= kNearPlaces && step < count; ++step) {
+        if (was + step < count && siblings[was + step] == id)
+            return siblingIndex_[id] = static_cast<uint32_t>(was + step);
+        if (step != 0 && step <= was && siblings[was - step] == id)
+            return siblingIndex_[id] = static_cast<uint32_t>(was - step);
     }
-    return id < ranks_.size() ? ranks_[id] : 0;
+    size_t found = count;
+    for (size_t i = 0; i < count; ++i) {
+        const ArtId member = siblings[i];
+        if (member >= siblingIndex_.size())
+            siblingIndex_.resize(static_cast<size_t>(member) + 1, 0);
+        siblingIndex_[member] = static_cast<uint32_t>(i);
+        if (member == id)
+            found = i;
+    }
+    return found;
+}
+
+bool ArtIndex::placeOf(const Document& doc, ArtId id, std::vector<uint32_t>& place)
+{
+    place.clear();
+    const Art* art = findArt(doc, id);
+    if (art == nullptr)
+        return false;
+    while (art->parent != 0) {
+        const Art* parent = findArt(doc, art->parent);
+        if (parent == nullptr)
+            return false;
+        const size_t at = siblingIndex(parent->children, art->id);
+        if (at == parent->children.size())
+            return false;
+        place.push_back(static_cast<uint32_t>(at));
+        art = parent;
+    }
+    const auto layer = std::find_if(doc.layers.begin(), doc.layers.end(),
+                                    [&](const Layer& l) { return l.id == art->layer; });
+    if (layer == doc.layers.end())
+        return false;
+    const size_t at = siblingIndex(layer->art, art->id);
+    if (at == layer->art.size())
+        return false;
+    place.push_back(static_cast<uint32_t>(at));
+    place.push_back(static_cast<uint32_t>(layer - doc.layers.begin()));
+    std::reverse(place.begin(), place.end());
+    return true;
+}
+
+bool ArtIndex::paintsBelow(const Document& doc, ArtId a, ArtId b)
+{
+    const bool placedA = placeOf(doc, a, placeA_);
+    const bool placedB = placeOf(doc, b, placeB_);
+    if (!placedA || !placedB)
+        return !placedA && placedB;
+    // A container comes before its members: a place that begins another comes first.
+    return std::lexicographical_compare(placeA_.begin(), placeA_.end(), placeB_.begin(), placeB_.end());
 }
 
 }  // namespace wb

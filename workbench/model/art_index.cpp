@@ -119,63 +119,100 @@ void ArtIndex::refresh(const Document& doc)
 
 namespace {
 
-// Spreads the low 32 bits of v to the even bits of the result.
-uint64_t spreadBits(uint64_t v)
+// The elements are ordered along a Morton curve through their centres on a grid of this many
+// steps along each axis of their bounds (2^16: cells of a 100,000-path page are a tenth of a
+// point across). Centres in one cell keep their order; only the tree's shape depends on it.
+constexpr int kCellBits = 16;
+
+// Spreads the low 16 bits of v to the even bits of the result.
+uint32_t spreadBits(uint32_t v)
 {
-    v &= 0xFFFFFFFFull;
-    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
-    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
-    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
-    v = (v | (v << 2)) & 0x3333333333333333ull;
-    v = (v | (v << 1)) & 0x5555555555555555ull;
+    v &= 0xFFFFu;
+    v = (v | (v << 8)) & 0x00FF00FFu;
+    v = (v | (v << 4)) & 0x0F0F0F0Fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    v = (v | (v << 1)) & 0x55555555u;
     return v;
+}
+
+// Sorts values by their upper 32 bits, keeping the order of equal ones: two passes of 16 bits.
+void sortByUpperHalf(std::vector<uint64_t>& values)
+{
+    constexpr int kDigitBits = 16;
+    constexpr size_t kBuckets = size_t{1} << kDigitBits;
+    std::vector<uint64_t> scratch(values.size());
+    std::vector<uint32_t> start(kBuckets);
+    for (int shift = 32; shift < 64; shift += kDigitBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (uint64_t v : values)
+            ++start[(v >> shift) & (kBuckets - 1)];
+        uint32_t sum = 0;
+        for (uint32_t& s : start)
+            sum += std::exchange(s, sum);
+        for (uint64_t v : values)
+            scratch[start[(v >> shift) & (kBuckets - 1)]++] = v;
+        values.swap(scratch);
+    }
 }
 
 }  // namespace
 
 void ArtIndex::rebuild(const Document& doc)
 {
-    elements_.clear();
     nodes_.clear();
     moved_.clear();
     overlay_.clear();
     pending_.clear();
-    for (const auto& [id, art] : doc.art)
-        appendElements(art, elements_);
     complete_ = true;
-    if (elements_.empty())
+    // The art lies all over memory, and its anchors apart from it: each is asked for a few
+    // objects ahead of its reading.
+    std::vector<const Art*> art;
+    art.reserve(doc.art.size());
+    for (const auto& entry : doc.art)
+        art.push_back(&entry.second);
+    constexpr size_t kReadAhead = 8;
+    size_t anchors = 0;
+    for (size_t i = 0; i < art.size(); ++i) {
+        if (i + kReadAhead < art.size())
+            __builtin_prefetch(art[i + kReadAhead]);
+        anchors += art[i]->type == CW_ART_PATH ? art[i]->segments.size() : 0;
+    }
+    std::vector<Element> found;
+    found.reserve(anchors);
+    for (size_t i = 0; i < art.size(); ++i) {
+        if (i + 2 * kReadAhead < art.size())
+            __builtin_prefetch(art[i + 2 * kReadAhead]);
+        if (i + kReadAhead < art.size())
+            __builtin_prefetch(art[i + kReadAhead]->segments.data());
+        appendElements(*art[i], found);
+    }
+    elements_.clear();
+    if (found.empty())
         return;
     // Elements in the order of a Morton curve through their centres: any stretch of it is
     // compact, so the tree splits each node's stretch in the middle.
-    Box bounds = pointBox(centre(elements_.front().box));
-    for (const Element& e : elements_)
+    Box bounds = pointBox(centre(found.front().box));
+    for (const Element& e : found)
         include(bounds, centre(e.box));
-    const double width = std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
-    const double height = std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
-    constexpr double kCells = 4294967295.0;  // 2^32 - 1 steps along each axis
-    std::vector<std::pair<uint64_t, uint32_t>> order(elements_.size());
-    for (size_t i = 0; i < elements_.size(); ++i) {
-        const CWRealPoint c = centre(elements_[i].box);
-        const auto x = static_cast<uint64_t>((static_cast<double>(c.x) - bounds.left) / width * kCells);
-        const auto y = static_cast<uint64_t>((static_cast<double>(c.y) - bounds.bottom) / height * kCells);
-        order[i] = {spreadBits(x) | (spreadBits(y) << 1), static_cast<uint32_t>(i)};
+    constexpr double kCells = static_cast<double>((1u << kCellBits) - 1);
+    const double scaleX = kCells / std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
+    const double scaleY = kCells / std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
+    // The code in the upper half, the element's index in the lower.
+    std::vector<uint64_t> order(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        const CWRealPoint c = centre(found[i].box);
+        // At most kCells, also where rounding carries a centre on the far edge past it.
+        const auto x = std::min(static_cast<uint32_t>((static_cast<double>(c.x) - bounds.left) * scaleX), 0xFFFFu);
+        const auto y = std::min(static_cast<uint32_t>((static_cast<double>(c.y) - bounds.bottom) * scaleY), 0xFFFFu);
+        order[i] = (static_cast<uint64_t>(spreadBits(x) | (spreadBits(y) << 1)) << 32) | i;
     }
-    std::sort(order.begin(), order.end());
-    // Element i becomes elements_[order[i].second], moved in place cycle by cycle (a finished
-    // place is marked by order[j].second == j).
-    for (uint32_t i = 0; i < order.size(); ++i) {
-        if (order[i].second == i)
-            continue;
-        const Element first = elements_[i];
-        uint32_t j = i;
-        while (order[j].second != i) {
-            const uint32_t from = order[j].second;
-            elements_[j] = elements_[from];
-            order[j].second = j;
-            j = from;
-        }
-        elements_[j] = first;
-        order[j].second = j;
+    sortByUpperHalf(order);
+    elements_.resize(found.size());
+    // The reads jump about the list.
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + 2 * kReadAhead < order.size())
+            __builtin_prefetch(&found[static_cast<uint32_t>(order[i + 2 * kReadAhead])]);
+        elements_[i] = found[static_cast<uint32_t>(order[i])];
     }
     nodes_.reserve(2 * elements_.size() / kLeafSize + 2);
     nodes_.push_back(Node{});

@@ -1,8 +1,11 @@
 #include "model/art_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <utility>
 
 namespace wb {
@@ -124,35 +127,41 @@ namespace {
 // point across). Centres in one cell keep their order; only the tree's shape depends on it.
 constexpr int kCellBits = 16;
 
+// The bits of a byte spread to the even bits of 16.
+constexpr std::array<uint16_t, 256> kSpreadByte = [] {
+    std::array<uint16_t, 256> table{};
+    for (uint32_t v = 0; v < 256; ++v)
+        for (int bit = 0; bit < 8; ++bit)
+            table[v] = static_cast<uint16_t>(table[v] | (((v >> bit) & 1u) << (2 * bit)));
+    return table;
+}();
+
 // Spreads the low 16 bits of v to the even bits of the result.
 uint32_t spreadBits(uint32_t v)
 {
-    v &= 0xFFFFu;
-    v = (v | (v << 8)) & 0x00FF00FFu;
-    v = (v | (v << 4)) & 0x0F0F0F0Fu;
-    v = (v | (v << 2)) & 0x33333333u;
-    v = (v | (v << 1)) & 0x55555555u;
-    return v;
+    return kSpreadByte[v & 0xFFu] | (static_cast<uint32_t>(kSpreadByte[(v >> 8) & 0xFFu]) << 16);
 }
 
-// Sorts values by their upper 32 bits, keeping the order of equal ones: two passes of 16 bits.
-void sortByUpperHalf(std::vector<uint64_t>& values)
+// Sorts values[0, n) by their upper 32 bits, keeping the order of equal ones: two passes of 16
+// bits through `scratch` (room for n more), back into values.
+void sortByUpperHalf(uint64_t* values, uint64_t* scratch, size_t n)
 {
     constexpr int kDigitBits = 16;
     constexpr size_t kBuckets = size_t{1} << kDigitBits;
-    std::vector<uint64_t> scratch(values.size());
-    std::vector<uint32_t> start(kBuckets);
-    for (int shift = 32; shift < 64; shift += kDigitBits) {
-        std::fill(start.begin(), start.end(), 0);
-        for (uint64_t v : values)
-            ++start[(v >> shift) & (kBuckets - 1)];
-        uint32_t sum = 0;
-        for (uint32_t& s : start)
-            sum += std::exchange(s, sum);
-        for (uint64_t v : values)
-            scratch[start[(v >> shift) & (kBuckets - 1)]++] = v;
-        values.swap(scratch);
+    std::vector<uint32_t> low(kBuckets), high(kBuckets);
+    for (size_t i = 0; i < n; ++i) {
+        ++low[(values[i] >> 32) & (kBuckets - 1)];
+        ++high[values[i] >> (32 + kDigitBits)];
     }
+    for (std::vector<uint32_t>* start : {&low, &high}) {
+        uint32_t sum = 0;
+        for (uint32_t& s : *start)
+            sum += std::exchange(s, sum);
+    }
+    for (size_t i = 0; i < n; ++i)
+        scratch[low[(values[i] >> 32) & (kBuckets - 1)]++] = values[i];
+    for (size_t i = 0; i < n; ++i)
+        values[high[scratch[i] >> (32 + kDigitBits)]++] = scratch[i];
 }
 
 }  // namespace
@@ -179,40 +188,45 @@ void ArtIndex::rebuild(const Document& doc)
     }
     std::vector<Element> found;
     found.reserve(anchors);
+    // Elements go in the order of a Morton curve through their centres: any stretch of it is
+    // compact, so the tree splits each node's stretch in the middle. The curve spans the
+    // centres' bounds.
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    Box bounds{kInfinity, kInfinity, -kInfinity, -kInfinity};
     for (size_t i = 0; i < art.size(); ++i) {
         if (i + 2 * kReadAhead < art.size())
             __builtin_prefetch(art[i + 2 * kReadAhead]);
         if (i + kReadAhead < art.size())
             __builtin_prefetch(art[i + kReadAhead]->segments.data());
+        const size_t first = found.size();
         appendElements(*art[i], found);
+        for (size_t k = first; k < found.size(); ++k)
+            include(bounds, centre(found[k].box));
     }
     elements_.clear();
     if (found.empty())
         return;
-    // Elements in the order of a Morton curve through their centres: any stretch of it is
-    // compact, so the tree splits each node's stretch in the middle.
-    Box bounds = pointBox(centre(found.front().box));
-    for (const Element& e : found)
-        include(bounds, centre(e.box));
-    constexpr double kCells = static_cast<double>((1u << kCellBits) - 1);
-    const double scaleX = kCells / std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
-    const double scaleY = kCells / std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
-    // The code in the upper half, the element's index in the lower.
-    std::vector<uint64_t> order(found.size());
-    for (size_t i = 0; i < found.size(); ++i) {
+    constexpr uint32_t kLastCell = (1u << kCellBits) - 1;
+    const double scaleX = kLastCell / std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
+    const double scaleY = kLastCell / std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
+    // The code in the upper half, the element's index in the lower; room for the sort after
+    // them (left uninitialised: every place is written before it is read).
+    const size_t n = found.size();
+    const std::unique_ptr<uint64_t[]> order(new uint64_t[2 * n]);
+    for (size_t i = 0; i < n; ++i) {
         const CWRealPoint c = centre(found[i].box);
-        // At most kCells, also where rounding carries a centre on the far edge past it.
-        const auto x = std::min(static_cast<uint32_t>((static_cast<double>(c.x) - bounds.left) * scaleX), 0xFFFFu);
-        const auto y = std::min(static_cast<uint32_t>((static_cast<double>(c.y) - bounds.bottom) * scaleY), 0xFFFFu);
+        // At most the last cell, also where rounding carries a centre on the far edge past it.
+        const auto x = std::min(static_cast<uint32_t>((static_cast<double>(c.x) - bounds.left) * scaleX), kLastCell);
+        const auto y = std::min(static_cast<uint32_t>((static_cast<double>(c.y) - bounds.bottom) * scaleY), kLastCell);
         order[i] = (static_cast<uint64_t>(spreadBits(x) | (spreadBits(y) << 1)) << 32) | i;
     }
-    sortByUpperHalf(order);
-    elements_.resize(found.size());
+    sortByUpperHalf(order.get(), order.get() + n, n);
+    elements_.reserve(n);
     // The reads jump about the list.
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i + 2 * kReadAhead < order.size())
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kReadAhead < n)
             __builtin_prefetch(&found[static_cast<uint32_t>(order[i + 2 * kReadAhead])]);
-        elements_[i] = found[static_cast<uint32_t>(order[i])];
+        elements_.push_back(found[static_cast<uint32_t>(order[i])]);
     }
     nodes_.reserve(2 * elements_.size() / kLeafSize + 2);
     nodes_.push_back(Node{});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -122,10 +123,16 @@ void ArtIndex::refresh(const Document& doc)
 
 namespace {
 
-// The elements are ordered along a Morton curve through their centres on a grid of this many
-// steps along each axis of their bounds (2^16: cells of a 100,000-path page are a tenth of a
-// point across). Centres in one cell keep their order; only the tree's shape depends on it.
-constexpr int kCellBits = 16;
+// The elements are ordered along a Morton curve through their centres on a grid over their
+// bounds of about two cells per element, at most 2^16 steps along each axis (cells of a
+// 100,000-path page are a tenth of a point across). Centres in one cell keep their order; only
+// the tree's shape depends on it. Fewer cells keep the sort's tables small for small drawings.
+constexpr int kMaxCellBits = 16;
+
+int cellBits(size_t elements)
+{
+    return std::min(kMaxCellBits, (static_cast<int>(std::bit_width(elements)) + 1) / 2 + 1);
+}
 
 // The bits of a byte spread to the even bits of 16.
 constexpr std::array<uint16_t, 256> kSpreadByte = [] {
@@ -142,16 +149,17 @@ uint32_t spreadBits(uint32_t v)
     return kSpreadByte[v & 0xFFu] | (static_cast<uint32_t>(kSpreadByte[(v >> 8) & 0xFFu]) << 16);
 }
 
-// Sorts values[0, n) by their upper 32 bits, keeping the order of equal ones: two passes of 16
-// bits through `scratch` (room for n more), back into values.
-void sortByUpperHalf(uint64_t* values, uint64_t* scratch, size_t n)
+// Sorts values[0, n) by their upper 32 bits, of which only the lowest `bits` may be set,
+// keeping the order of equal ones: two passes of half of them through `scratch` (room for n
+// more), back into values.
+void sortByUpperHalf(uint64_t* values, uint64_t* scratch, size_t n, int bits)
 {
-    constexpr int kDigitBits = 16;
-    constexpr size_t kBuckets = size_t{1} << kDigitBits;
-    std::vector<uint32_t> low(kBuckets), high(kBuckets);
+    const int digit = (bits + 1) / 2;
+    const uint64_t mask = (uint64_t{1} << digit) - 1;
+    std::vector<uint32_t> low(size_t{1} << digit), high(size_t{1} << digit);
     for (size_t i = 0; i < n; ++i) {
-        ++low[(values[i] >> 32) & (kBuckets - 1)];
-        ++high[values[i] >> (32 + kDigitBits)];
+        ++low[(values[i] >> 32) & mask];
+        ++high[(values[i] >> (32 + digit)) & mask];
     }
     for (std::vector<uint32_t>* start : {&low, &high}) {
         uint32_t sum = 0;
@@ -159,9 +167,9 @@ void sortByUpperHalf(uint64_t* values, uint64_t* scratch, size_t n)
             sum += std::exchange(s, sum);
     }
     for (size_t i = 0; i < n; ++i)
-        scratch[low[(values[i] >> 32) & (kBuckets - 1)]++] = values[i];
+        scratch[low[(values[i] >> 32) & mask]++] = values[i];
     for (size_t i = 0; i < n; ++i)
-        values[high[scratch[i] >> (32 + kDigitBits)]++] = scratch[i];
+        values[high[(scratch[i] >> (32 + digit)) & mask]++] = scratch[i];
 }
 
 }  // namespace
@@ -206,9 +214,10 @@ void ArtIndex::rebuild(const Document& doc)
     elements_.clear();
     if (found.empty())
         return;
-    constexpr uint32_t kLastCell = (1u << kCellBits) - 1;
-    const double scaleX = kLastCell / std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
-    const double scaleY = kLastCell / std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
+    const int bits = cellBits(found.size());
+    const uint32_t lastCell = (1u << bits) - 1;
+    const double scaleX = lastCell / std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
+    const double scaleY = lastCell / std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
     // The code in the upper half, the element's index in the lower; room for the sort after
     // them (left uninitialised: every place is written before it is read).
     const size_t n = found.size();
@@ -216,11 +225,11 @@ void ArtIndex::rebuild(const Document& doc)
     for (size_t i = 0; i < n; ++i) {
         const CWRealPoint c = centre(found[i].box);
         // At most the last cell, also where rounding carries a centre on the far edge past it.
-        const auto x = std::min(static_cast<uint32_t>((static_cast<double>(c.x) - bounds.left) * scaleX), kLastCell);
-        const auto y = std::min(static_cast<uint32_t>((static_cast<double>(c.y) - bounds.bottom) * scaleY), kLastCell);
+        const auto x = std::min(static_cast<uint32_t>((static_cast<double>(c.x) - bounds.left) * scaleX), lastCell);
+        const auto y = std::min(static_cast<uint32_t>((static_cast<double>(c.y) - bounds.bottom) * scaleY), lastCell);
         order[i] = (static_cast<uint64_t>(spreadBits(x) | (spreadBits(y) << 1)) << 32) | i;
     }
-    sortByUpperHalf(order.get(), order.get() + n, n);
+    sortByUpperHalf(order.get(), order.get() + n, n, 2 * bits);
     elements_.reserve(n);
     // The reads jump about the list.
     for (size_t i = 0; i < n; ++i) {

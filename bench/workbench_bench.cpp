@@ -46,6 +46,7 @@ constexpr float kAxisLength = 40.0f;       // the orient tool's axis
 constexpr size_t kTraceKept = 64;          // trace records kept before clearing (memory only)
 constexpr int kGestureEvents = 40000;      // gestures per benchmark times paths, at least 3
 constexpr int kFirstHovers = 50;           // first hovers at least, for a median worth reading
+constexpr int kFirstLoads = 5;             // loads at least (each makes the whole drawing, untimed)
 
 fs::path selfDir()
 {
@@ -383,7 +384,11 @@ CWResult probeHandler(void* context, const char* caller, const char* selector, v
     return result;
 }
 
-void BM_Query(benchmark::State& state, Query query, bool afterEdit)
+// What happens to the document before each query: nothing, an edit made directly, or the
+// drawing made anew in its place, as a load hands the host a document of objects it has not met.
+enum class Before { Nothing, Edit, Load };
+
+void BM_Query(benchmark::State& state, Query query, Before before)
 {
     const int paths = static_cast<int>(state.range(0));
     wb::Workbench& bench = hostWith(CW_BENCH_TEST_MODULE, paths);
@@ -401,10 +406,14 @@ void BM_Query(benchmark::State& state, Query query, bool afterEdit)
     int moved = 0;  // hits, or snaps that moved the pointer
     for (auto _ : state) {
         const CWRealPoint p = at[i++ % at.size()];
-        if (afterEdit) {
+        if (before == Before::Edit) {
             // The document was edited directly: the host rebuilds what it derives from it.
             state.PauseTiming();
             bench.mutableDocument();
+            state.ResumeTiming();
+        } else if (before == Before::Load) {
+            state.PauseTiming();
+            bench.setDocument(cwbench::curveDrawing(paths, kPieces, kDrawingSeed));
             state.ResumeTiming();
         }
         bench.trackCursor(p.x, p.y);
@@ -480,16 +489,23 @@ void registerAll()
                     ->Unit(benchmark::kMicrosecond);
         }
     for (Query q : {Query::HitAll, Query::HitPaths, Query::SnapPoints, Query::SnapOutlines, Query::SnapAnchors}) {
-        auto* b = benchmark::RegisterBenchmark(queryName(q), BM_Query, q, false);
+        auto* b = benchmark::RegisterBenchmark(queryName(q), BM_Query, q, Before::Nothing);
         for (int n : kSizes)
             b->Arg(n);
         b->UseManualTime()->Unit(benchmark::kMicrosecond);
     }
-    // The first hit test after the document was replaced or edited directly.
-    auto* first = benchmark::RegisterBenchmark("hitTest/all/first after an edit", BM_Query, Query::HitAll, true);
+    // The first hit test after the document was edited directly, or loaded from its file.
+    auto* first = benchmark::RegisterBenchmark("hitTest/all/first after an edit", BM_Query, Query::HitAll, Before::Edit);
     for (int n : kSizes)
         first->Arg(n);
     first->UseManualTime()->Unit(benchmark::kMicrosecond);
+    // Each load makes the whole drawing, untimed: a fixed count keeps the run short.
+    for (int n : kSizes)
+        benchmark::RegisterBenchmark("hitTest/all/first after a load", BM_Query, Query::HitAll, Before::Load)
+            ->Arg(n)
+            ->Iterations(std::max(kFirstLoads, kGestureEvents / n))
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     auto* read = benchmark::RegisterBenchmark("svg/read", BM_ReadSvg);
     auto* kept = benchmark::RegisterBenchmark("svg/write/kept", BM_WriteSvg, false);
     auto* rewritten = benchmark::RegisterBenchmark("svg/write/changed", BM_WriteSvg, true);

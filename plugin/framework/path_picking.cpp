@@ -59,16 +59,18 @@ bool IsOpenPathEndHit(HostServices& host, const geometry::PathHit& hit) {
     return anchors >= 2 && (hit.index == 0 || hit.index == anchors - 1);
 }
 
-std::vector<CWArt> SelectedPaths(HostServices& host) {
-    const CWMatchSpec selectedPaths{CW_ART_PATH, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
+std::vector<CWArt> SelectedArt(HostServices& host, int16_t type) {
+    const CWMatchSpec selected{type, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
     CWArt* matches = nullptr;
     int32_t count = 0;
-    const CWResult result = host.matchGetArt(&selectedPaths, 1, &matches, &count);
-    std::vector<CWArt> paths;
-    if (result == CW_OK && matches != nullptr) paths.assign(matches, matches + count);
+    const CWResult result = host.matchGetArt(&selected, 1, &matches, &count);
+    std::vector<CWArt> art;
+    if (result == CW_OK && matches != nullptr) art.assign(matches, matches + count);
     if (matches != nullptr) host.memDisposeHandle(matches);
     ai::Check(result);
-    return paths;
+    return art;
 }
+
+std::vector<CWArt> SelectedPaths(HostServices& host) { return SelectedArt(host, CW_ART_PATH); }
 
 }  // namespace Tools

@@ -25,8 +25,10 @@ bool IsOpenPathEndHit(HostServices& host, const geometry::PathHit& hit);
 // hit; the host's hit reference is always released.
 geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point);
 
-// The selected path art (selection attribute set), in the host's order; the host's list is
-// released. Host errors are thrown.
+// The selected art of `type` (CW_ART_ANY for every type; selection attribute set), in the
+// host's order; the host's list is released. Host errors are thrown.
+std::vector<CWArt> SelectedArt(HostServices& host, int16_t type);
+// SelectedArt of path art.
 std::vector<CWArt> SelectedPaths(HostServices& host);
 
 }  // namespace Tools

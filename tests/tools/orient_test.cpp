@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 
 namespace tooltest {
 namespace {
@@ -440,6 +441,86 @@ TEST_F(Orient, AFullySelectedCompoundPathIsOneTarget) {
     const Map turn = [](P p) { return P{100 - p.y, 100 + p.x}; };
     expectPath(art(added[0]).children[1], kSquare, [&](P p) { return turn(p + P{10, 10}); });
     expectPath(inner, kSquare, [](P p) { return p + P{10, 10}; });
+}
+
+// The targets in the order of a walk over the document: layers from the top, each layer's art
+// from the bottom, a fully selected container as one target, the selected members of another.
+std::vector<wb::ArtId> WalkedTargets(const wb::Document& doc) {
+    std::vector<wb::ArtId> targets;
+    const std::function<void(wb::ArtId)> visit = [&](wb::ArtId id) {
+        const wb::Art& a = doc.art.at(id);
+        if (a.type == CW_ART_PATH) {
+            if ((a.userAttributes & CW_ATTR_SELECTED) != 0) targets.push_back(id);
+        } else if ((a.userAttributes & CW_ATTR_FULLY_SELECTED) != 0) {
+            targets.push_back(id);
+        } else {
+            for (const wb::ArtId child : a.children) visit(child);
+        }
+    };
+    for (auto layer = doc.layers.rbegin(); layer != doc.layers.rend(); ++layer) {
+        for (const wb::ArtId id : layer->art) visit(id);
+    }
+    return targets;
+}
+
+// The copies a copy drag leaves are made target by target, each just above its target: their
+// order tells the order the tool took the targets in. Seeded layers of paths, nested groups and
+// compound paths, selected whole or in part.
+TEST_F(Orient, TheTargetsAreTakenInTheOrderOfAWalkOverTheLayers) {
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        const auto below = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+        bench().newDocument();
+        setAxis({{0, 0}, {10, 0}});
+        wb::Document& doc = bench().mutableDocument();
+        const wb::LayerId layers[] = {doc.currentLayer, wb::addLayer(doc, "Middle"), wb::addLayer(doc, "Top")};
+        std::vector<wb::ArtId> tops;
+        for (int n = 0; n < 40; ++n) {
+            const P at{static_cast<double>(below(400)), static_cast<double>(below(400))};
+            tops.push_back(cwtest::addSegments(doc, {Corner(at), Corner(at + P{5, 5})}, false,
+                                              layers[below(3)]));
+        }
+        for (int g = 0; g < 10; ++g) {
+            const size_t at = below(tops.size() - 2);
+            const wb::Art& first = doc.art.at(tops[at]);
+            std::vector<wb::ArtId> members;
+            for (size_t i = at; i < at + 3; ++i) {
+                const wb::Art& a = doc.art.at(tops[i]);
+                if (a.layer == first.layer && a.parent == first.parent) members.push_back(tops[i]);
+            }
+            const bool paths = std::all_of(members.begin(), members.end(), [&](wb::ArtId id) {
+                return doc.art.at(id).type == CW_ART_PATH;
+            });
+            const wb::ArtId container = cwtest::addContainer(
+                doc, paths && g % 3 == 0 ? CW_ART_COMPOUND_PATH : CW_ART_GROUP, members);
+            // Further groups may take the new one in.
+            *std::find(tops.begin(), tops.end(), members.back()) = container;
+            if (members.size() > 1) tops.erase(std::find(tops.begin(), tops.end(), members.front()));
+        }
+        std::vector<wb::ArtId> chosen;
+        for (const auto& [id, a] : bench().document().art) {
+            if (below(4) == 0) chosen.push_back(id);
+        }
+        bench().select(chosen);
+        const std::vector<wb::ArtId> expected = WalkedTargets(bench().document());
+        ASSERT_FALSE(expected.empty());
+        select(kOrient);
+        const std::vector<wb::ArtId> before = allArt();
+        gesture({{600, 600}, {605, 600}, {610, 600}}, kOption);
+        const std::vector<wb::ArtId> added = artAddedSince(before);
+        std::vector<wb::ArtId> targets;
+        for (const wb::ArtId id : added) {
+            const wb::Art& copy = art(id);
+            if (copy.parent != 0 && std::count(added.begin(), added.end(), copy.parent) != 0) continue;
+            const std::vector<wb::ArtId>* siblings = wb::siblingsOf(bench().document(), copy);
+            const auto place = std::find(siblings->begin(), siblings->end(), id);
+            ASSERT_NE(place, siblings->begin());
+            targets.push_back(*(place - 1));
+        }
+        EXPECT_EQ(targets, expected);
+        select("CWR Curvature circle");
+    }
 }
 
 // ---- undo and the saved file -----------------------------------------------------------------

@@ -1,8 +1,12 @@
 #include "model/art_index.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <utility>
 
 namespace wb {
@@ -66,15 +70,10 @@ void ArtIndex::invalidate()
 {
     complete_ = false;
     pending_.clear();
-    ranks_.clear();
 }
 
 void ArtIndex::touch(ArtId id)
 {
-    // clear() wipes the whole bucket array even when the map is empty: only when there is
-    // something to forget, or a run of changes costs a pass over the buckets each.
-    if (!ranks_.empty())
-        ranks_.clear();
     if (complete_)
         pending_.push_back(id);
 }
@@ -98,7 +97,6 @@ void ArtIndex::touchDifferences(const Document& now, const Document& next)
             touch(id);
         return true;
     });
-    ranks_.clear();
 }
 
 void ArtIndex::refresh(const Document& doc)
@@ -125,63 +123,119 @@ void ArtIndex::refresh(const Document& doc)
 
 namespace {
 
-// Spreads the low 32 bits of v to the even bits of the result.
-uint64_t spreadBits(uint64_t v)
+// The elements are ordered along a Morton curve through their centres on a grid over their
+// bounds of about two cells per element, at most 2^16 steps along each axis (cells of a
+// 100,000-path page are a tenth of a point across). Centres in one cell keep their order; only
+// the tree's shape depends on it. Fewer cells keep the sort's tables small for small drawings.
+constexpr int kMaxCellBits = 16;
+
+int cellBits(size_t elements)
 {
-    v &= 0xFFFFFFFFull;
-    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
-    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
-    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
-    v = (v | (v << 2)) & 0x3333333333333333ull;
-    v = (v | (v << 1)) & 0x5555555555555555ull;
-    return v;
+    return std::min(kMaxCellBits, (static_cast<int>(std::bit_width(elements)) + 1) / 2 + 1);
+}
+
+// The bits of a byte spread to the even bits of 16.
+constexpr std::array<uint16_t, 256> kSpreadByte = [] {
+    std::array<uint16_t, 256> table{};
+    for (uint32_t v = 0; v < 256; ++v)
+        for (int bit = 0; bit < 8; ++bit)
+            table[v] = static_cast<uint16_t>(table[v] | (((v >> bit) & 1u) << (2 * bit)));
+    return table;
+}();
+
+// Spreads the low 16 bits of v to the even bits of the result.
+uint32_t spreadBits(uint32_t v)
+{
+    return kSpreadByte[v & 0xFFu] | (static_cast<uint32_t>(kSpreadByte[(v >> 8) & 0xFFu]) << 16);
+}
+
+// Sorts values[0, n) by their upper 32 bits, of which only the lowest `bits` may be set,
+// keeping the order of equal ones: two passes of half of them through `scratch` (room for n
+// more), back into values.
+void sortByUpperHalf(uint64_t* values, uint64_t* scratch, size_t n, int bits)
+{
+    const int digit = (bits + 1) / 2;
+    const uint64_t mask = (uint64_t{1} << digit) - 1;
+    std::vector<uint32_t> low(size_t{1} << digit), high(size_t{1} << digit);
+    for (size_t i = 0; i < n; ++i) {
+        ++low[(values[i] >> 32) & mask];
+        ++high[(values[i] >> (32 + digit)) & mask];
+    }
+    for (std::vector<uint32_t>* start : {&low, &high}) {
+        uint32_t sum = 0;
+        for (uint32_t& s : *start)
+            sum += std::exchange(s, sum);
+    }
+    for (size_t i = 0; i < n; ++i)
+        scratch[low[(values[i] >> 32) & mask]++] = values[i];
+    for (size_t i = 0; i < n; ++i)
+        values[high[(scratch[i] >> (32 + digit)) & mask]++] = scratch[i];
 }
 
 }  // namespace
 
 void ArtIndex::rebuild(const Document& doc)
 {
-    elements_.clear();
     nodes_.clear();
     moved_.clear();
     overlay_.clear();
     pending_.clear();
-    for (const auto& [id, art] : doc.art)
-        appendElements(art, elements_);
     complete_ = true;
-    if (elements_.empty())
-        return;
-    // Elements in the order of a Morton curve through their centres: any stretch of it is
-    // compact, so the tree splits each node's stretch in the middle.
-    Box bounds = pointBox(centre(elements_.front().box));
-    for (const Element& e : elements_)
-        include(bounds, centre(e.box));
-    const double width = std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
-    const double height = std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
-    constexpr double kCells = 4294967295.0;  // 2^32 - 1 steps along each axis
-    std::vector<std::pair<uint64_t, uint32_t>> order(elements_.size());
-    for (size_t i = 0; i < elements_.size(); ++i) {
-        const CWRealPoint c = centre(elements_[i].box);
-        const auto x = static_cast<uint64_t>((static_cast<double>(c.x) - bounds.left) / width * kCells);
-        const auto y = static_cast<uint64_t>((static_cast<double>(c.y) - bounds.bottom) / height * kCells);
-        order[i] = {spreadBits(x) | (spreadBits(y) << 1), static_cast<uint32_t>(i)};
+    // The art lies all over memory, and its anchors apart from it: each is asked for a few
+    // objects ahead of its reading.
+    std::vector<const Art*> art;
+    art.reserve(doc.art.size());
+    for (const auto& entry : doc.art)
+        art.push_back(&entry.second);
+    constexpr size_t kReadAhead = 8;
+    size_t anchors = 0;
+    for (size_t i = 0; i < art.size(); ++i) {
+        if (i + kReadAhead < art.size())
+            __builtin_prefetch(art[i + kReadAhead]);
+        anchors += art[i]->type == CW_ART_PATH ? art[i]->segments.size() : 0;
     }
-    std::sort(order.begin(), order.end());
-    // Element i becomes elements_[order[i].second], moved in place cycle by cycle (a finished
-    // place is marked by order[j].second == j).
-    for (uint32_t i = 0; i < order.size(); ++i) {
-        if (order[i].second == i)
-            continue;
-        const Element first = elements_[i];
-        uint32_t j = i;
-        while (order[j].second != i) {
-            const uint32_t from = order[j].second;
-            elements_[j] = elements_[from];
-            order[j].second = j;
-            j = from;
-        }
-        elements_[j] = first;
-        order[j].second = j;
+    std::vector<Element> found;
+    found.reserve(anchors);
+    // Elements go in the order of a Morton curve through their centres: any stretch of it is
+    // compact, so the tree splits each node's stretch in the middle. The curve spans the
+    // centres' bounds.
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    Box bounds{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    for (size_t i = 0; i < art.size(); ++i) {
+        if (i + 2 * kReadAhead < art.size())
+            __builtin_prefetch(art[i + 2 * kReadAhead]);
+        if (i + kReadAhead < art.size())
+            __builtin_prefetch(art[i + kReadAhead]->segments.data());
+        const size_t first = found.size();
+        appendElements(*art[i], found);
+        for (size_t k = first; k < found.size(); ++k)
+            include(bounds, centre(found[k].box));
+    }
+    elements_.clear();
+    if (found.empty())
+        return;
+    const int bits = cellBits(found.size());
+    const uint32_t lastCell = (1u << bits) - 1;
+    const double scaleX = lastCell / std::max(static_cast<double>(bounds.right) - bounds.left, 1e-30);
+    const double scaleY = lastCell / std::max(static_cast<double>(bounds.top) - bounds.bottom, 1e-30);
+    // The code in the upper half, the element's index in the lower; room for the sort after
+    // them (left uninitialised: every place is written before it is read).
+    const size_t n = found.size();
+    const std::unique_ptr<uint64_t[]> order(new uint64_t[2 * n]);
+    for (size_t i = 0; i < n; ++i) {
+        const CWRealPoint c = centre(found[i].box);
+        // At most the last cell, also where rounding carries a centre on the far edge past it.
+        const auto x = std::min(static_cast<uint32_t>((static_cast<double>(c.x) - bounds.left) * scaleX), lastCell);
+        const auto y = std::min(static_cast<uint32_t>((static_cast<double>(c.y) - bounds.bottom) * scaleY), lastCell);
+        order[i] = (static_cast<uint64_t>(spreadBits(x) | (spreadBits(y) << 1)) << 32) | i;
+    }
+    sortByUpperHalf(order.get(), order.get() + n, n, 2 * bits);
+    elements_.reserve(n);
+    // The reads jump about the list.
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kReadAhead < n)
+            __builtin_prefetch(&found[static_cast<uint32_t>(order[i + 2 * kReadAhead])]);
+        elements_.push_back(found[static_cast<uint32_t>(order[i])]);
     }
     nodes_.reserve(2 * elements_.size() / kLeafSize + 2);
     nodes_.push_back(Node{});
@@ -236,16 +290,70 @@ void ArtIndex::query(const Document& doc, const Box& box, std::vector<Element>& 
     }
 }
 
-uint32_t ArtIndex::paintRank(const Document& doc, ArtId id)
+size_t ArtIndex::siblingIndex(const std::vector<ArtId>& siblings, ArtId id)
 {
-    if (ranks_.empty()) {
-        const std::vector<ArtId> order = paintOrder(doc);
-        if (!order.empty())
-            ranks_.assign(static_cast<size_t>(*std::max_element(order.begin(), order.end())) + 1, 0);
-        for (size_t i = 0; i < order.size(); ++i)
-            ranks_[order[i]] = static_cast<uint32_t>(i);
+    const size_t count = siblings.size();
+    if (id >= siblingIndex_.size())
+        siblingIndex_.resize(static_cast<size_t>(id) + 1, 0);
+    const size_t was = std::min<size_t>(siblingIndex_[id], count == 0 ? 0 : count - 1);
+    // Art made or removed below it moves it by a few places at a time; farther than this, the
+    // whole list is numbered afresh, which also finds every other member at once next time.
+    constexpr size_t kNearPlaces = 64;
+    for (size_t step = 0; step <= kNearPlaces && step < count; ++step) {
+        if (was + step < count && siblings[was + step] == id)
+            return siblingIndex_[id] = static_cast<uint32_t>(was + step);
+        if (step != 0 && step <= was && siblings[was - step] == id)
+            return siblingIndex_[id] = static_cast<uint32_t>(was - step);
     }
-    return id < ranks_.size() ? ranks_[id] : 0;
+    size_t found = count;
+    for (size_t i = 0; i < count; ++i) {
+        const ArtId member = siblings[i];
+        if (member >= siblingIndex_.size())
+            siblingIndex_.resize(static_cast<size_t>(member) + 1, 0);
+        siblingIndex_[member] = static_cast<uint32_t>(i);
+        if (member == id)
+            found = i;
+    }
+    return found;
+}
+
+bool ArtIndex::placeOf(const Document& doc, ArtId id, std::vector<uint32_t>& place)
+{
+    place.clear();
+    const Art* art = findArt(doc, id);
+    if (art == nullptr)
+        return false;
+    while (art->parent != 0) {
+        const Art* parent = findArt(doc, art->parent);
+        if (parent == nullptr)
+            return false;
+        const size_t at = siblingIndex(parent->children, art->id);
+        if (at == parent->children.size())
+            return false;
+        place.push_back(static_cast<uint32_t>(at));
+        art = parent;
+    }
+    const auto layer = std::find_if(doc.layers.begin(), doc.layers.end(),
+                                    [&](const Layer& l) { return l.id == art->layer; });
+    if (layer == doc.layers.end())
+        return false;
+    const size_t at = siblingIndex(layer->art, art->id);
+    if (at == layer->art.size())
+        return false;
+    place.push_back(static_cast<uint32_t>(at));
+    place.push_back(static_cast<uint32_t>(layer - doc.layers.begin()));
+    std::reverse(place.begin(), place.end());
+    return true;
+}
+
+bool ArtIndex::paintsBelow(const Document& doc, ArtId a, ArtId b)
+{
+    const bool placedA = placeOf(doc, a, placeA_);
+    const bool placedB = placeOf(doc, b, placeB_);
+    if (!placedA || !placedB)
+        return !placedA && placedB;
+    // A container comes before its members: a place that begins another comes first.
+    return std::lexicographical_compare(placeA_.begin(), placeA_.end(), placeB_.begin(), placeB_.end());
 }
 
 }  // namespace wb

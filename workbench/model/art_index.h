@@ -1,7 +1,7 @@
 // What the host derives from a document to answer pointer queries without visiting every object:
-// a bounding-volume hierarchy over the control boxes of the paths' pieces, and the paint order
-// of the art. Both are caches: they are told which art changed (touch) or that the document was
-// replaced (invalidate), and bring themselves up to date at the next query.
+// a bounding-volume hierarchy over the control boxes of the paths' pieces, and where art stands
+// in the paint order. The tree is a cache: it is told which art changed (touch) or that the
+// document was replaced (invalidate), and brings itself up to date at the next query.
 #pragma once
 
 #include "model/document.h"
@@ -43,8 +43,11 @@ public:
     // particular order.
     void query(const Document& doc, const Box& box, std::vector<Element>& out);
 
-    // Position of art in the paint order walk (paintOrder): a larger rank paints above.
-    uint32_t paintRank(const Document& doc, ArtId id);
+    // Whether art `a` comes before art `b` in the paint order walk (paintOrder): it paints
+    // below. Art that is not placed comes before all placed art.
+    bool paintsBelow(const Document& doc, ArtId a, ArtId b);
+    // Whether the paint order walk reaches the art (it lies in a layer, or in placed art).
+    bool placed(const Document& doc, ArtId id) { return placeOf(doc, id, placeA_); }
 
 private:
     struct Node {
@@ -56,6 +59,11 @@ private:
     void refresh(const Document& doc);
     void rebuild(const Document& doc);
     void build(uint32_t node, uint32_t first, uint32_t count);
+    // Art's place in the paint order walk: its layer's index, then its index among its siblings
+    // at each level from the top-level art down. False when it is not placed.
+    bool placeOf(const Document& doc, ArtId id, std::vector<uint32_t>& place);
+    // Where `id` stands in `siblings`, or siblings.size().
+    size_t siblingIndex(const std::vector<ArtId>& siblings, ArtId id);
 
     bool complete_ = false;             // the tree reflects the document, but for `moved_`
     std::vector<Element> elements_;     // the tree's elements, in leaf order
@@ -63,7 +71,11 @@ private:
     std::unordered_set<ArtId> moved_;   // art whose elements in the tree are out of date
     std::vector<Element> overlay_;      // the current elements of the moved art
     std::vector<ArtId> pending_;        // touched since the last query
-    std::vector<uint32_t> ranks_;  // by art id (ids are dense); empty: to be recomputed
+    // Each art's index among its siblings when last found, by art id (ids are dense): checked
+    // before use, since art made or removed below it since shifts it, and then looked for near
+    // where it was.
+    std::vector<uint32_t> siblingIndex_;
+    std::vector<uint32_t> placeA_, placeB_;  // paintsBelow's scratch
 };
 
 }  // namespace wb

@@ -138,11 +138,9 @@ bool NearestTarget::offer(double d, ArtId a, int32_t i)
             return false;
         if (d == distance) {
             bool before = i < index;
-            if (a != art) {
-                const uint32_t ra = host.index.paintRank(host.doc, a);
-                const uint32_t rb = host.index.paintRank(host.doc, art);
-                before = topFirst ? ra > rb : ra < rb;
-            }
+            if (a != art)
+                before = topFirst ? host.index.paintsBelow(host.doc, art, a)
+                                  : host.index.paintsBelow(host.doc, a, art);
             if (!before)
                 return false;
         }

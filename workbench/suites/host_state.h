@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/art_index.h"
+#include "model/kept_selection.h"
 #include "model/units.h"
 #include "suites/host_records.h"
 
@@ -224,14 +225,6 @@ struct FailureState {
 
 // ---- the workbench itself -----------------------------------------------------------------------
 
-// How many art objects have the selected bit, and the art table they were counted in: a copy
-// sharing every object, so that the next count visits only the art written since. (At namespace
-// scope: an optional of a nested type with member defaults is not constructible inside its class.)
-struct SelectedCount {
-    ArtTable art;
-    size_t count = 0;
-};
-
 struct HostState {
     explicit HostState(Options options);
     ~HostState();
@@ -249,8 +242,7 @@ struct HostState {
     // fresh ids' form), so that new art gets a fresh id without a scan of the document; built on
     // first use, dropped whenever the document is replaced.
     std::optional<std::unordered_map<std::string, int>> svgIdUses;
-    mutable std::optional<std::vector<ArtId>> selectionCache;  // selectionIds()
-    std::optional<SelectedCount> selectedCount;  // anySelected()
+    KeptSelection keptSelection;  // selectionIds(), deselectAll()
 
     // the module
     void* library = nullptr;
@@ -396,9 +388,8 @@ struct HostState {
     // looks there first.
     std::unordered_map<ArtId, std::pair<size_t, size_t>> selectionHints;
     void deselectAll();                       // writes only the art that was selected
-    // Takes a copy of the art table (anySelected): hold no writable art across it.
+    // Takes a copy of the art table (keptSelection): hold no writable art across it.
     std::vector<ArtId> selectionIds();
-    bool anySelected();
     // What the selection notification compares before and after: every selected art with the
     // states of its anchors, so that a change of the selected anchors of a path that stays
     // selected is a change too.

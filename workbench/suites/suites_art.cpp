@@ -40,14 +40,13 @@ Layer* HostState::layer(CWLayer handle)
 void HostState::artChanged(ArtId id)
 {
     index.touch(id);
-    selectionCache.reset();
+    keptSelection.stale();
 }
 
 void HostState::documentReplaced()
 {
-    selectedCount.reset();
     index.invalidate();
-    selectionCache.reset();
+    keptSelection.invalidate();
     svgIdUses.reset();
 }
 
@@ -150,7 +149,7 @@ void setTreeSelected(HostState& host, ArtId id, bool selected)
 
 void HostState::setSelected(ArtId id, bool selected)
 {
-    selectionCache.reset();
+    keptSelection.stale();
     const int32_t before = find(id)->userAttributes;
     setTreeSelected(*this, id, selected);
     const Art& after = *find(id);
@@ -189,7 +188,7 @@ void HostState::refreshSelection(ArtId id, std::optional<MemberChange> change)
     const Art* target = find(id);
     if (target == nullptr)
         return;
-    selectionCache.reset();
+    keptSelection.stale();
     bool any = false;
     bool all = true;
     bool decided = false;
@@ -259,14 +258,8 @@ void HostState::refreshSelection(ArtId id, std::optional<MemberChange> change)
 
 void HostState::deselectAll()
 {
-    selectionCache.reset();
-    std::vector<ArtId> selected;
-    for (const auto& [id, a] : doc.art)
-        if ((a.userAttributes & kSelectionBits) != 0 ||
-            std::any_of(a.anchorSelection.begin(), a.anchorSelection.end(),
-                        [](int16_t state) { return state != CW_SEGSEL_NONE; }))
-            selected.push_back(id);
-    for (ArtId id : selected) {
+    const std::vector<ArtId> marked = keptSelection.marked(doc, index);
+    for (ArtId id : marked) {
         Art& a = edit(id, false);
         a.userAttributes &= ~kSelectionBits;
         std::fill(a.anchorSelection.begin(), a.anchorSelection.end(), CW_SEGSEL_NONE);
@@ -297,40 +290,7 @@ HostState::SelectionState HostState::selectionState()
     return state;
 }
 
-bool HostState::anySelected()
-{
-    const auto selected = [](const Art* a) {
-        return a != nullptr && (a->userAttributes & CW_ATTR_SELECTED) != 0 ? size_t{1} : size_t{0};
-    };
-    if (!selectedCount) {
-        selectedCount.emplace();
-        for (const auto& [id, a] : doc.art)
-            selectedCount->count += selected(&a);
-    } else {
-        // Art written since the last count is no longer the object the kept table holds.
-        forEachDifference(selectedCount->art, doc.art, [&](ArtId, const Art* was, const Art* now) {
-            selectedCount->count += selected(now);
-            selectedCount->count -= selected(was);
-            return true;
-        });
-    }
-    selectedCount->art = doc.art;
-    return selectedCount->count != 0;
-}
-
-std::vector<ArtId> HostState::selectionIds()
-{
-    if (!selectionCache) {
-        std::vector<ArtId> selected;
-        // The paint order walk looks up every object: only worth it when something is selected.
-        if (anySelected())
-            for (const Art* a : artInPaintOrder())
-                if ((a->userAttributes & CW_ATTR_SELECTED) != 0)
-                    selected.push_back(a->id);
-        selectionCache = std::move(selected);
-    }
-    return *selectionCache;
-}
+std::vector<ArtId> HostState::selectionIds() { return keptSelection.selected(doc, index); }
 
 namespace {
 
@@ -701,10 +661,8 @@ CWResult artGetOrder(CWArt handle, CWArt otherHandle, int16_t* order)
             }
         }
         // Otherwise by the paint order walk, where a container comes before (below) its
-        // children; the index keeps each art's place in it until the document changes.
-        *order = host.index.paintRank(host.doc, a->id) > host.index.paintRank(host.doc, other->id)
-                     ? CW_PLACE_ABOVE
-                     : CW_PLACE_BELOW;
+        // children.
+        *order = host.index.paintsBelow(host.doc, other->id, a->id) ? CW_PLACE_ABOVE : CW_PLACE_BELOW;
         return CW_OK;
     });
 }

@@ -59,7 +59,7 @@ constexpr const char* kGenericRedoText = "Redo";
 void HostState::beginChange(bool content)
 {
     // One copy serves both when the first change of the message is also the transaction's.
-    selectionCache.reset();  // whatever changes may touch the selection
+    keptSelection.stale();  // whatever changes may touch the selection
     std::shared_ptr<const Document> now;
     auto snapshot = [&] {
         if (!now)
@@ -82,7 +82,7 @@ void HostState::restore(const Document& snapshot)
     const ArtId nextArt = std::max(doc.nextArtId, snapshot.nextArtId);
     const LayerId nextLayer = std::max(doc.nextLayerId, snapshot.nextLayerId);
     index.touchDifferences(doc, snapshot);
-    selectionCache.reset();
+    keptSelection.stale();
     recountSvgIdUses(snapshot);
     doc = snapshot;
     doc.nextArtId = nextArt;

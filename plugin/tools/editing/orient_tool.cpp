@@ -1,13 +1,16 @@
 #include "tools/editing/orient_tool.h"
 
 #include "framework/path_access.h"
+#include "framework/path_picking.h"
 #include "geometry/input_aids.h"
 #include "geometry/lines.h"
 #include "host/host_call.h"
 #include "host/preferences.h"
 #include "tools/editing/orient_options_dialog.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace Tools {
 
@@ -206,38 +209,58 @@ bool StaysInRange(HostServices& host, CWArt art, const Affine2& map) {
     return true;
 }
 
-void CollectSelected(HostServices& host, CWArt art, std::vector<CWArt>& targets);
-
-void CollectSelectedChildren(HostServices& host, CWArt art, std::vector<CWArt>& targets) {
-    CWArt child = nullptr;
-    if (host.artFirstChild(art, &child) != CW_OK) return;
-    while (child != nullptr) {
-        CollectSelected(host, child, targets);
-        ai::Check(host.artNextSibling(child, &child));
-    }
-}
-
-// A fully selected container is one target; of a partly selected one, its selected members are.
-// A group the host says a selection walk descends into (a clipping group) is always entered.
-void CollectSelected(HostServices& host, CWArt art, std::vector<CWArt>& targets) {
-    const int16_t type = TypeOf(host, art);
+// A container that is one target: a fully selected one, but for a group the host says a
+// selection walk descends into (a clipping group).
+bool TakenWhole(HostServices& host, CWArt art, int16_t type) {
     if (type == CW_ART_GROUP) {
         int32_t descend = 0;
         ai::Check(host.artGroupQuery(art, &descend));
-        if (descend == 0 && HasAttribute(host, art, CW_ATTR_FULLY_SELECTED)) {
-            targets.push_back(art);
-        } else {
-            CollectSelectedChildren(host, art, targets);
-        }
-    } else if (type == CW_ART_COMPOUND_PATH) {
-        if (HasAttribute(host, art, CW_ATTR_FULLY_SELECTED)) {
-            targets.push_back(art);
-        } else {
-            CollectSelectedChildren(host, art, targets);
-        }
-    } else if (HasAttribute(host, art, CW_ATTR_SELECTED)) {
-        targets.push_back(art);
+        return descend == 0 && HasAttribute(host, art, CW_ATTR_FULLY_SELECTED);
     }
+    return type == CW_ART_COMPOUND_PATH && HasAttribute(host, art, CW_ATTR_FULLY_SELECTED);
+}
+
+int16_t OrderOf(HostServices& host, CWArt art, CWArt other) {
+    int16_t order = 0;
+    ai::Check(host.artGetOrder(art, other, &order));
+    return order;
+}
+
+// The art in the order of a walk over the document: layers from the top, each layer's art from
+// the bottom, a container before its members. Such a walk ends at a layer the host gives no
+// next layer for: the art of the layers below it is left out.
+std::vector<CWArt> InWalkOrder(HostServices& host, const std::vector<CWArt>& art) {
+    std::vector<CWLayer> layers;
+    CWLayer layer = nullptr;
+    if (host.layerGetFirst(&layer) != CW_OK) return {};
+    while (layer != nullptr) {
+        layers.push_back(layer);
+        if (host.layerGetNext(layer, &layer) != CW_OK) break;
+    }
+    std::vector<std::pair<size_t, CWArt>> byLayer;
+    byLayer.reserve(art.size());
+    for (CWArt a : art) {
+        CWLayer of = nullptr;
+        ai::Check(host.artGetLayer(a, &of));
+        const auto at = std::find(layers.begin(), layers.end(), of);
+        if (at != layers.end()) byLayer.emplace_back(static_cast<size_t>(at - layers.begin()), a);
+    }
+    std::stable_sort(byLayer.begin(), byLayer.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Within a layer by the paint order, which the host's list mostly follows already: checked
+    // first, since a whole sort asks the host n log n times.
+    const auto below = [&host](const auto& a, const auto& b) {
+        return OrderOf(host, a.second, b.second) == CW_PLACE_BELOW;
+    };
+    for (auto run = byLayer.begin(); run != byLayer.end();) {
+        const auto end = std::find_if(run, byLayer.end(), [&](const auto& e) { return e.first != run->first; });
+        if (!std::is_sorted(run, end, below)) std::sort(run, end, below);
+        run = end;
+    }
+    std::vector<CWArt> ordered;
+    ordered.reserve(byLayer.size());
+    for (const auto& [rank, a] : byLayer) ordered.push_back(a);
+    return ordered;
 }
 
 Point2 Pointer(const ToolEvent& event) { return ToPoint2(event.message->cursor); }
@@ -490,21 +513,25 @@ void ToolOrient::computeTransform(Point2 p0, Point2 p1, bool uniform) {
     transformValid_ = true;
 }
 
-// Every selected object, layer by layer; the walk ends where the host gives no further layer or
-// child.
+// Every selected object, as a walk over the document meets it: a target container stands for
+// its members, of another container its selected members are targets. The host is asked for
+// the selected art (a walk of every object would cost what the document holds, not what is
+// selected).
 void ToolOrient::collectTargets() {
     targets_.clear();
     HostServices& host = Host();
-    CWLayer layer = nullptr;
-    if (host.layerGetFirst(&layer) != CW_OK) return;
-    while (layer != nullptr) {
-        CWArt art = nullptr;
-        ai::Check(host.artFirstOfLayer(layer, &art));
-        while (art != nullptr) {
-            CollectSelected(host, art, targets_);
-            ai::Check(host.artNextSibling(art, &art));
+    CWArt whole = nullptr;  // the last container taken as one target
+    for (CWArt art : InWalkOrder(host, SelectedArt(host, CW_ART_ANY))) {
+        // Its members come right after it.
+        if (whole != nullptr && OrderOf(host, art, whole) == CW_PLACE_INSIDE_ON_TOP) continue;
+        whole = nullptr;
+        const int16_t type = TypeOf(host, art);
+        if (!IsContainer(type)) {
+            targets_.push_back(art);
+        } else if (TakenWhole(host, art, type)) {
+            targets_.push_back(art);
+            whole = art;
         }
-        if (host.layerGetNext(layer, &layer) != CW_OK) return;
     }
 }
 

@@ -149,6 +149,9 @@ protected:
         return machine_.current != nullptr ? machine_.current->id : kNoState;
     }
     bool hasCurrentState() const noexcept { return machine_.current != nullptr; }
+    // Drops the current state without its exit action, so that the next event starts in the
+    // first state again: for a tool whose gesture a failure has ended.
+    void restartMachine() noexcept { machine_.current = nullptr; }
 
 private:
     void handleEvent(int32_t kind, CWToolMessage* message) {

@@ -50,6 +50,14 @@ bool getBoolPref(const char* key, bool defaultValue) noexcept {
     }
 }
 
+bool readBoolPref(HostServices& host, const BoolPreference& preference) {
+    int32_t value = preference.defaultValue ? 1 : 0;
+    const CWResult result = host.prefGetBoolean(kPreferencePrefix, preference.key, &value);
+    if (result == CW_ERR_NOT_FOUND) return preference.defaultValue;
+    ai::Check(result);
+    return value != 0;
+}
+
 std::string getTextPref(HostServices& host, const TextPreference& preference) {
     try {
         std::string text(kTextPreferenceGuess, '\0');

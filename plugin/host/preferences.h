@@ -48,6 +48,9 @@ void putRealPref(const char* key, double value) noexcept;
 // Whether the stored value is non-zero; defaultValue when there is none or on any error.
 bool getBoolPref(const char* key, bool defaultValue) noexcept;
 void putBoolPref(const char* key, bool value) noexcept;
+// The stored value, read through `host`, or the default when the store has none; any other
+// failure is raised as the host's error (for a setting that decides what a step makes).
+bool readBoolPref(HostServices& host, const BoolPreference& preference);
 
 // The stored text, read through `host` (inside a host call); defaultValue when there is none or
 // the host reports any error. Only running out of memory is thrown (std::bad_alloc).

@@ -8,6 +8,7 @@
 #include "tools/editing/orient_options_dialog.h"
 
 #include <array>
+#include <utility>
 
 namespace Tools {
 
@@ -57,16 +58,14 @@ CWDictKey KeyOf(HostServices& host, const char* name) {
     return key;
 }
 
-// The axis exists only when all four entries do; a dictionary the host cannot open has none.
+// The axis exists only when all four entries do. A dictionary the host cannot open is an error,
+// not an absent axis: the drag would draw a new axis over the stored one.
 bool AxisExists() {
     HostServices& host = Host();
     const OpenDictionary dictionary(host);
-    if (dictionary.result() != CW_OK) return false;
+    ai::Check(dictionary.result());
     for (const char* name : kAxisKeyNames) {
-        CWDictKey key = nullptr;
-        if (host.dictKey(name, &key) != CW_OK || host.dictIsKnown(dictionary.get(), key) == 0) {
-            return false;
-        }
+        if (host.dictIsKnown(dictionary.get(), KeyOf(host, name)) == 0) return false;
     }
     return true;
 }
@@ -210,7 +209,7 @@ void CollectSelected(HostServices& host, CWArt art, std::vector<CWArt>& targets)
 
 void CollectSelectedChildren(HostServices& host, CWArt art, std::vector<CWArt>& targets) {
     CWArt child = nullptr;
-    if (host.artFirstChild(art, &child) != CW_OK) return;
+    ai::Check(host.artFirstChild(art, &child));
     while (child != nullptr) {
         CollectSelected(host, child, targets);
         ai::Check(host.artNextSibling(child, &child));
@@ -299,6 +298,22 @@ void ToolOrient::editOptions(CWToolMessage* message) {
     ToolOrientOptionsDlg dialog(message->d.plugin, kOrientOptionsName, kOrientOptionsResource,
                                 getBoolPref(prefs::kOrientScaleArtwork));
     dialog.run();
+}
+
+// A release that fails still ends the gesture (the button is up): nothing of it is kept and the
+// next event starts idle. A preview copy whose removal failed is tried once more; should it stay,
+// undo takes it, and its handle could be dead by the next gesture.
+void ToolOrient::mouseUp(CWToolMessage* message) {
+    try {
+        FSMTool::mouseUp(message);
+    } catch (...) {
+        HostServices& host = Host();
+        for (CWArt copy : copies_) (void)host.artDispose(copy);  // the first failure is the one reported
+        copies_.clear();
+        targets_.clear();
+        restartMachine();
+        throw;
+    }
 }
 
 void ToolOrient::beforeEvent() { deletePreviewCopies(); }
@@ -406,8 +421,8 @@ void ToolOrient::commit(const ToolEvent& /*event*/) {
         WriteAxisEnd(editEnd_);
         return;
     }
-    // Nothing to move or copy (a gesture that goes on after a failed release): the selection
-    // and the axis stay as they are.
+    // Nothing to move or copy (a gesture that goes on after its targets could not be
+    // collected): the selection and the axis stay as they are.
     if (targets_.empty()) {
         deletePreviewCopies();
         return;
@@ -475,7 +490,7 @@ void ToolOrient::computeTransform(Point2 p0, Point2 p1, bool uniform) {
     transformValid_ = false;
     if (!AxisExists()) return;
     const std::optional<Affine2> map = AxisToAxis(ReadAxisStart(), ReadAxisEnd(), p0, p1,
-                                                  getBoolPref(prefs::kOrientScaleArtwork), uniform);
+                                                  readBoolPref(Host(), prefs::kOrientScaleArtwork), uniform);
     if (!map) return;
     // The host takes the map in single precision too.
     const Affine2& m = *map;
@@ -491,21 +506,24 @@ void ToolOrient::computeTransform(Point2 p0, Point2 p1, bool uniform) {
 }
 
 // Every selected object, layer by layer; the walk ends where the host gives no further layer or
-// child.
+// child. A walk the host cuts short collects nothing: a gesture on part of the selection would
+// look like success.
 void ToolOrient::collectTargets() {
     targets_.clear();
     HostServices& host = Host();
+    std::vector<CWArt> targets;
     CWLayer layer = nullptr;
-    if (host.layerGetFirst(&layer) != CW_OK) return;
+    ai::Check(host.layerGetFirst(&layer));
     while (layer != nullptr) {
         CWArt art = nullptr;
         ai::Check(host.artFirstOfLayer(layer, &art));
         while (art != nullptr) {
-            CollectSelected(host, art, targets_);
+            CollectSelected(host, art, targets);
             ai::Check(host.artNextSibling(art, &art));
         }
-        if (host.layerGetNext(layer, &layer) != CW_OK) return;
+        ai::Check(host.layerGetNext(layer, &layer));
     }
+    targets_ = std::move(targets);
 }
 
 // One transformed copy above each target, in one copy scope. An error deletes the copies made

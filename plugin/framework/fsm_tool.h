@@ -149,7 +149,8 @@ protected:
         return machine_.current != nullptr ? machine_.current->id : kNoState;
     }
     bool hasCurrentState() const noexcept { return machine_.current != nullptr; }
-    // As deselecting does: the next event starts in the first state again.
+    // Drops the current state without its exit action, so that the next event starts in the
+    // first state again (as deselecting does): for a tool whose gesture a failure has ended.
     void dropState() noexcept { machine_.current = nullptr; }
 
 private:

@@ -106,6 +106,14 @@ protected:
         return square;
     }
 
+    // The same on a new document, with "Scale artwork" as given: one case of a table.
+    wb::ArtId startAnewWithSelectedSquare(bool scale = true) {
+        bench().newDocument();
+        bench().setSnapping(false);
+        setScaleArtwork(scale);
+        return startWithSelectedSquare();
+    }
+
     // The axis lines the annotation drew in the last draw round.
     size_t linesDrawn() { return OfKind(drawn(kOrient), wb::Primitive::Kind::Line).size(); }
 
@@ -134,10 +142,7 @@ TEST_F(Orient, MovesTurnsAndScalesTheSelectionOntoTheDraggedAxis) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bench().newDocument();
-        bench().setSnapping(false);
-        setScaleArtwork(c.scale);
-        const wb::ArtId square = startWithSelectedSquare();
+        const wb::ArtId square = startAnewWithSelectedSquare(c.scale);
         const std::vector<wb::ArtId> before = allArt();
         gesture({{100, 100}, {100, 110}, {100, 120}}, c.modifiers);
         expectPath(square, kSquare, c.map);
@@ -595,8 +600,8 @@ TEST_F(Orient, AnErrorWhileMovingTheTargetsIsReportedAndLeavesNoPreview) {
     EXPECT_EQ(allArt(), before);
     expectPath(square, kSquare, Identity);
     expectAxis({{0, 0}, {10, 0}});
-    // The gesture the failed release left running moves or copies nothing, the axis included,
-    // and keeps the selection.
+    // A click after the failed release moves or copies nothing, the axis included, and keeps
+    // the selection.
     for (const uint16_t modifiers : {uint16_t{0}, kOption}) {
         move({300, 300}, modifiers);
         click({300, 300}, modifiers);
@@ -607,12 +612,96 @@ TEST_F(Orient, AnErrorWhileMovingTheTargetsIsReportedAndLeavesNoPreview) {
     }
 }
 
-TEST_F(Orient, ADictionaryTheHostCannotOpenHoldsNoAxis) {
+// A release that fails ends the gesture: the tool is not left in the drag, so the same gesture
+// played again (after undoing what the failed one did) gives the result without the fault.
+TEST_F(Orient, AFailedReleaseEndsTheGestureAndTheNextOneWorks) {
+    struct Case {
+        const char* operation;
+        uint16_t modifiers;
+    };
+    const Case cases[] = {
+        {"transformArt", 0},   // moving the targets
+        {"dictSetReal", 0},    // the axis travelling with them
+        {"artDispose", 0},     // removing the last preview
+        {"artDispose", kOption},
+        {"artDuplicate", kOption},  // the copies that stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + (c.modifiers != 0 ? " (copy)" : ""));
+        const wb::ArtId square = startAnewWithSelectedSquare();
+        const std::vector<wb::ArtId> before = allArt();
+        move({100, 100}, c.modifiers);
+        down({100, 100}, c.modifiers);
+        drag({100, 110}, c.modifiers);
+        drag({100, 120}, c.modifiers);
+        bench().failOperation({c.operation, CW_ERR_BAD_PARAMETER, 1, true, nullptr});
+        EXPECT_EQ(bench().mouseUp(100, 120, c.modifiers), CW_ERR_BAD_PARAMETER);
+        bench().clearFailures();
+        (void)bench().undo();  // nothing to take back when the failure left the drawing alone
+        expectPath(square, kSquare, Identity);
+        expectAxis({{0, 0}, {10, 0}});
+        EXPECT_EQ(allArt(), before);
+        bench().select({square});
+        gesture({{100, 100}, {100, 110}, {100, 120}}, c.modifiers);
+        const Map scaledBy2 = [](P p) { return P{100 - 2 * p.y, 100 + 2 * p.x}; };
+        if (c.modifiers == 0) {
+            expectPath(square, kSquare, scaledBy2);
+            expectAxis({{100, 100}, {100, 120}});
+            EXPECT_EQ(allArt(), before);
+        } else {
+            expectPath(square, kSquare, Identity);
+            const std::vector<wb::ArtId> copies = artAddedSince(before);
+            ASSERT_EQ(copies.size(), 1u);
+            expectPath(copies.front(), kSquare, scaledBy2);
+        }
+        EXPECT_EQ(bench().liveCounts().dictionaries, 0);
+        EXPECT_EQ(bench().liveCounts().copyScopes, 0);
+    }
+}
+
+// What the drag needs to know (the stored axis, the selection, the scaling switch) and the host
+// cannot tell fails the drag: guessing would draw a new axis over the stored one, move part of
+// the selection or scale what the user asked only to turn.
+TEST_F(Orient, WhatTheHostCannotTellFailsTheDragInsteadOfBeingGuessed) {
+    struct Case {
+        const char* operation;
+        bool scale;
+    };
+    const Case cases[] = {
+        {"docGetDictionary", true},
+        {"dictKey", true},
+        {"layerGetFirst", true},
+        {"prefGetBoolean", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        const wb::ArtId square = startAnewWithSelectedSquare(c.scale);
+        const std::vector<wb::ArtId> before = allArt();
+        move({100, 100});
+        down({100, 100});
+        bench().failOperation({c.operation, CW_ERR_BAD_PARAMETER, 1, false, nullptr});
+        EXPECT_EQ(bench().mouseDrag(100, 120), CW_ERR_BAD_PARAMETER);
+        bench().clearFailures();
+        up({100, 120});
+        expectPath(square, kSquare, Identity);
+        expectAxis({{0, 0}, {10, 0}});
+        EXPECT_EQ(allArt(), before);
+        EXPECT_EQ(bench().liveCounts().dictionaries, 0);
+        // Once the host answers again the tool does what it does without the fault.
+        gesture({{100, 100}, {100, 110}, {100, 120}});
+        expectPath(square, kSquare, [&](P p) {
+            return c.scale ? P{100 - 2 * p.y, 100 + 2 * p.x} : P{100 - p.y, 100 + p.x};
+        });
+    }
+}
+
+// Not an axis that is missing: the pointer's step reports the failure, and the dictionary is
+// released all the same.
+TEST_F(Orient, ADictionaryTheHostCannotOpenIsAnError) {
     setAxis({{100, 100}, {200, 100}});
     select(kOrient);
     bench().failOperation({"docGetDictionary", CW_ERR_BAD_PARAMETER, 1, false, nullptr});
-    move({500, 500});
-    EXPECT_EQ(linesDrawn(), 0u);
+    EXPECT_EQ(bench().trackCursor(500, 500, 0), CW_ERR_BAD_PARAMETER);
     bench().clearFailures();
     move({500, 500});
     EXPECT_EQ(linesDrawn(), 1u);

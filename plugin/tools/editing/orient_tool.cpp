@@ -60,16 +60,14 @@ CWDictKey KeyOf(HostServices& host, const char* name) {
     return key;
 }
 
-// The axis exists only when all four entries do; a dictionary the host cannot open has none.
+// The axis exists only when all four entries do. A dictionary the host cannot open is an error,
+// not an absent axis: the drag would draw a new axis over the stored one.
 bool AxisExists() {
     HostServices& host = Host();
     const OpenDictionary dictionary(host);
-    if (dictionary.result() != CW_OK) return false;
+    ai::Check(dictionary.result());
     for (const char* name : kAxisKeyNames) {
-        CWDictKey key = nullptr;
-        if (host.dictKey(name, &key) != CW_OK || host.dictIsKnown(dictionary.get(), key) == 0) {
-            return false;
-        }
+        if (host.dictIsKnown(dictionary.get(), KeyOf(host, name)) == 0) return false;
     }
     return true;
 }
@@ -227,15 +225,15 @@ int16_t OrderOf(HostServices& host, CWArt art, CWArt other) {
 }
 
 // The art in the order of a walk over the document: layers from the top, each layer's art from
-// the bottom, a container before its members. Such a walk ends at a layer the host gives no
-// next layer for: the art of the layers below it is left out.
+// the bottom, a container before its members. The layers end where the host gives no next
+// one; a layer list the host cannot give is an error, not fewer targets.
 std::vector<CWArt> InWalkOrder(HostServices& host, const std::vector<CWArt>& art) {
     std::vector<CWLayer> layers;
     CWLayer layer = nullptr;
-    if (host.layerGetFirst(&layer) != CW_OK) return {};
+    ai::Check(host.layerGetFirst(&layer));
     while (layer != nullptr) {
         layers.push_back(layer);
-        if (host.layerGetNext(layer, &layer) != CW_OK) break;
+        ai::Check(host.layerGetNext(layer, &layer));
     }
     std::vector<std::pair<size_t, CWArt>> byLayer;
     byLayer.reserve(art.size());
@@ -322,6 +320,22 @@ void ToolOrient::editOptions(CWToolMessage* message) {
     ToolOrientOptionsDlg dialog(message->d.plugin, kOrientOptionsName, kOrientOptionsResource,
                                 getBoolPref(prefs::kOrientScaleArtwork));
     dialog.run();
+}
+
+// A release that fails still ends the gesture (the button is up): nothing of it is kept and the
+// next event starts idle. A preview copy whose removal failed is tried once more; should it stay,
+// undo takes it, and its handle could be dead by the next gesture.
+void ToolOrient::mouseUp(CWToolMessage* message) {
+    try {
+        FSMTool::mouseUp(message);
+    } catch (...) {
+        HostServices& host = Host();
+        for (CWArt copy : copies_) (void)host.artDispose(copy);  // the first failure is the one reported
+        copies_.clear();
+        targets_.clear();
+        dropState();
+        throw;
+    }
 }
 
 void ToolOrient::beforeEvent() { deletePreviewCopies(); }
@@ -429,8 +443,8 @@ void ToolOrient::commit(const ToolEvent& /*event*/) {
         WriteAxisEnd(editEnd_);
         return;
     }
-    // Nothing to move or copy (a gesture that goes on after a failed release): the selection
-    // and the axis stay as they are.
+    // Nothing to move or copy (a gesture that goes on after its targets could not be
+    // collected): the selection and the axis stay as they are.
     if (targets_.empty()) {
         deletePreviewCopies();
         return;
@@ -498,7 +512,7 @@ void ToolOrient::computeTransform(Point2 p0, Point2 p1, bool uniform) {
     transformValid_ = false;
     if (!AxisExists()) return;
     const std::optional<Affine2> map = AxisToAxis(ReadAxisStart(), ReadAxisEnd(), p0, p1,
-                                                  getBoolPref(prefs::kOrientScaleArtwork), uniform);
+                                                  readBoolPref(Host(), prefs::kOrientScaleArtwork), uniform);
     if (!map) return;
     // The host takes the map in single precision too.
     const Affine2& m = *map;
@@ -520,6 +534,9 @@ void ToolOrient::computeTransform(Point2 p0, Point2 p1, bool uniform) {
 void ToolOrient::collectTargets() {
     targets_.clear();
     HostServices& host = Host();
+    // Collected aside: a walk the host cuts short collects nothing, since a gesture on part of
+    // the selection would look like success.
+    std::vector<CWArt> targets;
     CWArt whole = nullptr;  // the last container taken as one target
     for (CWArt art : InWalkOrder(host, SelectedArt(host, CW_ART_ANY))) {
         // Its members come right after it.
@@ -527,12 +544,13 @@ void ToolOrient::collectTargets() {
         whole = nullptr;
         const int16_t type = TypeOf(host, art);
         if (!IsContainer(type)) {
-            targets_.push_back(art);
+            targets.push_back(art);
         } else if (TakenWhole(host, art, type)) {
-            targets_.push_back(art);
+            targets.push_back(art);
             whole = art;
         }
     }
+    targets_ = std::move(targets);
 }
 
 // One transformed copy above each target, in one copy scope. An error deletes the copies made

@@ -34,6 +34,7 @@ public:
     void deselect(CWToolMessage* message) override;
     void reselect(CWToolMessage* message) override;
     void editOptions(CWToolMessage* message) override;
+    void mouseUp(CWToolMessage* message) override;
 
     // Preview copies live only until the next event.
     void beforeEvent() override;

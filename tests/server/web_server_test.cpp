@@ -88,7 +88,12 @@ protected:
     }
     std::pair<int, json> Post(const json& event) const { return Post(event.dump()); }
 
-    std::string Drawing() const { return Post(json{{"type", "state"}}).second.value("svg", std::string()); }
+    // The drawing as the server holds it, in the form it is saved in.
+    std::string Drawing() const {
+        httplib::Client client = Client();
+        const httplib::Result result = client.Get("/api/document.svg");
+        return result && result->status == 200 ? result->body : std::string();
+    }
 
     fs::path folder_;
     std::unique_ptr<wb::WebServer> server_;
@@ -200,6 +205,7 @@ TEST_F(WebServerTest, NumbersTheHostCannotHoldAreRefusedAndTheDrawingStaysAsItWa
     };
     const std::string drawing = Drawing();
     ASSERT_FALSE(drawing.empty());
+    const json revision = Post(json{{"type", "state"}}).second["revision"];
     for (const AbsurdEvent& c : cases) {
         SCOPED_TRACE(c.name);
         for (const json& step : c.before) ASSERT_EQ(Post(step).first, 200) << step;
@@ -210,7 +216,8 @@ TEST_F(WebServerTest, NumbersTheHostCannotHoldAreRefusedAndTheDrawingStaysAsItWa
         } else {
             EXPECT_FALSE(frame.contains("error")) << frame;
         }
-        EXPECT_EQ(frame.value("svg", std::string()), drawing);
+        EXPECT_EQ(frame["revision"], revision) << frame;
+        EXPECT_EQ(Drawing(), drawing);
         for (const json& step : c.after) ASSERT_EQ(Post(step).first, 200) << step;
         EXPECT_EQ(Post(json{{"type", "escape"}}).first, 200);
     }

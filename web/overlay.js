@@ -14,15 +14,14 @@ function svgElement(name, attributes) {
 }
 function rgb(color) { return `rgb(${color[0]},${color[1]},${color[2]})`; }
 
-// The frame's selectionBounds as [id or null, [left, top, right, bottom]] pairs: per id, or one
-// union box for a large selection.
+// The frame's selectionBounds ({each: {id: box} or null, union: box or null}, boxes as
+// [left, top, right, bottom] in artwork points) as [id or null, box] pairs: a box per selected
+// art, or for a large selection the one around it all.
 function selectionBoxes(bounds) {
   if (!bounds) return [];
   const isBox = (b) => Array.isArray(b) && b.length === 4 && b.every(Number.isFinite);
-  if (isBox(bounds)) return [[null, bounds]];
-  if (Array.isArray(bounds)) return bounds.filter(isBox).map((b) => [null, b]);
-  if (isBox(bounds.union)) return [[null, bounds.union]];
-  return Object.entries(bounds).filter(([, b]) => isBox(b));
+  if (bounds.each) return Object.entries(bounds.each).filter(([, b]) => isBox(b));
+  return isBox(bounds.union) ? [[null, bounds.union]] : [];
 }
 
 // The annotations were drawn for the view the host had (`made`); shown under the page's view

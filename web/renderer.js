@@ -81,6 +81,7 @@ function reach(it) {
 // remembers what is set on it, since setting a colour parses it each time.
 function drawItem(ctx, it, paint) {
   if (!it.path) it.path = new Path2D(it.d);
+  if (it.opacity < 1 && it.fill && it.stroke) { drawAsLayer(ctx, it); return; }
   const opacity = it.opacity ?? 1;
   if (it.fill) {
     const alpha = opacity * (it.fillOpacity ?? 1);
@@ -100,8 +101,33 @@ function drawItem(ctx, it, paint) {
     if (paint.miter !== miter) ctx.miterLimit = paint.miter = miter;
     const dash = it.dash && it.dash.length ? it.dash : null;
     if (paint.dash !== dash) { ctx.setLineDash(dash || []); paint.dash = dash; }
+    const offset = dash ? it.dashOffset || 0 : 0;
+    if (paint.offset !== offset) ctx.lineDashOffset = paint.offset = offset;
     ctx.stroke(it.path);
   }
+}
+
+// An item with both paints under an opacity: fill and stroke painted together on a layer of
+// their own, which is then laid on at that opacity (as SVG composites them).
+const layerCanvas = document.createElement("canvas");
+function drawAsLayer(ctx, it) {
+  const m = ctx.getTransform();
+  const pad = reach(it);
+  const [l, b, r, t] = it.bbox;
+  const xs = [l - pad, r + pad].map((x) => m.a * x + m.e), ys = [t + pad, b - pad].map((y) => m.d * y + m.f);
+  const x0 = Math.max(0, Math.floor(Math.min(...xs))), y0 = Math.max(0, Math.floor(Math.min(...ys)));
+  const x1 = Math.min(ctx.canvas.width, Math.ceil(Math.max(...xs))), y1 = Math.min(ctx.canvas.height, Math.ceil(Math.max(...ys)));
+  if (x1 <= x0 || y1 <= y0) return;
+  layerCanvas.width = x1 - x0;
+  layerCanvas.height = y1 - y0;
+  const layered = layerCanvas.getContext("2d");
+  layered.setTransform(m.a, m.b, m.c, m.d, m.e - x0, m.f - y0);
+  drawItem(layered, { ...it, opacity: 1 }, {});
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalAlpha = it.opacity;
+  ctx.drawImage(layerCanvas, x0, y0);
+  ctx.restore();
 }
 
 function artTransform(ctx, view, dpr) {
@@ -115,6 +141,7 @@ const doc = {
   mode: null,
   revision: null,
   items: new Map(),      // id -> item
+  above: new Map(),      // id (null: the bottom) -> the item painted just above it
   order: [],             // items in paint order, bottom first; item.z is its place
   grid: null,
   svgRoot: null,
@@ -168,49 +195,53 @@ export function applyDocument(answer) {
   }
   if (doc.mode !== "canvas" || answer.mode && answer.mode !== "canvas") return false;
   const damage = [];
-  let dead = 0;
-  const replaced = new Map();
-  for (const id of answer.removed || []) {
-    const old = doc.items.get(id);
-    if (!old) continue;
+  const gone = (old) => {
     old.dead = true;
     damage.push(old);
-    ++dead;
-    doc.items.delete(id);
-  }
+    if (doc.above.get(old.after ?? null) === old) doc.above.delete(old.after ?? null);
+    doc.items.delete(old.id);
+  };
+  for (const id of answer.removed || []) if (doc.items.has(id)) gone(doc.items.get(id));
+  for (const it of answer.items || []) if (doc.items.has(it.id)) gone(doc.items.get(it.id));
   for (const it of answer.items || []) {
-    const old = doc.items.get(it.id);
-    if (old) { old.dead = true; damage.push(old); ++dead; }
-    if (replaced.has(it.after ?? null)) return false;
-    replaced.set(it.after ?? null, it);
+    // Two items on one: the copy and the server disagree.
+    if (doc.above.has(it.after ?? null)) return false;
+    doc.above.set(it.after ?? null, it);
     doc.items.set(it.id, it);
     damage.push(it);
   }
-  // The new order: the items kept, in their order, each followed by the chain placed after it.
-  const order = [];
-  const follow = (id) => {
-    for (let next; (next = replaced.get(id));) {
-      replaced.delete(id);
-      order.push(next);
-      id = next.id;
-    }
-  };
-  follow(null);
-  for (const it of doc.order) if (!it.dead) { order.push(it); follow(it.id); }
-  if (replaced.size) return false;
-  order.forEach((it, z) => { it.z = z; });
-  doc.order = order;
+  if (!thread()) return false;
   for (const it of answer.items || []) doc.grid.insert(it);
-  doc.grid.dead += dead;
+  doc.grid.dead += damage.length - (answer.items || []).length;
   if (doc.grid.dead > doc.order.length / 2 + 1000) doc.grid = new Grid(doc.order);
   doc.revision = answer.revision;
   if (!drawDamage(damage)) redrawSoon(true);
   return true;
 }
 
+// The paint order from the `after` links of every item held (an item moves with the one it
+// sits on); false when they do not make one chain through them all.
+function thread() {
+  const order = [];
+  for (let id = null, next; (next = doc.above.get(id));) {
+    next.z = order.length;
+    order.push(next);
+    id = next.id;
+    if (order.length > doc.items.size) return false;
+  }
+  if (order.length !== doc.items.size) return false;
+  doc.order = order;
+  return true;
+}
+
 function takeItems(items) {
   doc.items = new Map();
-  items.forEach((it, z) => { it.z = z; doc.items.set(it.id, it); });
+  doc.above = new Map();
+  items.forEach((it, z) => {
+    it.z = z;
+    doc.items.set(it.id, it);
+    doc.above.set(it.after ?? null, it);
+  });
   doc.order = items;
   doc.grid = new Grid(items);
   doc.svgRoot = null;
@@ -244,6 +275,7 @@ function showSvg(answer) {
   cancelJob();
   front = back = null;
   doc.items = new Map();
+  doc.above = new Map();
   doc.order = [];
   doc.grid = null;
   doc.svgText = answer.svg;

@@ -56,7 +56,9 @@ hooks.frame = (frame, sent) => {
 };
 
 hooks.document = (answer) => {
+  const started = performance.now();
   const taken = applyDocument(answer);
+  measureSince(answer.full ? "cw:document-taken" : "cw:delta-taken", started);
   if (taken && answer.full) placeView();
   return taken;
 };

@@ -4,6 +4,7 @@
 //   cw:change-shown    the event that changed the drawing to the change painted
 //   cw:view-frame      a pan or zoom input to its frame painted
 //   cw:redraw-slice    one slice of a full redraw (no slice should block a frame for long)
+//   cw:document-taken, cw:delta-taken   a full copy or a delta applied to the page's copy
 
 const channel = new MessageChannel();
 const afterPaintQueue = [];
@@ -11,12 +12,16 @@ channel.port1.onmessage = () => afterPaintQueue.shift()();
 
 // Calls `then` once the next frame is painted: a message posted from requestAnimationFrame is
 // delivered after that frame's paint.
+let waiting = 0;
 export function afterPaint(then) {
+  ++waiting;
   requestAnimationFrame(() => {
-    afterPaintQueue.push(then);
+    afterPaintQueue.push(() => { --waiting; then(); });
     channel.port2.postMessage(0);
   });
 }
+// No measure is waiting for a frame to be painted.
+export function paintsIdle() { return waiting === 0; }
 
 // A long session keeps only the latest measures of each name.
 const MEASURES_KEPT = 5000;

@@ -5,7 +5,7 @@
 // During a pan or zoom the drawn layer is moved by a CSS transform at once and drawn again when
 // the gesture settles, in slices short enough that no frame waits long for one.
 import { $, state, canvasSize, toView } from "./state.js";
-import { afterPaint, measureSince } from "./marks.js";
+import { afterPaint, measureSince, paintsIdle } from "./marks.js";
 
 // A full redraw yields to the browser after this long, so input and frames go on meanwhile.
 const SLICE_MS = 8;
@@ -158,7 +158,9 @@ const drawnWaiters = [];          // [revision, then(paintedAt)]: told when that
 
 export function documentMode() { return doc.mode; }
 export function documentRevision() { return doc.revision; }
-export function drawingIdle() { return !job && !settleTimer && drawnRevision === doc.revision; }
+export function drawingIdle() {
+  return !job && !settleTimer && drawnRevision === doc.revision && !drawnWaiters.length && paintsIdle();
+}
 // For the tests: what the page holds and which revision of it is drawn.
 export function documentCopy() {
   return { mode: doc.mode, revision: doc.revision, drawnRevision, svg: doc.mode === "svg" ? doc.svgText : null,
@@ -184,6 +186,9 @@ function drawn(revision) {
 
 // Takes an answer of GET /api/document; false when a delta does not fit the copy held.
 export function applyDocument(answer) {
+  // A drawing opened anew may number its revisions from lower down: what waited for a later one
+  // of the old drawing is shown with this one.
+  for (const w of drawnWaiters) if (w[0] > answer.revision) w[0] = answer.revision;
   if (answer.full) {
     doc.mode = answer.mode;
     doc.mapping = answer.mapping || null;
@@ -195,6 +200,8 @@ export function applyDocument(answer) {
   }
   if (doc.mode !== "canvas" || answer.mode && answer.mode !== "canvas") return false;
   const damage = [];
+  const added = answer.items || [], removed = answer.removed || [];
+  const order = quickOrder(added, removed);
   const gone = (old) => {
     old.dead = true;
     damage.push(old);
@@ -210,13 +217,39 @@ export function applyDocument(answer) {
     doc.items.set(it.id, it);
     damage.push(it);
   }
-  if (!thread()) return false;
+  if (order) doc.order = order;
+  else if (!thread()) return false;
   for (const it of answer.items || []) doc.grid.insert(it);
   doc.grid.dead += damage.length - (answer.items || []).length;
   if (doc.grid.dead > doc.order.length / 2 + 1000) doc.grid = new Grid(doc.order);
   doc.revision = answer.revision;
   if (!drawDamage(damage)) redrawSoon(true);
   return true;
+}
+
+// The new paint order without a walk over every item, for the usual small changes: art added
+// on top, the top art removed (an undo of it), art changed in place. Null for any other change.
+function quickOrder(added, removed) {
+  const order = doc.order;
+  const top = order.length ? order[order.length - 1] : null;
+  if (!removed.length && added.length && added.every((it, i) => !doc.items.has(it.id) &&
+      (it.after ?? null) === (i ? added[i - 1].id : top && top.id))) {
+    added.forEach((it) => { it.z = order.length; order.push(it); });
+    return order;
+  }
+  if (!added.length && removed.length && removed.length <= order.length &&
+      removed.every((id) => { const it = doc.items.get(id); return it && it.z >= order.length - removed.length; })) {
+    order.length -= removed.length;
+    return order;
+  }
+  if (!removed.length && added.length && added.every((it) => {
+    const old = doc.items.get(it.id);
+    return old && (old.after ?? null) === (it.after ?? null);
+  })) {
+    for (const it of added) { it.z = doc.items.get(it.id).z; order[it.z] = it; }
+    return order;
+  }
+  return null;
 }
 
 // The paint order from the `after` links of every item held (an item moves with the one it

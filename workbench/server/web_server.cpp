@@ -868,6 +868,9 @@ struct WebServer::Impl {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
         });
+        // An answer's header and body go out as separate writes: without this the body waits
+        // for the client's delayed acknowledgement of the header, some 40 ms a frame.
+        http.set_tcp_nodelay(true);
         http.set_payload_max_length(kMaxRequestBytes);
         http.set_default_headers({{"Content-Security-Policy", kContentSecurityPolicy},
                                   {"X-Content-Type-Options", "nosniff"}});

@@ -2,6 +2,7 @@
 // host cannot hold, bodies that are not UTF-8 or larger than the cap in any coding, paths that
 // almost name a file, clients that drip their bytes. The real module is loaded.
 #include "server/web_server.h"
+#include "server_fixture.h"
 #include "support/text_file.h"
 
 #include <gtest/gtest.h>
@@ -26,74 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr auto kPatience = std::chrono::seconds(20);  // far beyond any answer the server owes
-constexpr int kClientTimeoutSeconds = 5;
-
-constexpr const char* kThreeLines = R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100" viewBox="0 0 300 100">
-  <path id="a" d="M 10,10 L 90,90" fill="none" stroke="#000"/>
-  <path id="b" d="M 110,10 L 190,90" fill="none" stroke="#000"/>
-  <path id="c" d="M 210,10 L 290,90" fill="none" stroke="#000"/>
-</svg>
-)";
-
-class WebServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("cw-server-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        if (server_) {
-            server_->stop();
-            serving_.join();
-            server_.reset();
-        }
-        fs::remove_all(folder_);
-    }
-
-    // Serves `document` (written under `name`), or a new page when it is empty.
-    void Start(const std::string& document = "", const std::string& name = "drawing.svg",
-               std::function<void(wb::ServeSettings&)> adjust = {}) {
-        wb::ServeSettings settings;
-        settings.module = CW_MODULE_PATH;
-        settings.preferences = folder_ / "preferences.json";
-        settings.webRoot = CW_WEB_ROOT;
-        settings.artwork = CW_ARTWORK;
-        if (!document.empty()) {
-            settings.document = folder_ / name;
-            cwtest::WriteText(settings.document, document);
-        }
-        if (adjust) adjust(settings);
-        server_ = std::make_unique<wb::WebServer>(settings);
-        serving_ = std::thread([this] { server_->run(); });
-    }
-
-    int Port() const { return server_->port(); }
-
-    httplib::Client Client() const {
-        httplib::Client client("127.0.0.1", Port());
-        client.set_read_timeout(kClientTimeoutSeconds, 0);
-        client.set_write_timeout(kClientTimeoutSeconds, 0);
-        return client;
-    }
-
-    // Posts the event text; the answer's status and JSON body (null when there was no answer).
-    std::pair<int, json> Post(const std::string& body) const {
-        httplib::Client client = Client();
-        const httplib::Result result = client.Post("/api/event", body, "application/json");
-        if (!result) return {0, nullptr};
-        return {result->status, json::parse(result->body, nullptr, false)};
-    }
-    std::pair<int, json> Post(const json& event) const { return Post(event.dump()); }
-
-    std::string Drawing() const { return Post(json{{"type", "state"}}).second.value("svg", std::string()); }
-
-    fs::path folder_;
-    std::unique_ptr<wb::WebServer> server_;
-    std::thread serving_;
-};
+using cwtest::kPatience;
+using cwtest::kClientTimeoutSeconds;
+using cwtest::kThreeLines;
+using cwtest::WebServerTest;
 
 // A connection of our own, to send what no well-behaved client would.
 class RawConnection {
@@ -200,6 +137,7 @@ TEST_F(WebServerTest, NumbersTheHostCannotHoldAreRefusedAndTheDrawingStaysAsItWa
     };
     const std::string drawing = Drawing();
     ASSERT_FALSE(drawing.empty());
+    const json revision = Post(json{{"type", "state"}}).second["revision"];
     for (const AbsurdEvent& c : cases) {
         SCOPED_TRACE(c.name);
         for (const json& step : c.before) ASSERT_EQ(Post(step).first, 200) << step;
@@ -210,7 +148,8 @@ TEST_F(WebServerTest, NumbersTheHostCannotHoldAreRefusedAndTheDrawingStaysAsItWa
         } else {
             EXPECT_FALSE(frame.contains("error")) << frame;
         }
-        EXPECT_EQ(frame.value("svg", std::string()), drawing);
+        EXPECT_EQ(frame["revision"], revision) << frame;
+        EXPECT_EQ(Drawing(), drawing);
         for (const json& step : c.after) ASSERT_EQ(Post(step).first, 200) << step;
         EXPECT_EQ(Post(json{{"type", "escape"}}).first, 200);
     }

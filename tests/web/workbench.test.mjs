@@ -84,6 +84,15 @@ async function clickAt(page, x, y) {
 }
 
 const pathCount = (svg) => (svg.match(/<path\b/g) || []).length;
+// The drawing as Save writes it, and the page's own copy of it (mode, revision, items or SVG).
+const fileText = (page) => page.evaluate(async () => (await fetch("/api/document.svg")).text());
+const shown = (page) => page.evaluate(() => window.curvewright.document());
+// What the page draws: the items of its copy (canvas) or the paths of its SVG, once that revision is drawn.
+async function shownPaths(page) {
+  const copy = await shown(page);
+  assert.equal(copy.drawnRevision, copy.revision, "the copy held is the one drawn");
+  return copy.mode === "canvas" ? copy.items.length : page.locator("#document-layer path").count();
+}
 
 // Starts a test from a drawing of its own, as File > Open does.
 async function openDrawing(page, svg, name) {
@@ -99,7 +108,8 @@ async function openDrawing(page, svg, name) {
 
 test("an arc drawn by three clicks is a new path of the document, undone and redone", async () => {
   const page = await openPage("arc");
-  const before = pathCount((await frame(page)).svg);
+  const before = pathCount(await fileText(page));
+  const shownBefore = await shownPaths(page);
   // The arc tools share a set led by the centre-start-end arc; pick the three-point one from it.
   await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
   await page.click('.flyout [data-tool="CWR Arc by three points"]');
@@ -116,32 +126,37 @@ test("an arc drawn by three clicks is a new path of the document, undone and red
   await shot(page, "arc-preview");
   await clickAt(page, 200, 180);
   let now = await frame(page);
-  assert.equal(pathCount(now.svg), before + 1);
+  assert.equal(pathCount(await fileText(page)), before + 1);
   assert.equal(now.undo, "Undo Arc");
-  assert.equal(await page.locator("#document-layer path").count(), before + 1);
+  assert.equal(await shownPaths(page), shownBefore + 1);
   await shot(page, "arc-drawn");
 
   await page.keyboard.press("Control+z");
   await settle(page);
   now = await frame(page);
-  assert.equal(pathCount(now.svg), before);
+  assert.equal(pathCount(await fileText(page)), before);
+  assert.equal(await shownPaths(page), shownBefore);
   assert.equal(now.redo, "Redo Arc");
   await page.keyboard.press("Control+Shift+z");
   await settle(page);
-  assert.equal(pathCount((await frame(page)).svg), before + 1);
+  assert.equal(pathCount(await fileText(page)), before + 1);
+  assert.equal(await shownPaths(page), shownBefore + 1);
   await page.close();
 });
 
 test("Save writes the served file, and a reload shows what was saved", async () => {
   const page = await openPage("save");
-  const shown = (await frame(page)).svg;
+  const text = await fileText(page);
+  const copy = await shown(page);
   await page.click('[data-menu="file"] .menu-title');
   await page.click('[data-action="save"]');
   await settle(page);
-  assert.equal(readFileSync(drawing, "utf8"), shown);
+  assert.equal(readFileSync(drawing, "utf8"), text);
   await page.reload();
   await waitFor(page, () => window.curvewright.frame() && window.curvewright.idle());
-  assert.equal((await frame(page)).svg, shown);
+  assert.equal(await fileText(page), text);
+  const reloaded = await shown(page);
+  assert.deepEqual([reloaded.mode, reloaded.items, reloaded.svg], [copy.mode, copy.items, copy.svg]);
   await shot(page, "saved-and-reloaded");
   await page.close();
 });
@@ -180,7 +195,7 @@ function raw({ method = "GET", path = "/", host, body, headers = {} }) {
 
 test("hostile requests are refused and leave the document as it was", async () => {
   const page = await openPage("hostile");
-  const before = (await frame(page)).svg;
+  const before = await fileText(page);
   const cases = [
     { name: "a foreign Host header (DNS rebinding)", request: { host: "attacker.example:80" }, status: 403 },
     { name: "an event from another site's page", request: { method: "POST", path: "/api/event",
@@ -197,7 +212,7 @@ test("hostile requests are refused and leave the document as it was", async () =
   for (const c of cases) assert.equal(await raw(c.request), c.status, c.name);
   await page.reload();
   await waitFor(page, () => window.curvewright.frame() && window.curvewright.idle());
-  assert.equal((await frame(page)).svg, before);
+  assert.equal(await fileText(page), before);
   await page.close();
 });
 
@@ -224,7 +239,7 @@ test("trim: the selection tool picks the cutter, a click on the other line cuts 
   const after = await frame(page);
   assert.equal(after.undo, "Undo Trim");
   // line-a now starts at the crossing: file coordinates (130, 300 - 180).
-  const d = /id="line-a"[^>]*\sd="([^"]+)"|\sd="([^"]+)"[^>]*id="line-a"/.exec(after.svg);
+  const d = /id="line-a"[^>]*\sd="([^"]+)"|\sd="([^"]+)"[^>]*id="line-a"/.exec(await fileText(page));
   assert.ok(d, "line-a is still there");
   const numbers = (d[1] || d[2]).match(/-?\d+(\.\d+)?/g).map(Number);
   assert.ok(numbers.some((n, i) => i % 2 === 0 && Math.abs(n - 130) < 0.01 && Math.abs(numbers[i + 1] - 120) < 0.01),
@@ -247,6 +262,7 @@ test("fillet: the radius typed into the dialog changes the live preview, OK make
   await clickAt(page, 80, 120 + 20 * 120 / 140);
   await page.waitForSelector("#dialog-backdrop:not([hidden])");
   const opened = await frame(page);
+  const openedText = await fileText(page);
   assert.equal(opened.dialog.title, "Fillet options");
   await shot(page, "fillet-dialog");
   const field = page.locator('#dialog-body [data-item="4"]');
@@ -254,14 +270,16 @@ test("fillet: the radius typed into the dialog changes the live preview, OK make
   await field.press("Tab");  // commits the field; Enter would also press OK
   await settle(page);
   const changed = await frame(page);
-  assert.notEqual(changed.svg, opened.svg, "the preview follows the new radius");
+  assert.notEqual(changed.revision, opened.revision);
+  assert.notEqual(await fileText(page), openedText, "the preview follows the new radius");
   await shot(page, "fillet-preview-20");
   await page.click('#dialog-body [data-item="1"]');
   await settle(page);
   const done = await frame(page);
   assert.equal(done.dialog, null);
-  assert.ok(!/id="line-a"/.test(done.svg) && !/id="line-b"/.test(done.svg), "both lines are replaced");
-  assert.equal(pathCount(done.svg), pathCount(readFileSync(join(here, "data", "start.svg"), "utf8")) - 1);
+  const doneText = await fileText(page);
+  assert.ok(!/id="line-a"/.test(doneText) && !/id="line-b"/.test(doneText), "both lines are replaced");
+  assert.equal(pathCount(doneText), pathCount(readFileSync(join(here, "data", "start.svg"), "utf8")) - 1);
   assert.equal(done.selection.length, 1, "the new path is selected");
   await shot(page, "fillet-done");
   await page.close();
@@ -288,12 +306,11 @@ test("Join Paths from the Object menu welds two lines 0.1 pt apart", async () =>
   await shot(page, "join-dialog");
   await page.click('#dialog-body [data-item="1"]');
   await settle(page);
-  const joined = await frame(page);
-  assert.equal(pathCount(joined.svg), 1, "one path");
+  assert.equal(pathCount(await fileText(page)), 1, "one path");
   await shot(page, "join-done");
   await page.keyboard.press("Control+z");
   await settle(page);
-  assert.equal(pathCount((await frame(page)).svg), 2, "undo brings both back");
+  assert.equal(pathCount(await fileText(page)), 2, "undo brings both back");
   await page.close();
 });
 
@@ -303,7 +320,7 @@ test("Join Paths refuses a weld distance its field cannot hold, and joining noth
   <path id="left" d="M 50,100 L 150,100" fill="none" stroke="#000"/>
   <path id="right" d="M 250,100 L 350,100" fill="none" stroke="#000"/>
 </svg>`, "far-apart.svg");
-  const opened = await frame(page);
+  const openedText = await fileText(page);
   await page.evaluate(() => fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
     body: JSON.stringify({ type: "select", ids: ["left", "right"] }) }));
   await page.click('[data-menu="object"] .menu-title');
@@ -322,7 +339,7 @@ test("Join Paths refuses a weld distance its field cannot hold, and joining noth
   const done = await frame(page);
   assert.equal(done.dialog, null);
   assert.equal(done.undo, null, "nothing joined, nothing to undo");
-  assert.equal(done.svg, opened.svg, "both paths are written as they were");
+  assert.equal(await fileText(page), openedText, "both paths are written as they were");
   await page.close();
 });
 
@@ -386,7 +403,9 @@ test("a hostile drawing, served or opened, runs nothing in the page and posts no
   await letItRun(page);
   assert.equal(await page.evaluate(() => window.hostile), undefined, "nothing of the served drawing ran");
   assert.equal(await page.locator("#document-layer #line").count(), 1, "the drawing is shown");
-  assert.doesNotMatch((await frame(page)).svg, /onload|onerror|onbegin|<script|<foreignObject|javascript:/,
+  const copy = await shown(page);
+  assert.equal(copy.mode, "svg", "a drawing with an image and script is drawn by the browser");
+  assert.doesNotMatch(copy.svg, /onload|onerror|onbegin|<script|<foreignObject|javascript:/,
                       "the page is sent the drawing without what could run");
   assert.equal(readFileSync(served.file, "utf8"), hostile, "nothing was saved");
   await shot(page, "hostile-served");
@@ -524,5 +543,117 @@ test("the SVG reader's warnings show on the message line, for the served file an
   await chooseFile(page, "opened-cut-short.svg", broken);
   assert.match(await page.locator("#message").textContent(), /^warning: .*opened-cut-short\.svg:2:\d+: .*drawn up to there/);
   await shot(page, "warnings");
+  await page.close();
+});
+
+// ---- large drawings on the canvas; what a canvas cannot paint stays the browser's -------------
+
+// The art canvas's pixels in a rectangle of view pixels, as grey levels (0 clear, 255 black).
+const artPixels = (page, box) => page.evaluate(({ x, y, width, height }) => {
+  const art = document.querySelector("#document-layer canvas");
+  const k = art.width / art.clientWidth;
+  const data = art.getContext("2d").getImageData(Math.round(x * k), Math.round(y * k), Math.round(width * k),
+                                                 Math.round(height * k)).data;
+  const grey = [];
+  for (let i = 0; i < data.length; i += 4) grey.push(Math.round(data[i + 3] * (1 - (data[i] + data[i + 1] + data[i + 2]) / 765)));
+  return { k, width: Math.round(width * k), grey };
+}, box);
+
+// Grey levels two pixels differ by to tell apart: the lines of these drawings are faint at a whole-page view.
+const VISIBLE = 8;
+// The share of pixels of `a` that differ visibly from `b` displaced by (dx, dy) device pixels.
+function mismatch(a, b, dx = 0, dy = 0) {
+  const height = a.grey.length / a.width;
+  let differ = 0, compared = 0;
+  for (let y = Math.max(0, dy); y < Math.min(height, height + dy); ++y)
+    for (let x = Math.max(0, dx); x < Math.min(a.width, a.width + dx); ++x) {
+      ++compared;
+      if (Math.abs(a.grey[y * a.width + x] - b.grey[(y - dy) * a.width + (x - dx)]) > VISIBLE) ++differ;
+    }
+  return differ / compared;
+}
+
+test("a 10k-path drawing is drawn on the canvas: an arc made shows at once, undo clears it, a pan moves the art", async () => {
+  const file = join(work, "lines-10k.svg");
+  execFileSync(join(bin, "workbench-bench"), ["--svg", "10000", file], { stdio: "ignore" });
+  const served = await startServer(file, "prefs-10k.json");
+  const page = await openPage("10k", served.address);
+  const copy = await shown(page);
+  assert.equal(copy.mode, "canvas");
+  assert.equal(copy.items.length, 10000);
+  assert.equal(await page.locator("#document-layer path").count(), 0, "no element per path");
+  assert.ok((await frame(page)).selection !== undefined);
+
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
+  await page.click('.flyout [data-tool="CWR Arc by three points"]');
+  await settle(page);
+  const box = await page.locator("#canvas").boundingBox();
+  const region = { x: box.width / 2 - 120, y: box.height / 2 - 80, width: 240, height: 160 };
+  const empty = await artPixels(page, region);
+  const at = (dx, dy) => page.evaluate(([x, y]) => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { x: r.left + x, y: r.top + y };
+  }, [box.width / 2 + dx, box.height / 2 + dy]);
+  for (const [dx, dy] of [[-90, 30], [90, 30], [0, -60]]) {
+    const p = await at(dx, dy);
+    await page.mouse.move(p.x, p.y);
+    await settle(page);
+    await page.mouse.down();
+    await settle(page);
+    await page.mouse.up();
+    await settle(page);
+  }
+  assert.equal((await frame(page)).undo, "Undo Arc");
+  const withArc = await shown(page);
+  assert.equal(withArc.items.length, 10001);
+  assert.equal(withArc.drawnRevision, withArc.revision);
+  await shot(page, "10k-arc");
+  const drawnArc = await artPixels(page, region);
+  assert.ok(mismatch(drawnArc, empty) > 0.005, "the arc is painted: " + mismatch(drawnArc, empty));
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  assert.equal((await shown(page)).items.length, 10000);
+  assert.equal(mismatch(await artPixels(page, region), empty), 0, "undo paints what was there before");
+
+  // A pan with the middle button: the art is drawn again where the pointer took it.
+  const whole = { x: 0, y: 0, width: box.width, height: box.height };
+  const before = await artPixels(page, whole);
+  const from = await at(0, 0);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down({ button: "middle" });
+  await page.mouse.move(from.x + 60, from.y + 40, { steps: 8 });
+  await page.mouse.up({ button: "middle" });
+  await settle(page);
+  const after = await artPixels(page, whole);
+  const k = before.k;
+  assert.ok(mismatch(after, before) > 0.01, "the view changed");
+  const moved = mismatch(after, before, 60 * k, 40 * k);
+  assert.ok(moved < 0.002, "the art moved with the pointer: " + moved);
+  await shot(page, "10k-panned");
+  await page.close();
+});
+
+test("a drawing with a gradient and text is drawn by the browser from the inert SVG", async () => {
+  const painted = `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300" viewBox="0 0 400 300">
+  <defs><linearGradient id="sky"><stop offset="0" stop-color="#08f"/><stop offset="1" stop-color="#f80"/></linearGradient></defs>
+  <rect id="band" x="50" y="50" width="300" height="100" fill="url(#sky)"/>
+  <text id="label" x="60" y="220" font-size="40">Curvewright</text>
+  <path id="line" d="M 50,260 L 350,260" fill="none" stroke="#000"/>
+</svg>`;
+  const served = await serveCopy("painted.svg", painted, "prefs-painted.json");
+  const page = await openPage("svg-mode", served.address);
+  const copy = await shown(page);
+  assert.equal(copy.mode, "svg");
+  assert.equal(await page.locator("#document-layer canvas").count(), 0);
+  assert.equal(await page.locator("#document-layer linearGradient#sky").count(), 1);
+  // The band's corners are where the view puts the artwork points (file y runs down).
+  const band = await page.locator("#document-layer #band").boundingBox();
+  const corner = await page.evaluate(() => window.curvewright.toPage(50, 300 - 50));
+  assert.ok(Math.abs(band.x - corner.x) < 1 && Math.abs(band.y - corner.y) < 1, JSON.stringify({ band, corner }));
+  assert.equal(await page.evaluate(({ x, y }) => document.elementFromPoint(x, y).id,
+                                   { x: band.x + band.width / 2, y: band.y + band.height / 2 }), "band");
+  const label = await page.locator("#document-layer #label").boundingBox();
+  assert.ok(label.width > 100, "the text is laid out and drawn");
+  await shot(page, "svg-mode");
   await page.close();
 });

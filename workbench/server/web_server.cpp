@@ -1,5 +1,7 @@
 #include "server/web_server.h"
 
+#include "server/shown_document.h"
+
 #include "io/file_io.h"
 #include "model/units.h"
 #include "svg/svg_inert.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -66,6 +69,9 @@ struct Request {
     json event;
     std::shared_ptr<std::promise<json>> reply;
     bool fileText = false;  // the frame carries the drawing as it would be saved ("fileText")
+    // Set instead of reply: GET /api/document, answered with its JSON text.
+    std::shared_ptr<std::promise<std::string>> document;
+    std::optional<uint64_t> since;
 };
 
 // Every call into the workbench runs on this thread, one request at a time.
@@ -148,6 +154,30 @@ std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json
 
 std::string ErrorText(const std::string& message) { return JsonText(json{{"error", message}}); }
 
+// Answers that are JSON. With the parameter, the HTTP library leaves them uncompressed: on the
+// loopback interface compressing costs more time than the bytes it saves.
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+// Per-id selection boxes are sent for at most this many selected objects; beyond, their union.
+constexpr size_t kSelectionBoxesEach = 256;
+
+// The revisions a page says it holds ("seen"); a revision it does not name is one it lacks.
+struct Seen {
+    std::optional<uint64_t> revision, selection, statics;
+};
+
+Seen SeenOf(const json& event) {
+    Seen seen;
+    const auto at = event.find("seen");
+    if (at == event.end() || !at->is_object()) return seen;
+    const auto field = [&](const char* name) -> std::optional<uint64_t> {
+        const auto value = at->find(name);
+        if (value == at->end() || !value->is_number_unsigned()) return std::nullopt;
+        return value->get<uint64_t>();
+    };
+    return {field("revision"), field("selection"), field("static")};
+}
+
 // ---- frames ------------------------------------------------------------------------------------
 
 json ColorJson(const CWRGBColor& c) { return json::array({c.red >> 8, c.green >> 8, c.blue >> 8}); }
@@ -192,28 +222,6 @@ std::string DownloadName(const std::string& given) {
     return name.empty() ? std::string("drawing.svg") : name;
 }
 
-// The ids the page sees art by: its SVG id, or the one the writer gives new art. The ids in use
-// are gathered once, at the first art without one, so that naming every art of a large drawing
-// is one walk over it rather than one per art.
-class PageIds {
-public:
-    explicit PageIds(const Document& document) : document_(document) {}
-
-    std::string of(const Art& art) {
-        if (!art.svgId.empty()) return art.svgId;
-        if (!used_) {
-            used_.emplace();
-            for (const auto& [id, other] : document_.art)
-                if (!other.svgId.empty()) used_->insert(other.svgId);
-        }
-        return freshSvgId(art, [this](const std::string& candidate) { return used_->contains(candidate); });
-    }
-
-private:
-    const Document& document_;
-    std::optional<std::unordered_set<std::string_view>> used_;
-};
-
 // ---- static files ------------------------------------------------------------------------------
 
 struct StaticFile {
@@ -235,6 +243,10 @@ std::map<std::string, StaticFile> LoadStaticFiles(const fs::path& webRoot, const
     files["/"] = {ReadWhole(webRoot / "index.html"), "text/html; charset=utf-8"};
     files["/app.js"] = {ReadWhole(webRoot / "app.js"), "text/javascript; charset=utf-8"};
     files["/style.css"] = {ReadWhole(webRoot / "style.css"), "text/css; charset=utf-8"};
+    // The page's other modules, each by its own name.
+    for (const fs::directory_entry& entry : fs::directory_iterator(webRoot))
+        if (entry.is_regular_file() && entry.path().extension() == ".js")
+            files["/" + entry.path().filename().string()] = {ReadWhole(entry.path()), "text/javascript; charset=utf-8"};
     for (const char* folder : {"icons", "cursors", "pictures"}) {
         const fs::path dir = artwork / folder;
         if (!fs::is_directory(dir)) continue;
@@ -452,8 +464,11 @@ struct WebServer::Impl {
     std::vector<std::string> warnings;         // the reader's, for the drawing now open
     bool offerSaveAs = false;                  // the last Save failed: the page offers Save As
     bool wantFileText = false;                 // the request being answered asked for fileText
-    std::string writtenSvg, shownSvg;          // the last drawing written, and it made inert
-    std::string shownError;                    // why shownSvg is not the drawing, if it is not
+    Seen seen;                                 // what the page of the request being answered holds
+    ShownDocument shown;                       // the drawing as the page is sent it
+    // The selection and the module's tools and menus as last sent, with their revisions.
+    json selectionSent = json::array(), selectionBoxes = nullptr, staticSent;
+    uint64_t selectionRevision = 0, staticRevision = 0;
 
     explicit Impl(ServeSettings s) : settings(std::move(s)), http(settings.requestDeadline) {}
 
@@ -463,8 +478,10 @@ struct WebServer::Impl {
     }
 
     void handle(Request request) {
+        if (request.document) return request.document->set_value(shown.answer(request.since));
         reply = request.reply;
         wantFileText = request.fileText;
+        seen = SeenOf(request.event);
         std::optional<std::string> error;
         try {
             apply(request.event);
@@ -498,14 +515,14 @@ struct WebServer::Impl {
         }
     }
 
-    // The document of the last frame, read back from its text: the undo history goes with the
-    // state it described, the view stays, and the tool starts over on the new art.
+    // The document of the last frame: the undo history goes with the state it described, the
+    // view stays, and the tool starts over on the new art.
     void restoreLastFrameDocument() {
         const View view = bench->view();
         const ToolInfo* tool = bench->currentTool();
         const std::optional<std::string> title = tool ? std::optional(tool->title) : std::nullopt;
         buttonDown = false;
-        bench->setDocument(ReadSvgText(writtenSvg, fileName));
+        bench->setDocument(Document(shown.shown()));
         bench->setView(view);
         if (title) {
             bench->deselectTool();
@@ -533,6 +550,10 @@ struct WebServer::Impl {
         while (!session.closed()) {
             std::optional<Request> request = host.take();
             if (!request) break;  // the server stops: the dialog is confirmed by the host
+            if (request->document) {
+                request->document->set_value(shown.answer(request->since));
+                continue;
+            }
             const json& event = request->event;
             json frame;
             try {
@@ -550,6 +571,7 @@ struct WebServer::Impl {
                 break;
             }
             wantFileText = request->fileText;
+            seen = SeenOf(event);
             json state = dialogFrame();
             if (frame.contains("error")) state["error"] = frame["error"];
             request->reply->set_value(std::move(state));
@@ -716,25 +738,15 @@ struct WebServer::Impl {
         onDisk = ContentOf(svg.pieces);
     }
 
+    // The frame after an event: the small state always, the selection and the module's tools and
+    // menus when the page's copy is behind, never the drawing (GET /api/document has it).
     json makeFrame() {
         json frame;
         const Document& document = bench->document();
-        std::string written = WriteSvgText(document);
-        if (written != writtenSvg) {
-            shownError.clear();
-            try {
-                shownSvg = InertSvgText(written);
-            } catch (const SvgError& error) {
-                // Never seen with the writer's own output; an empty page is shown rather than a
-                // drawing nothing was taken out of, and the reason goes to the message line.
-                shownSvg = BlankSvgText(document.page.right - document.page.left, document.page.top - document.page.bottom);
-                shownError = std::string("the drawing cannot be shown: ") + error.what();
-            }
-            writtenSvg = std::move(written);
-        }
-        frame["svg"] = shownSvg;
-        if (!shownError.empty()) frame["error"] = shownError;
-        if (wantFileText) frame["fileText"] = writtenSvg;
+        const ShownDocument::Change change = shown.update(document);
+        frame["revision"] = shown.revision();
+        if (!shown.error().empty()) frame["error"] = shown.error();
+        if (wantFileText) frame["fileText"] = WriteSvgText(document);
         frame["units"] = std::string(rulerUnitsName(document.rulerUnits));
         frame["page"] = {document.page.left, document.page.top, document.page.right, document.page.bottom};
         frame["cursor"] = bench->cursor();
@@ -744,11 +756,15 @@ struct WebServer::Impl {
         const std::vector<std::string> redo = bench->redoTexts();
         frame["undo"] = undo.empty() ? json(nullptr) : json(undo.back());
         frame["redo"] = redo.empty() ? json(nullptr) : json(redo.back());
-        json selection = json::array();
-        PageIds pageIds(document);
-        for (ArtId id : bench->selection())
-            if (const Art* art = findArt(document, id)) selection.push_back(pageIds.of(*art));
-        frame["selection"] = selection;
+
+        // The selection lives in the art: a document that did not change kept it.
+        if (change != ShownDocument::Change::None || selectionRevision == 0) noteSelection(document);
+        frame["selectionRevision"] = selectionRevision;
+        if (seen.selection != selectionRevision) {
+            frame["selection"] = selectionSent;
+            frame["selectionBounds"] = selectionBoxes;
+        }
+
         json annotations = json::array();
         for (const AnnotationDrawing& drawing : bench->annotations()) {
             json primitives = json::array();
@@ -761,30 +777,75 @@ struct WebServer::Impl {
         json opened = json::array();
         for (; urlsSent < urls.size(); ++urlsSent) opened.push_back(urls[urlsSent]);
         frame["openedUrls"] = opened;
+
+        noteStatics();
+        frame["staticRevision"] = staticRevision;
+        if (seen.statics != staticRevision) {
+            frame["tools"] = staticSent["tools"];
+            frame["menuItems"] = staticSent["menuItems"];
+        }
+        frame["canSave"] = !savePath.empty();
+        frame["savePath"] = savePath.empty() ? json(nullptr) : json(savePath.string());
+        frame["fileName"] = fileName;
+        // The reader's warnings belong to the drawing opened: sent until the page holds it.
+        if (seen.revision != shown.revision()) frame["warnings"] = warnings;
+        if (offerSaveAs) frame["offerSaveAs"] = true;
+        offerSaveAs = false;
+        return frame;
+    }
+
+    // The selected art's ids and boxes; a new selection revision when either changed.
+    void noteSelection(const Document& document) {
+        json ids = json::array();
+        json each = json::object();
+        std::optional<std::array<float, 4>> all;
+        PageIds pageIds(document);
+        const std::vector<ArtId> selected = bench->selection();
+        for (ArtId id : selected) {
+            const Art* art = findArt(document, id);
+            if (art == nullptr) continue;
+            const std::string pageId = pageIds.of(*art);
+            ids.push_back(pageId);
+            const std::optional<std::array<float, 4>> box = ControlBounds(document, *art);
+            if (!box) continue;
+            if (selected.size() <= kSelectionBoxesEach) each[pageId] = *box;
+            if (!all) all = box;
+            (*all)[0] = std::min((*all)[0], (*box)[0]);
+            (*all)[1] = std::max((*all)[1], (*box)[1]);
+            (*all)[2] = std::max((*all)[2], (*box)[2]);
+            (*all)[3] = std::min((*all)[3], (*box)[3]);
+        }
+        json boxes = {{"each", selected.size() <= kSelectionBoxesEach ? each : json(nullptr)},
+                      {"union", all ? json(*all) : json(nullptr)}};
+        if (selectionRevision == 0 || ids != selectionSent || boxes != selectionBoxes) {
+            ++selectionRevision;
+            selectionSent = std::move(ids);
+            selectionBoxes = std::move(boxes);
+        }
+    }
+
+    // The module's tools and menu items; a new static revision when they changed (a load).
+    void noteStatics() {
         json tools = json::array();
         for (const ToolInfo& info : bench->tools()) {
             tools.push_back({{"title", info.title}, {"tooltip", info.tooltip}, {"number", info.number},
                              {"toolsetLeader", info.toolsetLeader}, {"icon", info.iconBase + info.iconNumber}});
         }
-        frame["tools"] = tools;
         json menus = json::array();
         for (const MenuItemInfo& item : bench->menuItems())
             menus.push_back({{"name", item.name}, {"text", item.text}, {"group", item.group}});
-        frame["menuItems"] = menus;
-        frame["canSave"] = !savePath.empty();
-        frame["savePath"] = savePath.empty() ? json(nullptr) : json(savePath.string());
-        frame["fileName"] = fileName;
-        frame["warnings"] = warnings;
-        if (offerSaveAs) frame["offerSaveAs"] = true;
-        offerSaveAs = false;
-        return frame;
+        json statics = {{"tools", std::move(tools)}, {"menuItems", std::move(menus)}};
+        if (staticRevision == 0 || statics != staticSent) {
+            ++staticRevision;
+            staticSent = std::move(statics);
+        }
     }
 
     // Posts an event to the host thread and waits for its frame.
     std::optional<json> call(json event, bool fileText = false) {
         auto promise = std::make_shared<std::promise<json>>();
         std::future<json> frame = promise->get_future();
-        host.post({std::move(event), promise, fileText});
+        host.post({std::move(event), promise, fileText, nullptr, std::nullopt});
         if (frame.wait_for(kHostTimeout) != std::future_status::ready) return std::nullopt;
         return frame.get();
     }
@@ -807,6 +868,9 @@ struct WebServer::Impl {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
         });
+        // An answer's header and body go out as separate writes: without this the body waits
+        // for the client's delayed acknowledgement of the header, some 40 ms a frame.
+        http.set_tcp_nodelay(true);
         http.set_payload_max_length(kMaxRequestBytes);
         http.set_default_headers({{"Content-Security-Policy", kContentSecurityPolicy},
                                   {"X-Content-Type-Options", "nosniff"}});
@@ -832,6 +896,30 @@ struct WebServer::Impl {
         }
         pages["/api/resources"] = [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(bundle, "application/json");
+        };
+        pages["/api/document"] = [this](const httplib::Request& request, httplib::Response& response) {
+            std::optional<uint64_t> since;
+            if (request.has_param("since")) {
+                const std::string text = request.get_param_value("since");
+                uint64_t value = 0;
+                const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+                if (failed != std::errc() || end != text.data() + text.size()) {
+                    response.status = 400;
+                    response.set_content(ErrorText("\"since\" is a revision: a whole number"), kJsonType);
+                    return;
+                }
+                since = value;
+            }
+            auto answer = std::make_shared<std::promise<std::string>>();
+            std::future<std::string> text = answer->get_future();
+            host.post({json(), nullptr, false, answer, since});
+            if (text.wait_for(kHostTimeout) != std::future_status::ready) {
+                response.status = 503;
+                response.set_content(ErrorText("the host is busy"), kJsonType);
+                return;
+            }
+            response.set_header("Cache-Control", "no-store");
+            response.set_content(text.get(), kJsonType);
         };
         pages["/api/document.svg"] = [this](const httplib::Request&, httplib::Response& response) {
             std::optional<json> frame = call({{"type", "state"}}, true);
@@ -883,7 +971,7 @@ struct WebServer::Impl {
                 return;
             }
             if (frame->contains("error")) response.status = 422;
-            response.set_content(JsonText(*frame), "application/json");
+            response.set_content(JsonText(*frame), kJsonType);
         });
     }
 };

@@ -40,6 +40,14 @@ bool SkipCommaSpaces(std::string_view text, size_t& pos) {
     return pos != start;
 }
 
+std::string_view TrimSpaces(std::string_view text) {
+    size_t from = 0;
+    SkipSpaces(text, from);
+    size_t to = text.size();
+    while (to > from && IsSvgSpace(text[to - 1])) --to;
+    return text.substr(from, to - from);
+}
+
 namespace {
 
 // The end of the number at pos by the grammar, whatever its value; npos when none is there.

@@ -14,6 +14,8 @@ bool IsSvgSpace(char ch);
 void SkipSpaces(std::string_view text, size_t& pos);
 // Skips white space with at most one comma in it; true when something was skipped.
 bool SkipCommaSpaces(std::string_view text, size_t& pos);
+// The text without the white space around it.
+std::string_view TrimSpaces(std::string_view text);
 
 // Reads one number at pos: sign? (digits ('.' digits?)? | '.' digits) (('e'|'E') sign? digits)?
 // An 'e' not followed by an exponent is left unread ("1em" reads 1). On success pos is past the

@@ -17,14 +17,6 @@ constexpr std::array<std::string_view, 32> kPaintAttributes = {
     "clip-path", "clip-rule", "mask", "filter", "mix-blend-mode", "shape-rendering",
     "color-interpolation", "solid-color", "solid-opacity"};
 
-std::string_view Trim(std::string_view text) {
-    size_t from = 0;
-    SkipSpaces(text, from);
-    size_t to = text.size();
-    while (to > from && IsSvgSpace(text[to - 1])) --to;
-    return text.substr(from, to - from);
-}
-
 }  // namespace
 
 std::string SvgSource::Place(size_t offset) const {
@@ -120,7 +112,7 @@ std::string EscapeAttribute(std::string_view value) {
 }
 
 bool SaysDisplayNone(std::string_view name, std::string_view value) {
-    if (name == "display") return Trim(value) == "none";
+    if (name == "display") return TrimSpaces(value) == "none";
     if (name != "style") return false;
     while (!value.empty()) {
         const size_t semicolon = value.find(';');
@@ -128,7 +120,7 @@ bool SaysDisplayNone(std::string_view name, std::string_view value) {
         value = semicolon == std::string_view::npos ? std::string_view() : value.substr(semicolon + 1);
         const size_t colon = declaration.find(':');
         if (colon == std::string_view::npos) continue;
-        if (Trim(declaration.substr(0, colon)) == "display" && Trim(declaration.substr(colon + 1)) == "none")
+        if (TrimSpaces(declaration.substr(0, colon)) == "display" && TrimSpaces(declaration.substr(colon + 1)) == "none")
             return true;
     }
     return false;

@@ -1,0 +1,177 @@
+// The web workbench's speed on large drawings, as a user meets it: `curvewright serve` on a
+// seeded line drawing (workbench-bench --svg N), the page in headless Chromium, and the page's
+// own performance measures (web/marks.js) read back. Prints medians per drawing size and how
+// they compare with the goals. Nothing here is a test; nothing fails on speed.
+//
+//   node bench/web_bench.mjs [--build DIR] [--sizes 100000,10000] [--moves N] [--arcs N]
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { launch } from "../tests/web/browser.mjs";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
+const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, a, i, all) =>
+  a.startsWith("--") ? [...pairs, [a.slice(2), all[i + 1]]] : pairs, []));
+const build = resolve(root, args.build || "build");
+const sizes = (args.sizes || "100000,10000").split(",").map(Number);
+const MOVES = Number(args.moves || 60), ARCS = Number(args.arcs || 5), PANS = 3, ZOOMS = 6;
+const VIEWPORT = { width: 1100, height: 800 };
+
+// The goals at 100k paths; a 10k drawing should reach a third of each 100k figure.
+const GOALS = [
+  ["first full drawing", "drawn", 3000, "ms"],
+  ["move -> overlay painted", "move", 16, "ms"],
+  ["received per move", "moveBytes", 4096, "B"],
+  ["arc made -> shown", "arc", 50, "ms"],
+  ["pan/zoom frame", "viewFrame", 33, "ms"],
+];
+
+const median = (values) => {
+  if (!values.length) return NaN;
+  const s = [...values].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+// A seeded sequence in [0, 1): the same pointer positions on every run.
+function random(seed) {
+  let s = seed >>> 0;
+  return () => { s = (s * 1664525 + 1013904223) >>> 0; return s / 2 ** 32; };
+}
+
+function serve(file, work) {
+  const child = spawn(join(build, "bin", "curvewright"), ["serve", file, "--preferences", join(work, "prefs.json")],
+                      { stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise((done, fail) => {
+    let out = "";
+    child.stdout.on("data", (chunk) => {
+      out += chunk;
+      if (out.includes("\n")) done({ child, address: out.split("\n")[0].trim() });
+    });
+    child.on("exit", (code) => fail(new Error("the server stopped with " + code)));
+  });
+}
+
+// Polls the page (its script policy refuses Playwright's string-evaluated waits).
+async function waitFor(page, predicate, arg) {
+  while (!(await page.evaluate(predicate, arg))) await new Promise((r) => setTimeout(r, 5));
+}
+const settle = (page) => waitFor(page, () => window.curvewright.idle());
+const measures = (page, name) => page.evaluate((name) => {
+  const found = performance.getEntriesByName(name, "measure").map((m) => m.duration);
+  performance.clearMeasures(name);
+  return found;
+}, name);
+
+async function run(size, browser, work) {
+  const file = join(work, `lines-${size}.svg`);
+  execFileSync(join(build, "bin", "workbench-bench"), ["--svg", String(size), file], { stdio: "ignore" });
+  const { child, address } = await serve(file, work);
+  const page = await browser.newPage({ viewport: VIEWPORT });
+  page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+  // Bytes received per request, headers included, from the browser's own network events.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Network.enable");
+  const requests = new Map();
+  cdp.on("Network.requestWillBeSent", (e) => {
+    let type = null;
+    try { type = JSON.parse(e.request.postData || "null")?.type ?? null; } catch { /* not an event */ }
+    requests.set(e.requestId, { url: e.request.url, type, bytes: 0, done: false });
+  });
+  cdp.on("Network.loadingFinished", (e) => {
+    const r = requests.get(e.requestId);
+    if (r) { r.bytes = e.encodedDataLength; r.done = true; }
+  });
+
+  await page.goto(address);
+  await waitFor(page, () => window.curvewright && window.curvewright.frame() && window.curvewright.idle());
+  const drawn = await measures(page, "cw:document-drawn");
+
+  // The three-point arc tool, chosen as a user does: from its tool set's flyout.
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
+  await page.click('.flyout [data-tool="CWR Arc by three points"]');
+  await settle(page);
+  const box = await page.locator("#canvas").boundingBox();
+  const next = random(7);
+  const somewhere = () => ({ x: box.x + 40 + next() * (box.width - 80), y: box.y + 40 + next() * (box.height - 80) });
+
+  await measures(page, "cw:move-overlay");
+  requests.clear();
+  for (let i = 0; i < MOVES; ++i) {
+    const p = somewhere();
+    await page.mouse.move(p.x, p.y);
+    await settle(page);
+  }
+  const move = await measures(page, "cw:move-overlay");
+  await new Promise((r) => setTimeout(r, 50));
+  const moveBytes = [...requests.values()].filter((r) => r.done && r.type === "move").map((r) => r.bytes);
+  const otherBytes = [...requests.values()].filter((r) => r.done && r.type !== "move").reduce((s, r) => s + r.bytes, 0);
+
+  const arc = [];
+  for (let i = 0; i < ARCS; ++i) {
+    const c = somewhere();
+    for (const [dx, dy] of [[-30, 10], [30, 10], [0, -20]]) {
+      await page.mouse.move(c.x + dx, c.y + dy);
+      await settle(page);
+      await page.mouse.down();
+      await settle(page);
+      await page.mouse.up();
+      await settle(page);
+    }
+    arc.push(...await measures(page, "cw:change-shown"));
+    await page.keyboard.press("Control+z");
+    await settle(page);
+    await measures(page, "cw:change-shown");
+  }
+
+  await measures(page, "cw:view-frame");
+  await measures(page, "cw:redraw-slice");
+  const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  for (let i = 0; i < PANS; ++i) {
+    await page.mouse.move(centre.x, centre.y);
+    await page.mouse.down({ button: "middle" });
+    await page.mouse.move(centre.x + 200, centre.y + 120, { steps: 30 });
+    await page.mouse.up({ button: "middle" });
+    await settle(page);
+  }
+  for (let i = 0; i < ZOOMS; ++i) {
+    await page.mouse.move(centre.x, centre.y);
+    for (let k = 0; k < 4; ++k) await page.mouse.wheel(0, i < ZOOMS / 2 ? -100 : 100);
+    await settle(page);
+  }
+  const viewFrame = await measures(page, "cw:view-frame");
+  const slices = await measures(page, "cw:redraw-slice");
+  const mode = await page.evaluate(() => window.curvewright.document().mode);
+  await page.close();
+  child.kill("SIGTERM");
+  return { size, mode, drawn: median(drawn), move: median(move), moveBytes: median(moveBytes), arc: median(arc),
+           viewFrame: median(viewFrame), viewFrameMax: Math.max(...viewFrame), sliceMax: Math.max(...slices),
+           moves: move.length, otherBytes };
+}
+
+const work = mkdtempSync(join(tmpdir(), "curvewright-web-bench-"));
+const browser = await launch();
+const results = [];
+try {
+  for (const size of sizes) results.push(await run(size, browser, work));
+} finally {
+  await browser.close();
+  rmSync(work, { recursive: true, force: true });
+}
+
+const fmt = (v, unit) => Number.isFinite(v) ? (unit === "B" ? `${Math.round(v)} B` : `${v.toFixed(1)} ms`) : "-";
+console.log(`| paths | mode | ${GOALS.map(([name]) => name).join(" | ")} | pan/zoom frame max | longest redraw slice |`);
+console.log(`| ---: | --- | ${GOALS.map(() => "---:").join(" | ")} | ---: | ---: |`);
+for (const r of results)
+  console.log(`| ${r.size} | ${r.mode} | ${GOALS.map(([, key, , unit]) => fmt(r[key], unit)).join(" | ")} | ` +
+              `${fmt(r.viewFrameMax, "ms")} | ${fmt(r.sliceMax, "ms")} |`);
+const big = results.find((r) => r.size === 100000), small = results.find((r) => r.size === 10000);
+if (big) {
+  console.log("\ngoals:");
+  for (const [name, key, goal, unit] of GOALS) {
+    const third = small ? `; 10k ${fmt(small[key], unit)} vs a third of 100k ${fmt(big[key] / 3, unit)}: ` +
+      (small[key] <= big[key] / 3 ? "met" : "missed") : "";
+    console.log(`  ${name}: 100k ${fmt(big[key], unit)} (goal < ${fmt(goal, unit)}): ${big[key] < goal ? "met" : "missed"}${third}`);
+  }
+}

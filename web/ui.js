@@ -1,0 +1,139 @@
+// The chrome around the drawing: the message line, the file name, the toolbox and the menus.
+import { $, state, canvas, SELECTION_TOOL } from "./state.js";
+import { send } from "./protocol.js";
+
+// `action`, when given, is a button after the text: { label, run }.
+export function say(text, isError = false, action = null) {
+  const message = $("message");
+  message.textContent = text || "";
+  message.classList.toggle("error", isError);
+  if (action) {
+    const button = document.createElement("button");
+    button.textContent = action.label;
+    button.addEventListener("click", () => { say(""); action.run(); });
+    message.append(" ", button);
+  }
+}
+
+// Which file Save writes, if any: the served file, never one the user did not name for this drawing.
+export function showFile(frame) {
+  const save = $("menu-save"), name = $("file-name");
+  save.disabled = !frame.canSave;
+  save.textContent = frame.canSave ? `Save to ${frame.fileName}` : "Save";
+  save.title = frame.canSave ? `writes ${frame.savePath}` : "this drawing is not from the served file: Save As (download) keeps it";
+  name.textContent = frame.canSave ? frame.fileName : `${frame.fileName} (not on the server: Save As keeps it)`;
+  name.title = frame.canSave ? frame.savePath : "";
+}
+
+export function showCursor(frame) {
+  const cursor = state.tool === SELECTION_TOOL || !frame.cursor ? "default"
+                                                                  : `url("/cursors/${frame.cursor}.svg") 16 16, crosshair`;
+  if (canvas.dataset.cursor !== cursor) canvas.style.cursor = canvas.dataset.cursor = cursor;
+}
+
+// ---- the toolbox ---------------------------------------------------------------------------
+
+export function buildToolbox(tools) {
+  const box = $("toolbox");
+  box.replaceChildren();
+  const selection = document.createElement("div");
+  selection.className = "tool-set";
+  selection.append(toolButton({ title: SELECTION_TOOL, tooltip: "Selection (click, shift-click, drag a marquee)",
+    icon: null }));
+  box.append(selection);
+  // Sets in registration order, each led by its first tool.
+  const sets = new Map();
+  for (const tool of tools) {
+    const leader = tool.toolsetLeader >= 0 ? tools.find((t) => t.number === tool.toolsetLeader) : tool;
+    const key = (leader || tool).title;
+    if (!sets.has(key)) sets.set(key, []);
+    sets.get(key).push(tool);
+  }
+  for (const [leader, members] of sets) {
+    const set = document.createElement("div");
+    set.className = "tool-set" + (members.length > 1 ? " has-more" : "");
+    set.dataset.leader = leader;
+    const shown = members.find((t) => t.title === (state.shownInSet[leader] || leader)) || members[0];
+    const main = toolButton(shown);
+    set.append(main);
+    if (members.length > 1) {
+      const flyout = document.createElement("div");
+      flyout.className = "flyout";
+      for (const member of members) {
+        const button = toolButton(member);
+        button.addEventListener("click", (e) => {
+          e.stopPropagation();
+          state.shownInSet[leader] = member.title;
+          set.classList.remove("open");
+          buildToolbox(tools);
+        });
+        flyout.append(button);
+      }
+      set.append(flyout);
+      // A press held on the set, or a right click, opens it to the others.
+      let timer = null;
+      main.addEventListener("pointerdown", () => { timer = setTimeout(() => set.classList.add("open"), 350); });
+      main.addEventListener("pointerup", () => clearTimeout(timer));
+      main.addEventListener("contextmenu", (e) => { e.preventDefault(); set.classList.toggle("open"); });
+    }
+    box.append(set);
+  }
+  markTool(state.tool);
+}
+
+function toolButton(tool) {
+  const button = document.createElement("button");
+  button.className = "tool-button";
+  button.title = tool.tooltip || tool.title;
+  button.dataset.tool = tool.title;
+  button.setAttribute("aria-label", tool.title);
+  const image = document.createElement("img");
+  image.alt = "";
+  image.src = tool.icon ? `/icons/${tool.icon}.svg` : "data:image/svg+xml," + encodeURIComponent(
+    '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><path d="M9 4v22l6-6 4 9 3-1-4-9h8z" fill="#222"/></svg>');
+  button.append(image);
+  button.addEventListener("click", () => chooseTool(tool.title));
+  button.addEventListener("dblclick", () => { if (tool.title !== SELECTION_TOOL) send({ type: "options" }); });
+  return button;
+}
+
+function chooseTool(title) {
+  state.tool = title;
+  markTool(title);
+  send(title === SELECTION_TOOL ? { type: "selectionTool" } : { type: "tool", title });
+}
+
+export function markTool(title) {
+  state.tool = title;
+  for (const button of document.querySelectorAll("#toolbox > .tool-set > .tool-button"))
+    button.classList.toggle("active", button.dataset.tool === title);
+  $("current-tool").textContent = title;
+}
+
+// ---- menus ---------------------------------------------------------------------------------
+
+export function buildMenus(menuItems) {
+  const path = $("menu-path"), help = $("menu-help");
+  path.replaceChildren();
+  help.replaceChildren();
+  for (const item of menuItems) {
+    const button = document.createElement("button");
+    button.textContent = item.text.replace(/&/g, "");
+    button.dataset.menuItem = item.name;
+    button.addEventListener("click", () => { closeMenus(); send({ type: "menu", name: item.name }); });
+    (/help|about/i.test(item.group) ? help : path).append(button);
+  }
+}
+
+export function closeMenus() { for (const m of document.querySelectorAll(".menu.open")) m.classList.remove("open"); }
+
+for (const menu of document.querySelectorAll(".menu")) {
+  menu.querySelector(".menu-title").addEventListener("click", (e) => {
+    e.stopPropagation();
+    const open = menu.classList.contains("open");
+    closeMenus();
+    if (!open) menu.classList.add("open");
+  });
+}
+document.addEventListener("click", closeMenus);
+

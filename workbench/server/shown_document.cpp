@@ -1,0 +1,639 @@
+#include "server/shown_document.h"
+
+#include "svg/svg_inert.h"
+#include "svg/svg_paint.h"
+#include "svg/svg_reader.h"
+#include "svg/svg_source.h"
+#include "svg/svg_writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace wb {
+
+namespace {
+
+// A transform counts as uniform (a stroke width scales by one factor) when its two axes differ in
+// length, or stand off square, by less than this part of their length: the width is then out by
+// less than a millionth.
+constexpr double kUniformTolerance = 1e-6;
+// The change log keeps at most this many revisions and ids; a page further behind gets a full copy.
+constexpr size_t kLogRevisions = 256;
+constexpr size_t kLogIds = size_t{1} << 18;
+// Resolved paints kept for reuse; a drawing with more distinct ones starts the cache over.
+constexpr size_t kMaxPaints = 1u << 14;
+// Longer ids are not taken as item ids (the drawing is then shown through the SVG renderer).
+constexpr size_t kMaxItemId = 256;
+
+// The uniform scale of a transform, none when it stretches, skews or flattens.
+std::optional<double> UniformScale(const Affine& m) {
+    const double x = std::hypot(m.a, m.b), y = std::hypot(m.c, m.d);
+    if (!(x > 0) || !(y > 0) || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    if (std::fabs(x - y) > kUniformTolerance * x || std::fabs(m.a * m.c + m.b * m.d) > kUniformTolerance * x * y)
+        return std::nullopt;
+    return std::sqrt(x * y);
+}
+
+// Ids the page may take as they stand: what editors write, nothing a page could misread.
+bool IsPlainId(std::string_view id) {
+    if (id.empty() || id.size() > kMaxItemId) return false;
+    return std::all_of(id.begin(), id.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
+               ch == '-' || ch == '.' || ch == ':';
+    });
+}
+
+// A shape's own transform the reader applied to its points; one that scales would scale the
+// stroke as well, which the item's width does not follow. Moves and turns are fine.
+bool TransformKeepsLengths(std::string_view value) {
+    size_t at = 0;
+    while (true) {
+        while (at < value.size() && (value[at] == ',' || value[at] == ' ' || value[at] == '\t' || value[at] == '\n' ||
+                                     value[at] == '\r'))
+            ++at;
+        if (at >= value.size()) return true;
+        const std::string_view rest = value.substr(at);
+        if (!rest.starts_with("translate") && !rest.starts_with("rotate")) return false;
+        const size_t close = rest.find(')');
+        if (close == std::string_view::npos) return false;
+        at += close + 1;
+    }
+}
+
+Paint::Attributes PaintAttributesOf(const SvgSource& source, int32_t element) {
+    Paint::Attributes out;
+    for (const SvgAttribute& a : source.AttributesOf(element))
+        if (const std::string_view name = source.AttributeName(a); IsPaintAttribute(name))
+            out.emplace_back(name, source.AttributeValue(a));
+    return out;
+}
+
+void AppendNumber(std::string& out, float v) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v);
+    out.append(text, written.ptr);
+}
+
+void AppendColor(std::string& out, const SolidColor& c) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += "\"#";
+    for (const uint8_t channel : {c.red, c.green, c.blue}) {
+        out += kHex[channel >> 4];
+        out += kHex[channel & 15];
+    }
+    out += '"';
+}
+
+void AppendPoint(std::string& out, CWRealPoint p) {
+    AppendNumber(out, p.x);
+    out += ' ';
+    AppendNumber(out, p.y);
+}
+
+bool Retracted(CWRealPoint handle, CWRealPoint anchor) { return handle.x == anchor.x && handle.y == anchor.y; }
+
+// The subpaths an item draws: the path itself, or a compound path's paths.
+std::vector<const Art*> SubpathsOf(const Document& document, const Art& art) {
+    std::vector<const Art*> paths;
+    if (art.type == CW_ART_PATH) paths.push_back(&art);
+    for (const ArtId child : art.children)
+        if (const Art* sub = findArt(document, child); sub != nullptr && sub->type == CW_ART_PATH) paths.push_back(sub);
+    return paths;
+}
+
+}  // namespace
+
+// ---- page ids and bounds ------------------------------------------------------------------------
+
+std::string PageIds::of(const Art& art) {
+    if (!art.svgId.empty()) return art.svgId;
+    if (!used_) {
+        used_.emplace();
+        for (const auto& [id, other] : document_.art)
+            if (!other.svgId.empty()) used_->insert(other.svgId);
+    }
+    return freshSvgId(art, [this](const std::string& candidate) { return used_->contains(candidate); });
+}
+
+std::optional<std::array<float, 4>> ControlBounds(const Document& document, const Art& art) {
+    std::optional<std::array<float, 4>> box;
+    const auto add = [&](CWRealPoint p) {
+        if (!box) box = std::array<float, 4>{p.x, p.y, p.x, p.y};
+        auto& b = *box;
+        b[0] = std::min(b[0], p.x);
+        b[1] = std::max(b[1], p.y);
+        b[2] = std::max(b[2], p.x);
+        b[3] = std::min(b[3], p.y);
+    };
+    for (const CWPathSegment& s : art.segments) {
+        add(s.anchor);
+        add(s.in);
+        add(s.out);
+    }
+    for (const ArtId child : art.children)
+        if (const Art* sub = findArt(document, child))
+            if (const auto inner = ControlBounds(document, *sub)) {
+                add({(*inner)[0], (*inner)[1]});
+                add({(*inner)[2], (*inner)[3]});
+            }
+    return box;
+}
+
+// ---- what a file allows ------------------------------------------------------------------------
+
+// What the served file says about drawing it from items, found once per file.
+struct ShownDocument::SourceFacts {
+    std::string unfaithful;  // the first thing in the file the canvas cannot draw
+    ResolvedPaint root;      // the root element's paint
+    double rootScale = 1;
+    std::map<int32_t, ResolvedPaint> layers;          // a layer element's paint
+    std::vector<std::optional<double>> spaceScale;    // per SvgSource::spaces
+
+    explicit SourceFacts(const SvgSource* source) {
+        if (source == nullptr) return;
+        root = ResolvePaint(ResolvedPaint{}, PaintAttributesOf(*source, 0));
+        for (const Affine& space : source->spaces) spaceScale.push_back(UniformScale(space));
+        const std::optional<double> scale = UniformScale(source->ToArt(0));
+        if (!scale) Refuse("the drawing's viewBox stretches it");
+        rootScale = scale.value_or(1);
+        Scan(*source, 0, true);
+        for (int32_t element = 0; element < static_cast<int32_t>(source->elements.size()); ++element)
+            if (source->elements[element].role == SvgRole::Layer)
+                layers.emplace(element, ResolvePaint(root, PaintAttributesOf(*source, element)));
+    }
+
+    void Refuse(std::string why) {
+        if (unfaithful.empty()) unfaithful = std::move(why);
+    }
+
+    // Elements that draw, or hold what draws, and that the items carry.
+    void Scan(const SvgSource& source, int32_t element, bool drawn) {
+        const SvgElement& e = source.elements[element];
+        const std::string_view prefix =
+            e.prefixSize > 0 ? source.Name(element).substr(0, e.prefixSize - 1) : std::string_view();
+        if (source.NamespaceOf(element, prefix) != kSvgNamespace) return;  // drawn by no one
+        const std::string_view name = source.LocalName(element);
+        if (name == "style") return Refuse("a <style> sheet");
+        constexpr std::string_view kShapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
+        // Never drawn where they stand; what refers to them (paint, clip-path, use, ...) is refused.
+        constexpr std::string_view kUndrawn[] = {"defs",   "metadata", "title",          "desc",
+                                                 "symbol", "clipPath", "mask",           "marker",
+                                                 "pattern", "filter",  "linearGradient", "radialGradient",
+                                                 "script", "foreignObject"};
+        bool container = name == "g" || (name == "svg" && element == 0);
+        if (std::find(std::begin(kUndrawn), std::end(kUndrawn), name) != std::end(kUndrawn)) {
+            drawn = false;
+            container = true;
+        }
+        if (drawn && std::find(std::begin(kShapes), std::end(kShapes), name) != std::end(kShapes)) {
+            if (const auto transform = source.Attribute(element, "transform"); transform && !TransformKeepsLengths(*transform))
+                Refuse("a shape whose own transform scales its stroke");
+            if (source.Attribute(element, "pathLength")) Refuse("a shape with a pathLength");
+            return;
+        }
+        if (drawn && !container) return Refuse("a <" + std::string(name) + "> element");
+        for (const int32_t child : e.children) Scan(source, child, drawn);
+    }
+};
+
+// ---- building items -----------------------------------------------------------------------------
+
+const ResolvedPaint* ShownDocument::Resolve(const ResolvedPaint* parent, const Paint& paint) {
+    const auto key = std::pair{parent, static_cast<const void*>(&paint.attributes())};
+    auto found = paints_.find(key);
+    if (found == paints_.end())
+        found = paints_.emplace(key, std::pair{paint, std::make_unique<ResolvedPaint>(ResolvePaint(*parent, paint.attributes()))})
+                    .first;
+    return found->second.second.get();
+}
+
+// One walk over the document in paint order.
+struct ShownDocument::Walk {
+    ShownDocument& shown;
+    const Document& document;
+    const std::vector<uint8_t>* dirty;  // by art id; null: every item is built anew
+    std::vector<Item>& items;
+    std::vector<int32_t>& reused;       // per item: the index in shown.items_ whose body it keeps, or -1
+    std::string why;
+    PageIds pageIds{document};
+
+    bool Dirty(ArtId id) const { return dirty == nullptr || id >= dirty->size() || (*dirty)[id] != 0; }
+
+    void Container(const Art& art, const ResolvedPaint* paint, double scale) {
+        if ((art.userAttributes & CW_ATTR_HIDDEN) != 0) return;
+        if (art.type != CW_ART_GROUP) return Shape(art, paint, scale);
+        const ResolvedPaint* inner = shown.Resolve(paint, art.paint);
+        const SvgSource* source = document.source.get();
+        if (source != nullptr && art.sourceNode > 0 && static_cast<size_t>(art.sourceNode) < source->elements.size()) {
+            const int32_t space = source->elements[art.sourceNode].space;
+            if (space >= 0 && static_cast<size_t>(space) < shown.facts_->spaceScale.size()) {
+                const std::optional<double> own = shown.facts_->spaceScale[space];
+                if (!own) Refuse("a group whose transform stretches or skews it");
+                scale = own.value_or(scale);
+            }
+        }
+        for (const ArtId child : art.children)
+            if (const Art* sub = findArt(document, child)) Container(*sub, inner, scale);
+    }
+
+    void Refuse(std::string reason) {
+        if (why.empty()) why = std::move(reason);
+    }
+
+    void Shape(const Art& art, const ResolvedPaint* container, double scale) {
+        const ResolvedPaint* paint = shown.Resolve(container, art.paint);
+        if (!paint->unfaithful.empty()) Refuse(paint->unfaithful);
+        if (!paint->visible) return;
+        const std::vector<const Art*> paths = SubpathsOf(document, art);
+        if (std::none_of(paths.begin(), paths.end(), [](const Art* p) { return !p->segments.empty(); })) return;
+        Item item;
+        item.art = art.id;
+        item.id = pageIds.of(art);
+        if (!IsPlainId(item.id)) Refuse("an id the page does not take as it stands");
+        item.paint = paint;
+        item.scale = scale;
+        bool changed = Dirty(art.id);
+        for (const ArtId child : art.children) changed = changed || Dirty(child);
+        const int32_t before = art.id < shown.slotOf_.size() ? shown.slotOf_[art.id] : -1;
+        if (!changed && before >= 0 && shown.items_[before].paint == paint && shown.items_[before].scale == scale &&
+            shown.items_[before].id == item.id) {
+            reused.push_back(before);
+        } else {
+            reused.push_back(-1);
+            item.body = Body(item, paths, *paint, scale);
+        }
+        items.push_back(std::move(item));
+    }
+
+    std::string Body(const Item& item, const std::vector<const Art*>& paths, const ResolvedPaint& paint, double scale) {
+        std::string out = ",\"d\":\"";
+        constexpr float kMost = std::numeric_limits<float>::max();
+        std::array<float, 4> box{kMost, kMost, -kMost, -kMost};  // left, bottom, right, top
+        const auto extend = [&](CWRealPoint p) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                throw SvgError(item.id + ": a coordinate is not a finite number");
+            box[0] = std::min(box[0], p.x);
+            box[1] = std::min(box[1], p.y);
+            box[2] = std::max(box[2], p.x);
+            box[3] = std::max(box[3], p.y);
+        };
+        bool first = true;
+        for (const Art* path : paths) {
+            const std::vector<CWPathSegment>& s = path->segments;
+            if (s.empty()) continue;
+            for (const CWPathSegment& segment : s) {
+                extend(segment.anchor);
+                extend(segment.in);
+                extend(segment.out);
+            }
+            out += first ? "M " : " M ";
+            first = false;
+            AppendPoint(out, s[0].anchor);
+            const auto piece = [&](const CWPathSegment& from, const CWPathSegment& to, bool closing) {
+                if (Retracted(from.out, from.anchor) && Retracted(to.in, to.anchor)) {
+                    if (closing) return;  // the Z draws it
+                    out += " L ";
+                } else {
+                    out += " C ";
+                    AppendPoint(out, from.out);
+                    out += ' ';
+                    AppendPoint(out, to.in);
+                    out += ' ';
+                }
+                AppendPoint(out, to.anchor);
+            };
+            for (size_t k = 1; k < s.size(); ++k) piece(s[k - 1], s[k], false);
+            if (path->closed) {
+                if (s.size() > 1) piece(s.back(), s.front(), true);
+                out += " Z";
+            }
+        }
+        out += "\",\"bbox\":[";
+        for (size_t k = 0; k < 4; ++k) {
+            if (k > 0) out += ',';
+            AppendNumber(out, box[k]);
+        }
+        out += ']';
+
+        const auto color = [&](const PaintValue& value) -> std::optional<SolidColor> {
+            if (value.kind == PaintValue::Kind::None) return std::nullopt;
+            return value.kind == PaintValue::Kind::Current ? paint.color : value.color;
+        };
+        std::optional<SolidColor> fill = color(paint.fill), stroke = color(paint.stroke);
+        double fillOpacity = fill ? paint.fillOpacity * fill->alpha : 0;
+        double strokeOpacity = stroke ? paint.strokeOpacity * stroke->alpha : 0;
+        const double width = paint.strokeWidth * scale;
+        if (fillOpacity <= 0) fill.reset();
+        if (strokeOpacity <= 0 || !(width > 0)) stroke.reset();
+        // The object's opacity goes into its one paint; with both, the page composites them.
+        double opacity = paint.opacity;
+        if (opacity < 1 && !(fill && stroke)) {
+            fillOpacity *= opacity;
+            strokeOpacity *= opacity;
+            opacity = 1;
+        }
+        const auto number = [&](const char* name, double v) {
+            out += ",\"";
+            out += name;
+            out += "\":";
+            AppendNumber(out, static_cast<float>(v));
+        };
+        out += ",\"fill\":";
+        if (fill) {
+            AppendColor(out, *fill);
+            if (paint.evenOdd) out += ",\"fillRule\":\"evenodd\"";
+            if (fillOpacity < 1) number("fillOpacity", fillOpacity);
+        } else {
+            out += "null";
+        }
+        out += ",\"stroke\":";
+        if (stroke) {
+            AppendColor(out, *stroke);
+            number("width", width);
+            constexpr const char* kCaps[] = {"butt", "round", "square"};
+            constexpr const char* kJoins[] = {"miter", "round", "bevel"};
+            if (paint.cap != LineCap::Butt) (out += ",\"cap\":\"") += std::string(kCaps[static_cast<int>(paint.cap)]) + "\"";
+            if (paint.join != LineJoin::Miter)
+                (out += ",\"join\":\"") += std::string(kJoins[static_cast<int>(paint.join)]) + "\"";
+            else if (paint.miterLimit != 4)
+                number("miter", paint.miterLimit);
+            if (!paint.dash.empty()) {
+                out += ",\"dash\":[";
+                for (size_t k = 0; k < paint.dash.size(); ++k) {
+                    if (k > 0) out += ',';
+                    AppendNumber(out, static_cast<float>(paint.dash[k] * scale));
+                }
+                out += ']';
+                if (paint.dashOffset != 0) number("dashOffset", paint.dashOffset * scale);
+            }
+            if (strokeOpacity < 1) number("strokeOpacity", strokeOpacity);
+        } else {
+            out += "null";
+        }
+        if (opacity < 1) number("opacity", opacity);
+        return out;
+    }
+};
+
+// ---- the shown state ----------------------------------------------------------------------------
+
+ShownDocument::ShownDocument() = default;
+ShownDocument::~ShownDocument() = default;
+
+namespace {
+
+bool SameLayers(const Document& a, const Document& b) {
+    if (a.layers.size() != b.layers.size()) return false;
+    for (size_t k = 0; k < a.layers.size(); ++k) {
+        const Layer& x = a.layers[k];
+        const Layer& y = b.layers[k];
+        if (x.id != y.id || x.visible != y.visible || x.sourceNode != y.sourceNode || x.art != y.art) return false;
+    }
+    return true;
+}
+
+bool SamePage(const Document& a, const Document& b) {
+    return a.page.left == b.page.left && a.page.top == b.page.top && a.page.right == b.page.right &&
+           a.page.bottom == b.page.bottom && a.rulerUnits == b.rulerUnits;
+}
+
+}  // namespace
+
+ShownDocument::Change ShownDocument::update(const Document& document) {
+    const bool sameArt = forEachDifference(shown_.art, document.art, [](ArtId, const Art*, const Art*) { return false; });
+    const bool sameSource = started_ && shown_.source == document.source;
+    if (sameSource && sameArt && SameLayers(shown_, document) && SamePage(shown_, document)) return Change::None;
+
+    if (!sameSource || !facts_) {
+        facts_ = std::make_unique<SourceFacts>(document.source.get());
+        factsOf_ = document.source;
+        paints_.clear();
+    }
+    bool rebuildAll = !sameSource || !canvas_;
+    if (paints_.size() > kMaxPaints) {
+        paints_.clear();
+        rebuildAll = true;
+    }
+    std::vector<uint8_t> dirty;
+    if (!rebuildAll) {
+        dirty.assign(std::max<size_t>(document.nextArtId, shown_.nextArtId) + 1, 0);
+        forEachDifference(shown_.art, document.art, [&](ArtId id, const Art*, const Art*) {
+            if (id < dirty.size()) dirty[id] = 1;
+            return true;
+        });
+    }
+
+    // Items first: they may find that the canvas cannot draw this document.
+    std::vector<Item> items;
+    std::vector<int32_t> reused;
+    Walk walk{*this, document, rebuildAll ? nullptr : &dirty, items, reused, facts_->unfaithful};
+    if (walk.why.empty()) {
+        const ResolvedPaint* root = &facts_->root;
+        for (const Layer& layer : document.layers) {
+            if (!layer.visible) continue;
+            const ResolvedPaint* paint = root;
+            double scale = facts_->rootScale;
+            if (const auto own = facts_->layers.find(layer.sourceNode); layer.sourceNode > 0 && own != facts_->layers.end()) {
+                paint = &own->second;
+                const int32_t space = document.source->elements[layer.sourceNode].space;
+                if (space >= 0) {
+                    const std::optional<double> layerScale = facts_->spaceScale[space];
+                    if (!layerScale) walk.Refuse("a layer whose transform stretches or skews it");
+                    scale = layerScale.value_or(scale);
+                }
+            }
+            for (const ArtId id : layer.art)
+                if (const Art* art = findArt(document, id)) walk.Container(*art, paint, scale);
+            if (!walk.why.empty()) break;
+        }
+    }
+    if (walk.why.empty()) {
+        std::unordered_set<std::string_view> ids;
+        ids.reserve(items.size());
+        for (const Item& item : items)
+            if (!ids.insert(item.id).second) {
+                walk.Refuse("two items share the id '" + item.id + "'");
+                break;
+            }
+    }
+    if (walk.why.empty())
+        for (const auto& [key, value] : document.dictionary)
+            if (!std::isfinite(value))
+                throw SvgError((document.source ? document.source->fileName : std::string("the drawing")) +
+                               ": the dictionary entry '" + key + "' is not a finite number");
+
+    const bool pageMoved = !started_ || !SamePage(shown_, document);
+    if (walk.why.empty()) {
+        // Canvas: what changed, item by item.
+        std::vector<ArtId> touched;
+        std::vector<std::string> removed;
+        std::vector<uint8_t> kept(items_.size(), 0);
+        const bool wasCanvas = started_ && canvas_ && sameSource;
+        for (size_t p = 0; p < items.size(); ++p) {
+            const Item& item = items[p];
+            const int32_t q = reused[p] >= 0 ? reused[p]
+                              : wasCanvas && item.art < slotOf_.size() ? slotOf_[item.art]
+                                                                       : -1;
+            if (q < 0) {
+                touched.push_back(item.art);
+                continue;
+            }
+            kept[q] = 1;
+            const Item& old = items_[q];
+            const std::string_view below = p > 0 ? std::string_view(items[p - 1].id) : std::string_view();
+            const std::string_view oldBelow = q > 0 ? std::string_view(items_[q - 1].id) : std::string_view();
+            if (old.id != item.id) removed.push_back(old.id);
+            if (old.id != item.id || below != oldBelow || (reused[p] < 0 && old.body != item.body))
+                touched.push_back(item.art);
+        }
+        if (wasCanvas)
+            for (size_t q = 0; q < items_.size(); ++q)
+                if (kept[q] == 0) removed.push_back(items_[q].id);
+        for (size_t p = 0; p < items.size(); ++p)
+            if (reused[p] >= 0) items[p].body = std::move(items_[reused[p]].body);
+
+        const bool drawn = !wasCanvas || pageMoved || !touched.empty() || !removed.empty();
+        items_ = std::move(items);
+        slotOf_.assign(document.nextArtId + 1, -1);
+        for (size_t p = 0; p < items_.size(); ++p)
+            if (items_[p].art < slotOf_.size()) slotOf_[items_[p].art] = static_cast<int32_t>(p);
+        canvas_ = true;
+        svgReason_.clear();
+        writtenSvg_.clear();
+        inertSvg_.clear();
+        error_.clear();
+        shown_ = document;
+        started_ = true;
+        if (!drawn) return Change::Unseen;
+        ++revision_;
+        // A change as large as the drawing is sent whole anyway; the log need not hold it.
+        if (!wasCanvas || touched.size() + removed.size() > items_.size() / 2 + 1) {
+            log_.clear();
+            loggedIds_ = 0;
+            logBase_ = revision_;
+        } else {
+            loggedIds_ += touched.size() + removed.size();
+            log_.push_back({revision_, std::move(touched), std::move(removed)});
+            while (!log_.empty() && (log_.size() > kLogRevisions || loggedIds_ > kLogIds)) {
+                loggedIds_ -= log_.front().touched.size() + log_.front().removed.size();
+                logBase_ = log_.front().revision;
+                log_.pop_front();
+            }
+        }
+        return Change::Drawn;
+    }
+
+    // SVG: the drawing as it would be saved, made inert.
+    std::string written = WriteSvgText(document);
+    const bool drawn = !started_ || canvas_ || pageMoved || written != writtenSvg_;
+    if (drawn) {
+        error_.clear();
+        try {
+            inertSvg_ = InertSvgText(written);
+        } catch (const SvgError& failure) {
+            // Never seen with the writer's own output; an empty page is shown rather than a
+            // drawing nothing was taken out of, and the reason goes to the message line.
+            inertSvg_ = BlankSvgText(document.page.right - document.page.left, document.page.top - document.page.bottom);
+            error_ = std::string("the drawing cannot be shown: ") + failure.what();
+        }
+        writtenSvg_ = std::move(written);
+    }
+    canvas_ = false;
+    svgReason_ = walk.why;
+    items_.clear();
+    slotOf_.clear();
+    shown_ = document;
+    started_ = true;
+    if (!drawn) return Change::Unseen;
+    ++revision_;
+    log_.clear();
+    loggedIds_ = 0;
+    logBase_ = revision_;
+    return Change::Drawn;
+}
+
+// ---- the answer ---------------------------------------------------------------------------------
+
+std::string ShownDocument::MappingJson(const Document& document) const {
+    const Affine m = document.source ? document.source->rootParentToArt
+                                     : Affine{1, 0, 0, -1, -document.page.left, document.page.top};
+    // (+ 0.0: no negative zeros in the answer)
+    nlohmann::json mapping = {{"x", -m.e + 0.0}, {"bottom", m.f + 0.0},
+                              {"toArt", {m.a + 0.0, m.b + 0.0, m.c + 0.0, m.d + 0.0, m.e + 0.0, m.f + 0.0}}};
+    return mapping.dump();
+}
+
+std::string ShownDocument::answer(std::optional<uint64_t> since) const {
+    const bool full = !since || *since < logBase_ || *since > revision_ || (!canvas_ && *since != revision_);
+    std::string out = "{\"revision\":" + std::to_string(revision_) + ",\"full\":" + (full ? "true" : "false") +
+                      ",\"mode\":\"" + (canvas_ ? "canvas" : "svg") + "\",\"mapping\":" + MappingJson(shown_);
+    const CWRealRect& page = shown_.page;
+    out += ",\"page\":" + nlohmann::json({page.left, page.top, page.right, page.bottom}).dump();
+    if (!canvas_) {
+        out += ",\"reason\":" + nlohmann::json(svgReason_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (full) out += ",\"svg\":" + nlohmann::json(inertSvg_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += ",\"items\":[],\"removed\":[]}";
+        return out;
+    }
+    const auto appendItem = [&](std::string& to, size_t p) {
+        to += "{\"id\":\"";
+        to += items_[p].id;
+        to += "\",\"after\":";
+        if (p == 0) {
+            to += "null";
+        } else {
+            to += '"';
+            to += items_[p - 1].id;
+            to += '"';
+        }
+        to += items_[p].body;
+        to += '}';
+    };
+    out += ",\"items\":[";
+    std::vector<std::string_view> removed;
+    if (full) {
+        size_t bytes = out.size() + 64;
+        for (const Item& item : items_) bytes += item.body.size() + 2 * item.id.size() + 24;
+        out.reserve(bytes);
+        for (size_t p = 0; p < items_.size(); ++p) {
+            if (p > 0) out += ',';
+            appendItem(out, p);
+        }
+    } else {
+        std::vector<size_t> places;
+        std::unordered_set<std::string_view> sent;
+        for (const Logged& change : log_) {
+            if (change.revision <= *since) continue;
+            for (const ArtId art : change.touched)
+                if (art < slotOf_.size() && slotOf_[art] >= 0) places.push_back(static_cast<size_t>(slotOf_[art]));
+            for (const std::string& id : change.removed) removed.push_back(id);
+        }
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        for (size_t k = 0; k < places.size(); ++k) {
+            if (k > 0) out += ',';
+            appendItem(out, places[k]);
+            sent.insert(items_[places[k]].id);
+        }
+        std::sort(removed.begin(), removed.end());
+        removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+        // An id gone and back (an undo) is an item again, not a removal.
+        std::erase_if(removed, [&](std::string_view id) { return sent.contains(id); });
+    }
+    out += "],\"removed\":[";
+    for (size_t k = 0; k < removed.size(); ++k) {
+        if (k > 0) out += ',';
+        out += '"';
+        out += removed[k];
+        out += '"';
+    }
+    out += "]}";
+    return out;
+}
+
+}  // namespace wb

@@ -45,7 +45,6 @@ void Workbench::setDocument(Document document)
     const int tool = impl_->currentTool;
     std::exception_ptr failure;
     impl_->cancelGesture(failure);
-    impl_->endGesture();  // a press with no tool to receive it
     impl_->undoStack.clear();
     impl_->redoStack.clear();
     const auto replace = [&] {

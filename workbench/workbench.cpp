@@ -40,14 +40,41 @@ Document& Workbench::mutableDocument()
 
 void Workbench::setDocument(Document document)
 {
-    impl_->endGesture();
-    impl_->doc = std::move(document);
-    impl_->documentReplaced();
+    // Every tool starts afresh on the new document: a gesture in progress is cancelled in the
+    // one it began in, and the current tool is deselected there and selected again here.
+    const int tool = impl_->currentTool;
+    std::exception_ptr failure;
+    impl_->cancelGesture(failure);
     impl_->undoStack.clear();
     impl_->redoStack.clear();
-    impl_->view = View{impl_->doc.page, 1.0f,
-                       static_cast<int32_t>(std::lround(impl_->doc.page.right - impl_->doc.page.left)),
-                       static_cast<int32_t>(std::lround(impl_->doc.page.top - impl_->doc.page.bottom))};
+    const auto replace = [&] {
+        impl_->doc = std::move(document);
+        impl_->documentReplaced();
+        impl_->view = View{impl_->doc.page, 1.0f,
+                           static_cast<int32_t>(std::lround(impl_->doc.page.right - impl_->doc.page.left)),
+                           static_cast<int32_t>(std::lround(impl_->doc.page.top - impl_->doc.page.bottom))};
+    };
+    if (impl_->piMain == nullptr) {
+        replace();
+    } else {
+        try {
+            impl_->hostAction("New Document", replace, true);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (tool >= 0 && impl_->piMain != nullptr) {
+        impl_->currentTool = tool;
+        try {
+            impl_->toolSelector(tool, CW_SEL_SELECT);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void Workbench::newDocument() { setDocument(wb::newDocument()); }
@@ -78,21 +105,13 @@ CWResult Workbench::selectTool(std::string_view title)
     if (index < 0)
         throw Error("no tool titled " + quoted(title));
     impl_->endGesture();
-    auto sendTo = [&](int tool, const char* selector) {
-        CWToolMessage message{};
-        message.d = impl_->hostMessage(impl_->tools[static_cast<size_t>(tool)].handle);
-        CWEvent event{};
-        message.event = &event;
-        return impl_->userMessage(CW_CALLER_TOOL, selector, &message,
-                                  impl_->tools[static_cast<size_t>(tool)].title);
-    };
     if (index == impl_->currentTool)
-        return sendTo(index, CW_SEL_RESELECT);
+        return impl_->toolSelector(index, CW_SEL_RESELECT);
     CWResult first = CW_OK;
     if (impl_->currentTool >= 0)
-        first = sendTo(impl_->currentTool, CW_SEL_DESELECT);
+        first = impl_->toolSelector(impl_->currentTool, CW_SEL_DESELECT);
     impl_->currentTool = index;
-    const CWResult selected = sendTo(index, CW_SEL_SELECT);
+    const CWResult selected = impl_->toolSelector(index, CW_SEL_SELECT);
     return first != CW_OK ? first : selected;
 }
 
@@ -102,13 +121,29 @@ CWResult Workbench::deselectTool()
     if (impl_->currentTool < 0)
         return CW_OK;
     const int index = impl_->currentTool;
-    CWToolMessage message{};
-    message.d = impl_->hostMessage(impl_->tools[static_cast<size_t>(index)].handle);
-    CWEvent event{};
-    message.event = &event;
     impl_->currentTool = -1;
-    return impl_->userMessage(CW_CALLER_TOOL, CW_SEL_DESELECT, &message,
-                              impl_->tools[static_cast<size_t>(index)].title);
+    return impl_->toolSelector(index, CW_SEL_DESELECT);
+}
+
+CWResult Workbench::cancelGesture()
+{
+    const int tool = impl_->currentTool;
+    if (tool < 0)
+        throw Error("no tool is selected: there is nothing for Escape to cancel");
+    std::exception_ptr failure;
+    CWResult first = impl_->cancelGesture(failure);
+    impl_->currentTool = tool;
+    try {
+        const CWResult selected = impl_->toolSelector(tool, CW_SEL_SELECT);
+        if (first == CW_OK)
+            first = selected;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return first;
 }
 
 const ToolInfo* Workbench::currentTool() const
@@ -125,6 +160,7 @@ CWResult Workbench::trackCursor(float x, float y, uint16_t modifiers)
 CWResult Workbench::mouseDown(float x, float y, uint16_t modifiers)
 {
     impl_->openTransaction(true);
+    impl_->pressedAt = CWRealPoint{x, y};
     return impl_->toolMessage(CW_SEL_MOUSE_DOWN, x, y, modifiers, kEventDown, false);
 }
 

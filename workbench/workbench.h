@@ -10,6 +10,7 @@
 //  - added Workbench::lastSnap() (what the last snapTrack snapped to, for tests and the web page).
 //  - added Workbench::takeRefusals() (edits the host refused because of a locked or hidden layer).
 //  - added Workbench::callCounts() (every operation called so far, for sweeping failures).
+//  - added Workbench::cancelGesture() (Escape); setDocument starts the current tool afresh.
 //
 // Host rules fixed by this workbench (what a test may rely on):
 //  - Coordinates: artwork points, y up. The view shows view().bounds at view().zoom pixels per
@@ -102,8 +103,11 @@ public:
     // spatial index, the selection) is rebuilt after this call: make the edits before the next
     // call into the workbench, and ask again for later ones.
     Document& mutableDocument();
-    void setDocument(Document document);  // clears undo and redo, resets the view
-    void newDocument();
+    // Clears undo and redo and resets the view. With a tool current, it starts afresh as on a
+    // document change in a host: a gesture in progress is cancelled (cancelGesture) in the old
+    // document, the tool gets "AI Deselect" there, then a "Workbench"/"New Document" record
+    // carries the notifications of the new document, and the tool gets "AI Select".
+    void setDocument(Document document);    void newDocument();
 
     // ---- registries -------------------------------------------------------------------------
     const std::vector<ToolInfo>& tools() const;
@@ -127,6 +131,14 @@ public:
     CWResult mouseDrag(float x, float y, uint16_t modifiers = 0);
     CWResult mouseUp(float x, float y, uint16_t modifiers = 0);
     CWResult click(float x, float y, uint16_t modifiers = 0); // down then up; first non-zero result
+    // Escape: the current tool starts over and nothing of a gesture in progress stays. The tool
+    // gets its release where the press began (any dialog that opens is cancelled) and "AI
+    // Deselect"; the document (art, selection, dictionary) goes back to its state at the press in
+    // a "Workbench"/"Cancel Gesture" record, which makes no undo step and leaves the redo list as
+    // it was; then the tool gets "AI Select". Without a press in progress only the deselection
+    // and selection are sent (a construction of several clicks is dropped). Returns the first
+    // result other than 0; throws Error when no tool is selected.
+    CWResult cancelGesture();
     // The modifier keys change while the pointer rests: the tool-modifiers notification to the
     // active notifiers of that type (none: nothing is sent, 0 is returned).
     CWResult setModifiers(uint16_t modifiers);

@@ -100,6 +100,13 @@ TEST_F(CurvewrightRun, AFailingStepIsReportedWithItsLineAndNothingIsWritten) {
     EXPECT_EQ(nothing.exit, 1);
     EXPECT_NE(nothing.err.find("undo.cws:1: 'undo': there is nothing to undo"), std::string::npos) << nothing.err;
 
+    WriteText(Path("escape.cws"), "escape\n");
+    const Outcome noTool = Run("run escape.cws");
+    EXPECT_EQ(noTool.exit, 1);
+    EXPECT_NE(noTool.err.find("escape.cws:1: 'escape': no tool is selected: there is nothing for Escape to cancel"),
+              std::string::npos)
+        << noTool.err;
+
     WriteText(Path("dialog.cws"), "dialog JoinPathsDialog press 1\n");
     const Outcome unused = Run("run dialog.cws");
     EXPECT_EQ(unused.exit, 1);

@@ -27,6 +27,9 @@ TEST_F(CurvewrightRun, HelpTellsTheStepsAndTheTools) {
     const Outcome click = Run("help click");
     EXPECT_EQ(click.exit, 0);
     EXPECT_NE(click.out.find("example: click 100 100 option"), std::string::npos) << click.out;
+    const Outcome escape = Run("help escape");
+    EXPECT_EQ(escape.exit, 0);
+    EXPECT_NE(escape.out.find("escape\n  press Escape: a press in progress is cancelled"), std::string::npos) << escape.out;
     const Outcome tool = Run("help cwr FILLET");
     EXPECT_EQ(tool.exit, 0) << tool.err;
     EXPECT_NE(tool.out.find("in a script: tool CWR Fillet"), std::string::npos) << tool.out;

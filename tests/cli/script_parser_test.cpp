@@ -26,7 +26,7 @@ TEST(ScriptParser, EveryStep) {
         {"tool CWR Fillet", Kind::Tool}, {"options", Kind::Options}, {"select a b", Kind::Select},
         {"select all", Kind::SelectAll}, {"select none", Kind::SelectNone}, {"select-anchors p 0 2", Kind::SelectAnchors},
         {"move 1 2", Kind::Move}, {"down 1 2", Kind::Down}, {"drag 1 2", Kind::Drag}, {"up 1 2", Kind::Up},
-        {"click 1 2 shift", Kind::Click}, {"keys option", Kind::Keys}, {"menu CurvewrightJoinPaths", Kind::Menu},
+        {"click 1 2 shift", Kind::Click}, {"escape", Kind::Escape}, {"keys option", Kind::Keys}, {"menu CurvewrightJoinPaths", Kind::Menu},
         {"dialog JoinPathsDialog press 1", Kind::Dialog}, {"zoom 2", Kind::Zoom}, {"units mm", Kind::Units},
         {"pref FilletAsk false", Kind::Pref}, {"undo", Kind::Undo}, {"redo", Kind::Redo}, {"record on", Kind::Record},
         {"play 1 dialog", Kind::Play},
@@ -105,6 +105,7 @@ TEST(ScriptParser, ALineThatDoesNotParseNamesItsPlace) {
         {"play 0", "s.cws:1:6: recorded events count from 1"},
         {"play 1 loud", "s.cws:1:8: expected 'dialog' or nothing"},
         {"undo 2", "s.cws:1:6: undo takes nothing after it"},
+        {"escape now", "s.cws:1:8: escape takes nothing after it"},
         {"click 1e39 0", "s.cws:1:7: the coordinate is out of range"},
     };
     for (const Case& c : cases) {

@@ -156,6 +156,39 @@ TEST_F(WebServerTest, NumbersTheHostCannotHoldAreRefusedAndTheDrawingStaysAsItWa
     EXPECT_EQ(Drawing(), drawing);
 }
 
+// Escape takes back a press in progress, and a drawing opened in the middle of one starts the
+// tool afresh: in both, the first clicks after it make the arc they make in a new session.
+TEST_F(WebServerTest, EscapeAndOpenLeaveNoGestureBehind) {
+    Start(kThreeLines);
+    const std::string drawing = Drawing();
+    // The pointer moves to each point before it is pressed there, as on the page.
+    std::vector<json> threeClicks;
+    for (const auto& [x, y] : {std::pair{100, 50}, {200, 50}, {150, 80}})
+        for (const char* type : {"move", "down", "up"}) threeClicks.push_back(Pointer(type, x, y));
+    const auto arcMade = [&] {
+        json frame;
+        for (const json& event : threeClicks) frame = Post(event).second;
+        return frame.value("undo", json()) == "Undo Arc" && Drawing() != drawing;
+    };
+    const std::vector<json> pressed = {Tool("CWR Arc by three points"), Pointer("move", 100, 50), Pointer("down", 100, 50),
+                                       Pointer("drag", 200, 50), Pointer("up", 200, 50), Pointer("move", 150, 80),
+                                       Pointer("down", 150, 80), Pointer("drag", 160, 85)};
+    for (const json& event : pressed) ASSERT_EQ(Post(event).first, 200) << event;
+    const auto [status, escaped] = Post(json{{"type", "escape"}});
+    EXPECT_EQ(status, 200);
+    EXPECT_FALSE(escaped.contains("error")) << escaped;
+    EXPECT_EQ(Drawing(), drawing);
+    EXPECT_EQ(escaped.value("undo", json()), nullptr);
+    EXPECT_TRUE(arcMade());
+
+    for (const json& event : pressed) ASSERT_EQ(Post(event).first, 200) << event;
+    const auto [openStatus, opened] = Post(json{{"type", "open"}, {"svg", kThreeLines}, {"name", "again.svg"}});
+    EXPECT_EQ(openStatus, 200);
+    EXPECT_FALSE(opened.contains("error")) << opened;
+    EXPECT_EQ(opened.value("undo", json()), nullptr);
+    EXPECT_TRUE(arcMade());
+}
+
 TEST_F(WebServerTest, ABodyThatIsNotUtf8IsABadRequestWithAMessage) {
     Start();
     const auto [status, answer] = Post(std::string("{\"type\":\"state\",\"x\":\"\xff\xfe\"}"));

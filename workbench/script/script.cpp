@@ -83,6 +83,9 @@ public:
             step.x = Coordinate(1);
             step.y = Coordinate(2);
             if (tokens_.size() == 4) step.modifiers = Modifiers(3);
+        } else if (word == "escape") {
+            step.kind = Kind::Escape;
+            Count(1, 1, "escape takes nothing after it");
         } else if (word == "keys") {
             step.kind = Kind::Keys;
             Count(2, 2, "keys needs the modifier keys held (0 for none)");
@@ -264,6 +267,8 @@ const std::vector<StepReference> kStepReference = {
     {"up", "X Y [MODS]", "release the button there (dragging there first if the pointer is elsewhere)", "up 120 80"},
     {"click", "X Y [MODS]", "press and release there (the pointer moves there first if it is elsewhere)",
      "click 100 100 option"},
+    {"escape", "", "press Escape: a press in progress is cancelled (nothing of it stays in the drawing, its dictionary "
+     "or the undo history) and the tool starts over", "escape"},
     {"keys", "MODS", "the modifier keys held change while the pointer rests (0: none)", "keys shift+option"},
     {"snap", "on|off", "snapping of clicks to nearby art and the page (on at the start)", "snap off"},
     {"menu", "NAME", "run the menu item with this name or label", "menu Join Paths"},
@@ -448,6 +453,7 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
                     result = pointer.reach(workbench, step);
                     result = Either(result, workbench.click(step.x, step.y, step.modifiers));
                     break;
+                case Kind::Escape: result = workbench.cancelGesture(); break;
                 case Kind::Keys: result = workbench.setModifiers(step.modifiers); break;
                 case Kind::Menu: result = workbench.runMenu(MenuItemNamed(workbench, step.name)); break;
                 case Kind::Dialog:

@@ -6,6 +6,7 @@
 //   select-anchors ID I...          select only these anchors (from 0) of the path ID
 //   move|down|drag|up|click X Y [MODS]   a down, up or click away from the pointer first moves
 //                                   (or, with the button down, drags) it there
+//   escape                          cancel a press in progress; the tool starts over
 //   keys MODS                       the modifier keys change while the pointer rests
 //   menu NAME                       "AI Go" for the menu item registered under NAME
 //   dialog NAME STEP...             answer the next dialog NAME: set ITEM NUMBER, check ITEM 0|1,
@@ -46,7 +47,7 @@ public:
 struct ScriptStep {
     enum class Kind {
         Tool, Options, Select, SelectAll, SelectNone, SelectAnchors, Move, Down, Drag, Up, Click,
-        Keys, Menu, Dialog, Zoom, Units, Pref, Undo, Redo, Record, Play, Snap, Fail
+        Escape, Keys, Menu, Dialog, Zoom, Units, Pref, Undo, Redo, Record, Play, Snap, Fail
     };
     Kind kind = Kind::Options;
     int line = 0;

@@ -454,7 +454,6 @@ struct WebServer::Impl {
     std::shared_ptr<std::promise<json>> reply;  // where the frame of the current event goes
     DialogSession* dialog = nullptr;            // the modal dialog now open
     bool buttonDown = false;
-    CWRealPoint pressedAt{};
     size_t urlsSent = 0;
     // The file Save writes: the served file until the page opens another drawing, which only
     // Save As can keep. onDisk is what it held when read or last saved.
@@ -653,7 +652,6 @@ struct WebServer::Impl {
             if (type == "move") bench->trackCursor(x, y, mods());
             if (type == "down") {
                 buttonDown = true;
-                pressedAt = {x, y};
                 bench->mouseDown(x, y, mods());
             }
             if (type == "drag") bench->mouseDrag(x, y, mods());
@@ -668,16 +666,9 @@ struct WebServer::Impl {
             return;
         }
         if (type == "escape") {
-            // A press in progress ends where it began, and the tool starts over.
-            if (buttonDown) {
-                buttonDown = false;
-                bench->mouseUp(pressedAt.x, pressedAt.y, 0);
-            }
-            if (const ToolInfo* tool = bench->currentTool()) {
-                const std::string title = tool->title;
-                bench->deselectTool();
-                bench->selectTool(title);
-            }
+            // Escape with the host's own selection tool has nothing to cancel.
+            buttonDown = false;
+            if (bench->currentTool() != nullptr) bench->cancelGesture();
             return;
         }
         if (type == "options") {

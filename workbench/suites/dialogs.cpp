@@ -202,6 +202,13 @@ private:
 void runDriver(HostState& host, OpenDialog& dialog)
 {
     Session session(host, dialog);
+    if (host.cancellingGesture) {
+        // The user pressed Escape: nothing the release would ask about is wanted.
+        session.apply(DialogStep{DialogStep::Kind::Press, CW_ITEM_CANCEL, 0.0});
+        if (!dialog.closed)
+            closeDialog(dialog, CW_ITEM_CANCEL);
+        return;
+    }
     if (host.dialogDriver) {
         host.dialogDriver(session);
     } else if (!host.dialogQueue.empty()) {

@@ -228,7 +228,7 @@ CWResult HostState::userMessage(const char* caller, const char* selector, void* 
     return result;
 }
 
-void HostState::hostAction(const char* name, const std::function<void()>& action)
+void HostState::hostAction(const char* name, const std::function<void()>& action, bool documentChanged)
 {
     endGesture();
     const SelectionState selectionBefore = selectionState();
@@ -239,7 +239,7 @@ void HostState::hostAction(const char* name, const std::function<void()>& action
     try {
         action();
         if (piMain != nullptr)
-            followUps(selectionBefore, false);
+            followUps(selectionBefore, documentChanged);
     } catch (...) {
         building.reset();
         throw;
@@ -329,8 +329,54 @@ void HostState::openTransaction(bool gesture)
 
 void HostState::endGesture()
 {
-    if (transaction.open && transaction.gesture)
+    if (gestureOpen())
         closeTransaction();
+}
+
+CWResult HostState::cancelGesture(std::exception_ptr& failure)
+{
+    const int tool = currentTool;
+    const bool inGesture = gestureOpen();
+    CWResult first = CW_OK;
+    const auto keep = [&](const std::function<CWResult()>& step) {
+        try {
+            const CWResult result = step();
+            if (first == CW_OK)
+                first = result;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    if (tool >= 0 && piMain != nullptr) {
+        // The release lets the tool end the gesture the way it always does (its preview art goes,
+        // its picks are used up); whatever the release makes is rolled back below.
+        if (inGesture) {
+            cancellingGesture = true;
+            keep([&] { return toolMessage(CW_SEL_MOUSE_UP, pressedAt.x, pressedAt.y, 0, kEventUp, false); });
+            cancellingGesture = false;
+        }
+        currentTool = -1;
+        keep([&] { return toolSelector(tool, CW_SEL_DESELECT, !inGesture); });
+    }
+    if (inGesture) {
+        const std::shared_ptr<const Document> before = std::move(transaction.before);
+        const bool contentChanged = transaction.contentChanged;
+        transaction = Transaction{};
+        if (before)
+            hostAction("Cancel Gesture", [&] { restore(*before); }, contentChanged);
+    }
+    return first;
+}
+
+CWResult HostState::toolSelector(int toolIndex, const char* selector, bool endsTransaction)
+{
+    const ToolInfo& tool = tools[static_cast<size_t>(toolIndex)];
+    CWToolMessage message{};
+    message.d = hostMessage(tool.handle);
+    CWEvent event{};
+    message.event = &event;
+    return userMessage(CW_CALLER_TOOL, selector, &message, tool.title, endsTransaction);
 }
 
 // ---- tool messages ------------------------------------------------------------------------------

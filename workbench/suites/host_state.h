@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -308,6 +309,9 @@ struct HostState {
     std::vector<std::string> refusals;
     CWRealPoint lastToolCursor{};
     uint32_t eventTime = 0;
+    CWRealPoint pressedAt{};          // where the button of the gesture in progress went down
+    // A gesture is being cancelled: a dialog its release opens is answered with Cancel.
+    bool cancellingGesture = false;
 
     // undo
     std::vector<UndoStep> undoStack;
@@ -418,8 +422,19 @@ struct HostState {
                          std::string target, bool endsTransaction = true);
     // A host action that sends no message of its own (selection, undo, zoom): a "Workbench"
     // trace record carrying the follow-ups.
-    void hostAction(const char* name, const std::function<void()>& action);
+    void hostAction(const char* name, const std::function<void()>& action, bool documentChanged = false);
+    bool gestureOpen() const { return transaction.open && transaction.gesture; }
     void endGesture();
+    // Ends the gesture in progress without a trace of it: the tool gets its release where the
+    // press began (a dialog it opens is cancelled) and the "AI Deselect", both inside the
+    // gesture's transaction; then the document goes back to its state at the press and the
+    // transaction is dropped, so neither the undo nor the redo list changes. Without a gesture in
+    // progress only the "AI Deselect" is sent. No tool is current afterwards. Returns the first
+    // result other than CW_OK; the first host error on the way is kept in `failure` (the rest is
+    // done all the same).
+    CWResult cancelGesture(std::exception_ptr& failure);
+    // "AI Select", "AI Deselect" or "AI Reselect" to tool `toolIndex`.
+    CWResult toolSelector(int toolIndex, const char* selector, bool endsTransaction = true);
     void openTransaction(bool gesture);
     std::string closeTransaction();  // the name of the undo step made, or ""
     // After a transaction that left the artwork as it was before it: art (and layers) it changed

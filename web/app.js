@@ -181,8 +181,11 @@ canvas.addEventListener("pointerdown", (e) => {
   send({ type: "down", ...p, mods: modsOf(e) });
 });
 
-canvas.addEventListener("pointermove", (e) => {
-  const inputAt = performance.now();
+// Moves are taken as the input arrives (pointerrawupdate) where the browser offers it: a
+// pointermove waits for the next frame, so its answer could only be painted a frame later.
+const POINTER_MOVED = "onpointerrawupdate" in window ? "pointerrawupdate" : "pointermove";
+canvas.addEventListener(POINTER_MOVED, (e) => {
+  const inputAt = e.timeStamp;
   const at = canvasPoint(e);
   if (state.panning) {
     const { at: from, left, top } = state.panning;

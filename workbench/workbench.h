@@ -174,6 +174,8 @@ public:
     // ---- dialogs ----------------------------------------------------------------------------
     void queueDialog(std::string name, std::vector<DialogStep> steps);
     size_t queuedDialogs() const;
+    // Forgets the answers queued for dialogs that have not opened.
+    void dropQueuedDialogs();
     void setDialogDriver(DialogDriver driver);   // replaces the queue; empty: back to the queue
     const std::vector<DialogRecord>& dialogsShown() const;
 

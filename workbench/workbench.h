@@ -10,6 +10,7 @@
 //  - added Workbench::lastSnap() (what the last snapTrack snapped to, for tests and the web page).
 //  - added Workbench::takeRefusals() (edits the host refused because of a locked or hidden layer).
 //  - added Workbench::callCounts() (every operation called so far, for sweeping failures).
+//  - added Workbench::dropQueuedDialogs() (answers for dialogs that never opened, for sweeping failures).
 //
 // Host rules fixed by this workbench (what a test may rely on):
 //  - Coordinates: artwork points, y up. The view shows view().bounds at view().zoom pixels per

@@ -333,6 +333,7 @@ void Workbench::queueDialog(std::string name, std::vector<DialogStep> steps)
 }
 
 size_t Workbench::queuedDialogs() const { return impl_->dialogQueue.size(); }
+void Workbench::dropQueuedDialogs() { impl_->dialogQueue.clear(); }
 void Workbench::setDialogDriver(DialogDriver driver) { impl_->dialogDriver = std::move(driver); }
 const std::vector<DialogRecord>& Workbench::dialogsShown() const { return impl_->dialogsShown; }
 

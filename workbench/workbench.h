@@ -11,6 +11,7 @@
 //  - added Workbench::takeRefusals() (edits the host refused because of a locked or hidden layer).
 //  - added Workbench::callCounts() (every operation called so far, for sweeping failures).
 //  - added Workbench::cancelGesture() (Escape); setDocument starts the current tool afresh.
+//  - added Workbench::dropQueuedDialogs() (answers for dialogs that never opened, for sweeping failures).
 //
 // Host rules fixed by this workbench (what a test may rely on):
 //  - Coordinates: artwork points, y up. The view shows view().bounds at view().zoom pixels per
@@ -186,6 +187,8 @@ public:
     // ---- dialogs ----------------------------------------------------------------------------
     void queueDialog(std::string name, std::vector<DialogStep> steps);
     size_t queuedDialogs() const;
+    // Forgets the answers queued for dialogs that have not opened.
+    void dropQueuedDialogs();
     void setDialogDriver(DialogDriver driver);   // replaces the queue; empty: back to the queue
     const std::vector<DialogRecord>& dialogsShown() const;
 

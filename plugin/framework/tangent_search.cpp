@@ -4,12 +4,12 @@
 
 #include "framework/path_access.h"
 #include "framework/tool_support.h"
+#include "geometry/errors.h"
 #include "geometry/input_aids.h"
 #include "host/error.h"
 #include "host/host_call.h"
 #include "host/units.h"
 
-#include <exception>
 #include <vector>
 
 namespace Tools {
@@ -51,28 +51,33 @@ std::optional<geometry::TangentCircle> FindTangentCircle(HostServices& host, con
                                                          const geometry::PathHit& hitB,
                                                          geometry::Point2 reference, bool useHits,
                                                          double radius, geometry::TangentGridCache& cache) {
-    try {
-        const auto pathA = static_cast<CWArt>(hitA.art);
-        const auto pathB = static_cast<CWArt>(hitB.art);
-        const geometry::PathPosition pickA = HitToPathPosition(host, hitA);
-        const geometry::PathPosition pickB = HitToPathPosition(host, hitB);
-        const std::vector<geometry::CubicSegment> piecesA = ReadPieces(host, pathA);
-        const std::vector<geometry::CubicSegment> otherPieces =
-            pathB == pathA ? std::vector<geometry::CubicSegment>{} : ReadPieces(host, pathB);
-        const std::vector<geometry::CubicSegment>& piecesB = pathB == pathA ? piecesA : otherPieces;
+    const auto pathA = static_cast<CWArt>(hitA.art);
+    const auto pathB = static_cast<CWArt>(hitB.art);
+    // A pick whose art is gone (undone since) or that names no piece has no circle; a host read
+    // that fails is no answer at all and is thrown.
+    if (hitA.present == 0 || hitB.present == 0) return std::nullopt;
+    if (!IsLivePathArt(host, pathA) || !IsLivePathArt(host, pathB)) return std::nullopt;
+    const std::optional<geometry::PathPosition> pickA = PathPositionOfHit(host, hitA);
+    const std::optional<geometry::PathPosition> pickB = PathPositionOfHit(host, hitB);
+    if (!pickA || !pickB) return std::nullopt;
+    const std::vector<geometry::CubicSegment> piecesA = ReadPieces(host, pathA);
+    const std::vector<geometry::CubicSegment> otherPieces =
+        pathB == pathA ? std::vector<geometry::CubicSegment>{} : ReadPieces(host, pathB);
+    const std::vector<geometry::CubicSegment>& piecesB = pathB == pathA ? piecesA : otherPieces;
 
-        geometry::TangentSearch search =
-            useHits ? geometry::StartTangentSearch(geometry::ToPoint2(hitA.point), geometry::ToPoint2(hitB.point), true)
-                    : geometry::StartTangentSearch(reference, reference, false);
-        if (!geometry::SearchTangentCircle(search, {pathA, piecesA, pickA}, {pathB, piecesB, pickB},
-                                           reference, radius, &cache)) {
+    geometry::TangentSearch search =
+        useHits ? geometry::StartTangentSearch(geometry::ToPoint2(hitA.point), geometry::ToPoint2(hitB.point), true)
+                : geometry::StartTangentSearch(reference, reference, false);
+    try {
+        if (!geometry::SearchTangentCircle(search, {pathA, piecesA, *pickA}, {pathB, piecesB, *pickB}, reference,
+                                           radius, &cache)) {
             return std::nullopt;
         }
-        return search.circle;
-    } catch (const std::exception&) {
-        // Host errors, unreadable hits and kernel argument errors alike: no circle.
+    } catch (const geometry::InvalidArgument&) {
+        // Pieces the kernel cannot work on: no circle.
         return std::nullopt;
     }
+    return search.circle;
 }
 
 }  // namespace Tools

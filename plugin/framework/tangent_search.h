@@ -28,9 +28,10 @@ double DraggedRadius(geometry::Point2 from, geometry::Point2 to, uint16_t modifi
 // The circle of the radius touching the paths of the two hits near where they were picked.
 // With useHits each solution is scored by the distances of its contacts from the two hit
 // points; otherwise by the distance of its centre from `reference`, and the nearest wins. The
-// result's radius is left for the caller. Every failure, a host error reading the paths
-// included, is reported as nothing. The cache, kept by the tool, carries the solver's work from
-// one search to the next over the same pieces.
+// result's radius is left for the caller. Nothing when there is no such circle, a hit is missing
+// or names no piece, or its art is gone; a host error reading the paths is thrown as ai::Error.
+// The cache, kept by the tool, carries the solver's work from one search to the next over the
+// same pieces.
 std::optional<geometry::TangentCircle> FindTangentCircle(HostServices& host, const geometry::PathHit& hitA,
                                                          const geometry::PathHit& hitB,
                                                          geometry::Point2 reference, bool useHits,

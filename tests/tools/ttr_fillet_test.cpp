@@ -121,6 +121,15 @@ protected:
         lineB_ = addPath({Corner({200, 0}), Corner({400, 400})}, false);
         before_ = allArt();
     }
+    // A fresh drawing of the crossing lines, the tool chosen with Ask as given and line A picked.
+    void pickFirstLineAfresh(const char* tool, const char* askKey, bool ask) {
+        bench().newDocument();
+        addCrossingLines();
+        bench().setPreference("Curvewright", askKey, ask);
+        select(tool);
+        move(kPickA);
+        click(kPickA);
+    }
     void pickBothLines(uint16_t releaseModifiers = 0) {
         move(kPickA);
         click(kPickA);
@@ -431,6 +440,67 @@ TEST_F(TangentToolsTest, EditOptionsStoreEachToolsOwnSettings) {
         EXPECT_EQ(preference(c.askKey), 0.0);
         EXPECT_EQ(preference(c.otherRadiusKey), std::nullopt);
         EXPECT_TRUE(added().empty()) << "the dialog without a preview target made art";
+    }
+}
+
+}  // namespace
+}  // namespace tooltest
+
+namespace tooltest {
+namespace {
+
+// ---- failures ------------------------------------------------------------------------------
+
+// What the failing host calls answer: no code the host gives for a missing key or art.
+constexpr CWResult kHostError = 42;
+
+struct ToolKeys {
+    const char* tool;
+    const char* askKey;
+};
+constexpr ToolKeys kBothTools[] = {{kTangentCircle, "CircleTTRAsk"}, {kFillet, "FilletAsk"}};
+
+// A read of the picked paths that fails while the circle is sought is the host's error, not "no
+// circle": the move answers it, and once the host reads again the tool finds the circle.
+TEST_F(TangentToolsTest, AFailedReadOfThePathsIsReportedNotTakenForNoCircle) {
+    for (const ToolKeys& t : kBothTools) {
+        for (const char* operation : {"artGetType", "pathGetClosed", "pathGetSegmentCount", "pathGetSegments"}) {
+            SCOPED_TRACE(std::string(t.tool) + ", " + operation);
+            pickFirstLineAfresh(t.tool, t.askKey, false);
+            bench().failOperation({operation, kHostError, 1, false, nullptr});
+            EXPECT_EQ(bench().trackCursor(static_cast<float>(kPickB.x), static_cast<float>(kPickB.y)), kHostError);
+            bench().clearFailures();
+            move(kPickB);
+            click(kPickB);
+            EXPECT_EQ(added().size(), 1u);
+        }
+    }
+}
+
+// A dialog that cannot open once its preview is in the document takes the preview back (the
+// fillet's sources shown again) and keeps the pick: the next release asks again and makes the
+// result.
+TEST_F(TangentToolsTest, ADialogThatCannotOpenTakesItsPreviewBack) {
+    for (const ToolKeys& t : kBothTools) {
+        SCOPED_TRACE(t.tool);
+        pickFirstLineAfresh(t.tool, t.askKey, true);
+        move(kPickB);
+        // The preview's art is made; the redraw of the annotations after it fails.
+        bool armed = false;
+        bench().setOperationHook("artNew", [&] {
+            if (armed) return;
+            armed = true;
+            bench().failOperation({"viewGetCurrent", kHostError, 1, true, nullptr});
+        });
+        EXPECT_EQ(bench().click(static_cast<float>(kPickB.x), static_cast<float>(kPickB.y)), kHostError);
+        bench().setOperationHook("artNew", {});
+        bench().clearFailures();
+        EXPECT_TRUE(armed);
+        EXPECT_TRUE(added().empty()) << "the preview was left behind";
+        EXPECT_EQ(art(lineA_).userAttributes & CW_ATTR_HIDDEN, 0);
+        EXPECT_EQ(art(lineB_).userAttributes & CW_ATTR_HIDDEN, 0);
+        up(kPickB);
+        EXPECT_EQ(added().size(), 1u);
     }
 }
 

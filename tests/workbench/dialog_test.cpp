@@ -160,6 +160,19 @@ TEST_F(DialogTest, AnAnswerForAnotherDialogIsAnError)
     EXPECT_EQ(bench().queuedDialogs(), 1u);
 }
 
+// Dropped answers are not used: the next dialog gets the answer queued after them.
+TEST_F(DialogTest, DroppedAnswersAreNotUsed)
+{
+    bench().queueDialog("OtherDialog", {{Step::Kind::Press, 1, 0}});
+    bench().queueDialog("TestDialog", {{Step::Kind::Press, 1, 0}});
+    bench().dropQueuedDialogs();
+    EXPECT_EQ(bench().queuedDialogs(), 0u);
+    bench().queueDialog("TestDialog", {{Step::Kind::Press, 2, 0}});
+    bench().runMenu(TM_MENU_NAME);
+    EXPECT_EQ(state_.itemHit, CW_ITEM_CANCEL);
+    EXPECT_EQ(bench().queuedDialogs(), 0u);
+}
+
 struct BadStepCase {
     const char* name;
     std::vector<Step> steps;

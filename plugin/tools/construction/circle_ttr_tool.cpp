@@ -110,7 +110,7 @@ int ToolCircleTTR::cursorId() const {
 void ToolCircleTTR::enterIdle(const ToolEvent& /*event*/) {
     clearPicks();
     circleValid_ = false;
-    ai::Check(removePreviewArt());
+    ai::Check(removePreview());
 }
 
 void ToolCircleTTR::secondHitTestAndSolve(const ToolEvent& event) {
@@ -143,7 +143,7 @@ void ToolCircleTTR::finish(const ToolEvent& event) {
         },
         [this] {
             // Should the removal fail as well, the first failure is the one reported.
-            (void)removePreviewArt();
+            (void)removePreview();
             stateMachine_.current = nullptr;
         });
 }
@@ -177,14 +177,14 @@ CWArt ToolCircleTTR::createCircle() {
 
 // Forgotten even when the removal is refused: the preview was made in the gesture that removes
 // it, so undoing that gesture takes it, and a handle kept would outlive its art.
-CWResult ToolCircleTTR::removePreviewArt() {
+CWResult ToolCircleTTR::removePreview() {
     const CWArt art = std::exchange(previewArt_, nullptr);
     return art != nullptr ? Host().artDispose(art) : CW_OK;
 }
 
 CWResult ToolCircleTTR::preview(double radius, bool on) {
     invalidateToolAnnotations(*this);
-    ai::Check(removePreviewArt());
+    ai::Check(removePreview());
     if (on) {
         solveAtPicks(radius);
         previewArt_ = createCircle();

@@ -34,6 +34,7 @@ public:
     void editOptions(CWToolMessage* message) override;
 
     CWResult preview(double radius, bool on) override;
+    CWResult removePreview() override;
 
 private:
     static const FsmState<ToolCircleTTR> kStates[];
@@ -52,7 +53,6 @@ private:
     void solve(double radius, geometry::Point2 reference);
     void solveAtPicks(double radius);
     CWArt createCircle();
-    CWResult removePreviewArt();
 
     CWRealPoint pointer_{0, 0};
     CWRealPoint dragPointer_{0, 0};

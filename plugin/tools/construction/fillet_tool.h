@@ -27,6 +27,7 @@ public:
     int cursorId();
 
     CWResult preview(double radius, bool on) override;
+    CWResult removePreview() override;
 
 private:
     static const FsmState<ToolFillet> kStates[];
@@ -44,7 +45,6 @@ private:
     // fillet cannot be built (nothing is left in the document then).
     CWArt makeFilletArt();
     void commit();
-    CWResult removePreview();
 
     CWArt previewArt_ = nullptr;
     CWArt hiddenA_ = nullptr;

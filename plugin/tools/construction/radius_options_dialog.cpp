@@ -133,6 +133,8 @@ RadiusOptionsAnswer AskForRadius(TTRCallbackPreview& tool, bool& dialogOpen, con
         return answer;
     } catch (...) {
         dialogOpen = false;
+        // Should the removal fail as well, the first failure is the one reported.
+        (void)tool.removePreview();
         throw;
     }
 }

@@ -16,6 +16,8 @@ class TTRCallbackPreview {
 public:
     // The host's answer to the redraw (not used by the dialog).
     virtual CWResult preview(double radius, bool on) = 0;
+    // Takes whatever the previews put in the document out again; the answer is the first refusal.
+    virtual CWResult removePreview() = 0;
 
 protected:
     ~TTRCallbackPreview() = default;
@@ -55,7 +57,8 @@ RadiusOptionsAnswer RunRadiusOptions(TTRCallbackPreview* previewTarget, CWPlugin
 bool AsksForRadius(const BoolPreference& ask, const CWToolMessage* message);
 
 // The dialog for a finished pick, with the tool as preview target and `dialogOpen` set while it
-// is open. Should it not open, the pick stays for another release.
+// is open. Should it not open, the pick stays for another release and the preview it may have
+// shown is taken back.
 RadiusOptionsAnswer AskForRadius(TTRCallbackPreview& tool, bool& dialogOpen, const CWToolMessage* message,
                                  const char* title, const RadiusOptionsKeys& keys);
 }  // namespace Tools

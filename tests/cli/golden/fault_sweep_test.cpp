@@ -296,9 +296,12 @@ TEST_P(FaultSweep, EveryFailedHostCallIsReportedOrHarmless) {
                 const auto anew = Faulted(name, script, s, gesture, operation, nth);
                 wb::Workbench& other = *anew.session->bench;
                 // The user first finishes the spoilt gesture (lets the button go), then starts over.
+                // Answers queued for dialogs the spoilt attempt never opened are the script's, not
+                // the user's: starting over queues them again.
                 (void)wb::RunScript(other, Steps(script, s + 1, gestureEnd));
                 other.setDocument(*anew.atGesture);
                 other.setView(*anew.viewAtGesture);
+                other.dropQueuedDialogs();
                 if (!carriesOn(other, gesture))
                     fail("neither the step nor the gesture played again gave the fault-free drawing");
             }

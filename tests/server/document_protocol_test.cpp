@@ -201,7 +201,11 @@ TEST_F(WebServerTest, DeltasBringAnOlderCopyToWhatAFreshCopyHolds) {
         json frame;
         for (const json& event : step.events) {
             const auto [status, answer] = Post(event);
-            ASSERT_EQ(status, 200) << event << " -> " << answer;
+            // An undo or redo of the seeded run may find nothing to take back: refused, and the
+            // drawing as it was.
+            const bool nothingToTakeBack =
+                status == 422 && answer.value("error", std::string()).rfind("there is nothing to ", 0) == 0;
+            ASSERT_TRUE(status == 200 || nothingToTakeBack) << event << " -> " << answer;
             frame = answer;
         }
         ASSERT_TRUE(frame["dialog"].is_null()) << frame;

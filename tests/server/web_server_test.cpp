@@ -189,6 +189,16 @@ TEST_F(WebServerTest, EscapeAndOpenLeaveNoGestureBehind) {
     EXPECT_TRUE(arcMade());
 }
 
+// Undo and Redo with nothing to take back did nothing: they say so rather than answer success.
+TEST_F(WebServerTest, UndoAndRedoWithNothingToTakeBackSaySo) {
+    Start(kThreeLines);
+    for (const auto& [type, message] : {std::pair{"undo", "there is nothing to undo"}, {"redo", "there is nothing to redo"}}) {
+        const auto [status, frame] = Post(json{{"type", type}});
+        EXPECT_EQ(status, 422) << type;
+        EXPECT_EQ(frame.value("error", std::string()), message);
+    }
+}
+
 TEST_F(WebServerTest, ABodyThatIsNotUtf8IsABadRequestWithAMessage) {
     Start();
     const auto [status, answer] = Post(std::string("{\"type\":\"state\",\"x\":\"\xff\xfe\"}"));

@@ -680,11 +680,11 @@ struct WebServer::Impl {
             return;
         }
         if (type == "undo") {
-            bench->undo();
+            if (!bench->undo()) throw Error("there is nothing to undo");
             return;
         }
         if (type == "redo") {
-            bench->redo();
+            if (!bench->redo()) throw Error("there is nothing to redo");
             return;
         }
         if (type == "select") {

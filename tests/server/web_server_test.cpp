@@ -243,6 +243,22 @@ TEST_F(WebServerTest, TheDownloadNamesTheServedFileQuotedAndEncoded) {
 
 // ---- bodies and connections ----------------------------------------------------------------------
 
+// A request from another site is refused before its body is read: the answer ends the
+// connection, so a client does not send its next request where the unread body still waits.
+TEST_F(WebServerTest, ARefusedRequestEndsItsConnection) {
+    Start();
+    RawConnection connection(Port());
+    ASSERT_TRUE(connection.connected());
+    const std::string body = R"({"type":"undo"})";
+    ASSERT_TRUE(connection.send("POST /api/event HTTP/1.1\r\n" + HostHeader(Port()) +
+                                "Origin: http://attacker.example\r\nContent-Type: application/json\r\n"
+                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+    const std::string response = connection.receive(std::chrono::milliseconds(500));
+    EXPECT_EQ(StatusOf(response), 403);
+    EXPECT_NE(response.find("\r\nConnection: close\r\n"), std::string::npos)
+        << response.substr(0, response.find("\r\n\r\n"));
+}
+
 TEST_F(WebServerTest, AChunkedBodyStopsAtTheCap) {
     Start();
     RawConnection connection(Port());

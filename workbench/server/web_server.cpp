@@ -868,6 +868,9 @@ struct WebServer::Impl {
         http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
             if (addressedToUs(request)) return httplib::Server::HandlerResponse::Unhandled;
             response.status = 403;
+            // The body of a refused request is never read: the client must not send its next
+            // request after it on this connection, where the server would read it as the rest.
+            response.set_header("Connection", "close");
             response.set_content("this server answers only its own page on " + std::string(kLoopback) + "\n",
                                  "text/plain");
             return httplib::Server::HandlerResponse::Handled;

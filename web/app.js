@@ -3,22 +3,22 @@
 // (the module's annotations, cursor, undo names, an open dialog, the revisions of the drawing and
 // the selection). The page keeps its own copy of the drawing, fetched as it changes, draws it,
 // and turns the user's input into artwork coordinates.
-import { $, canvas, state, canvasSize, canvasPoint, toArtwork, toView, SELECTION_TOOL, UNIT_POINTS } from "./state.js";
+import { $, canvas, state, canvasSize, canvasPoint, toArtwork, toView, UNIT_POINTS } from "./state.js";
 import { send, hooks, held, eventsIdle, documentIdle } from "./protocol.js";
-import { applyDocument, placeView, resized, whenDrawn, drawingIdle, documentRevision, documentCopy, documentMode,
-         itemAt, itemsIn, svgRoot } from "./renderer.js";
+import { applyDocument, placeView, resized, whenDrawn, drawingIdle, documentRevision, documentCopy } from "./renderer.js";
 import { drawOverlay } from "./overlay.js";
 import { say, showFile, showCursor, buildToolbox, buildMenus, markTool, closeMenus } from "./ui.js";
 import { showDialog } from "./dialogs.js";
 import { measureSince, measureToPaint } from "./marks.js";
+import { pressSelection, dragSelection, releaseSelection, selectionKey, isPageTool } from "./selection.js";
+import { showLayers } from "./layers.js";
 
 // Modifier bits of the host's event record.
 const MOD_SHIFT = 0x200, MOD_OPTION = 0x800, MOD_COMMAND = 0x100, MOD_CAPSLOCK = 0x10;
 const ZOOM_STEP = 1.25, ZOOM_MIN = 0.02, ZOOM_MAX = 64;
-// A click picks art within this many pixels of the pointer; a press that moves less is a click.
-const PICK_PIXELS = 3, CLICK_SLOP = 3;
 // Events whose frames show what the user did to the drawing: measured up to the change painted.
-const CHANGES = new Set(["down", "up", "drag", "menu", "dialog", "undo", "redo", "escape", "keys", "select"]);
+const CHANGES = new Set(["down", "up", "drag", "menu", "dialog", "undo", "redo", "escape", "keys", "select",
+                         "selectAnchors", "selectAll", "moveSelection", "deleteSelection", "layerVisible", "layerLocked"]);
 
 const documentLayer = $("document-layer");
 
@@ -51,6 +51,9 @@ hooks.frame = (frame, sent) => {
     state.warningsShown = warnings;
     if (frame.warnings && frame.warnings.length) say("warning: " + frame.warnings.join("; "), true);
   }
+  // Layers, and what the host refused on them (new art on a locked or hidden layer).
+  showLayers(frame.layers);
+  if (frame.refusals) say(frame.refusals.join("; "), true);
   if (frame.error) say(frame.error, true, frame.offerSaveAs ? { label: "Save As (download)", run: actions.saveAs } : null);
   showDialog(frame.dialog);
 };
@@ -171,8 +174,8 @@ canvas.addEventListener("pointerdown", (e) => {
   canvas.setPointerCapture(e.pointerId);
   state.buttonDown = true;
   const p = toArtwork(at);
-  if (state.tool === SELECTION_TOOL) {
-    state.marquee = { start: at, end: at, target: e.target, mods: e.shiftKey };
+  if (isPageTool(state.tool)) {
+    pressSelection(at, e);
     return;
   }
   // A real pointer passes through the press position before pressing there.
@@ -196,8 +199,8 @@ canvas.addEventListener(POINTER_MOVED, (e) => {
   }
   const p = toArtwork(at);
   showPosition(p);
-  if (state.tool === SELECTION_TOOL) {
-    if (state.marquee) { state.marquee.end = at; drawOverlay(null); }
+  if (isPageTool(state.tool)) {
+    dragSelection(at);
     return;
   }
   state.pointer = p;
@@ -209,41 +212,11 @@ canvas.addEventListener("pointerup", (e) => {
   if (!state.buttonDown) return;
   state.buttonDown = false;
   const at = canvasPoint(e);
-  if (state.tool === SELECTION_TOOL) { finishSelection(at); return; }
+  if (isPageTool(state.tool)) { releaseSelection(at); return; }
   const p = toArtwork(at);
   state.pointer = p;
   send({ type: "up", ...p, mods: modsOf(e) });
 });
-
-// Click: the art under the pointer (shift toggles it); drag: every path the marquee touches.
-function finishSelection(at) {
-  const { start, target, mods } = state.marquee;
-  state.marquee = null;
-  drawOverlay(null);
-  const dragged = Math.hypot(at.x - start.x, at.y - start.y) > CLICK_SLOP;
-  let ids = [];
-  if (documentMode() === "canvas") {
-    if (dragged) {
-      const a = toArtwork(start), b = toArtwork(at);
-      ids = itemsIn(Math.min(a.x, b.x), Math.min(a.y, b.y), Math.max(a.x, b.x), Math.max(a.y, b.y));
-    } else {
-      const hit = itemAt(toArtwork(at), PICK_PIXELS / state.view.zoom);
-      if (hit !== null) ids = [hit];
-    }
-  } else if (dragged) {
-    const box = canvasSize();
-    const l = Math.min(start.x, at.x) + box.left, r = Math.max(start.x, at.x) + box.left;
-    const t = Math.min(start.y, at.y) + box.top, b = Math.max(start.y, at.y) + box.top;
-    for (const element of documentLayer.querySelectorAll("path[id], rect[id], circle[id], ellipse[id], line[id], polyline[id], polygon[id]")) {
-      const e = element.getBoundingClientRect();
-      if (e.right >= l && e.left <= r && e.bottom >= t && e.top <= b) ids.push(element.id);
-    }
-  } else {
-    const hit = target && target.closest ? target.closest("[id]") : null;
-    if (hit && documentLayer.contains(hit) && hit !== svgRoot()) ids = [hit.id];
-  }
-  send({ type: "select", ids, add: mods, toggle: mods && !dragged });
-}
 
 // A link in a drawing is part of the drawing, not a way off the page.
 documentLayer.addEventListener("click", (e) => e.preventDefault());
@@ -258,7 +231,7 @@ function onModifierKey(e) {
   const mods = modsOf(e);
   if (mods === state.mods) return;
   state.mods = mods;
-  if (state.tool !== SELECTION_TOOL) send({ type: "keys", mods });
+  if (!isPageTool(state.tool)) send({ type: "keys", mods });
 }
 
 function centre() { const { width, height } = canvasSize(); return { x: width / 2, y: height / 2 }; }
@@ -267,6 +240,7 @@ document.addEventListener("keydown", (e) => {
   if (!$("dialog-backdrop").hidden) return;
   if (e.key === " ") { state.spaceHeld = true; return; }
   onModifierKey(e);
+  if (selectionKey(e)) return;
   const command = e.ctrlKey || e.metaKey;
   if (e.key === "Escape") send({ type: "escape" });
   else if (command && e.key.toLowerCase() === "z") { e.preventDefault(); send({ type: e.shiftKey ? "redo" : "undo" }); }

@@ -1,6 +1,7 @@
 // The overlay: the selection's boxes, the marquee and what the module draws, on their own SVG
 // layer above the drawing, so that a hover repaints only this.
 import { $, state, canvasSize, toView } from "./state.js";
+import { anchorMarks, moveTransform } from "./anchors.js";
 
 const overlay = $("overlay");
 const SVG_NS = "http://www.w3.org/2000/svg";
@@ -44,13 +45,17 @@ export function drawOverlay(frame, made) {
   overlay.setAttribute("width", width);
   overlay.setAttribute("height", height);
   const shapes = [];
+  const selection = svgElement("g", { id: "selection-marks" });
+  if (moveTransform()) selection.setAttribute("transform", moveTransform());
+  shapes.push(selection);
   for (const [id, [l, t, r, b]] of selectionBoxes(frame.selectionBounds)) {
     const p = toView(l, t), q = toView(r, b);
     const box = svgElement("rect", { x: p.x - SELECTION_MARGIN, y: p.y - SELECTION_MARGIN,
       width: q.x - p.x + 2 * SELECTION_MARGIN, height: q.y - p.y + 2 * SELECTION_MARGIN, fill: "none", stroke: "#4c8dff" });
     if (id) box.dataset.selection = id;
-    shapes.push(box);
+    selection.append(box);
   }
+  selection.append(...anchorMarks(frame.selectionAnchors, svgElement));
   const moved = annotationTransform(shownView);
   for (const drawing of frame.annotations || []) {
     const group = svgElement("g", { "data-annotator": drawing.annotator });

@@ -9,7 +9,7 @@ const FOLDED = new Set(["move", "drag", "view"]);
 const BUSY_AFTER_MS = 300;
 
 // The revisions of what the page holds: the document copy, the selection, tools and menus.
-export const held = { revision: null, selection: null, static: null };
+export const held = { revision: null, selection: null, static: null, layers: null };
 
 // Set by the page: what to do with a frame, a document answer, a failure, the busy state.
 export const hooks = {
@@ -51,6 +51,7 @@ function seen() {
   if (held.revision !== null) out.revision = held.revision;
   if (held.selection !== null) out.selection = held.selection;
   if (held.static !== null) out.static = held.static;
+  if (held.layers !== null) out.layers = held.layers;
   return out;
 }
 
@@ -113,12 +114,15 @@ function merge(frame) {
   if (!("selection" in frame)) {
     frame.selection = before.selection || [];
     frame.selectionBounds = before.selectionBounds || null;
+    frame.selectionAnchors = before.selectionAnchors || null;
   }
   if (!("tools" in frame)) frame.tools = before.tools || [];
   if (!("menuItems" in frame)) frame.menuItems = before.menuItems || [];
   if (!("warnings" in frame)) frame.warnings = before.warnings || [];
   held.selection = frame.selectionRevision ?? null;
   held.static = frame.staticRevision ?? null;
+  if (!("layers" in frame)) frame.layers = before.layers || [];
+  held.layers = frame.layersRevision ?? null;
   state.frame = frame;
 }
 

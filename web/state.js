@@ -5,6 +5,7 @@ export const $ = (id) => document.getElementById(id);
 export const canvas = $("canvas");
 
 export const SELECTION_TOOL = "Selection";
+export const DIRECT_TOOL = "Direct Selection";
 export const UNIT_POINTS = { pt: 1, in: 72, mm: 72 / 25.4, cm: 72 / 2.54, px: 1, pc: 12 };
 
 export const state = {
@@ -16,7 +17,8 @@ export const state = {
   mods: 0,
   pointer: null,                 // last pointer position, artwork points
   buttonDown: false,
-  marquee: null,                 // selection tool: {start, end} in canvas pixels
+  marquee: null,                 // selection tools: {start, end} in canvas pixels
+  moveOffset: null,              // the selection dragged this far (canvas pixels), not yet sent
   panning: null,
   spaceHeld: false,
   warningsShown: null,           // the reader's warnings last put on the message line, as JSON

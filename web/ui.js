@@ -1,5 +1,5 @@
 // The chrome around the drawing: the message line, the file name, the toolbox and the menus.
-import { $, state, canvas, SELECTION_TOOL } from "./state.js";
+import { $, state, canvas, SELECTION_TOOL, DIRECT_TOOL } from "./state.js";
 import { send } from "./protocol.js";
 
 // `action`, when given, is a button after the text: { label, run }.
@@ -26,7 +26,7 @@ export function showFile(frame) {
 }
 
 export function showCursor(frame) {
-  const cursor = state.tool === SELECTION_TOOL || !frame.cursor ? "default"
+  const cursor = state.tool === SELECTION_TOOL || state.tool === DIRECT_TOOL || !frame.cursor ? "default"
                                                                   : `url("/cursors/${frame.cursor}.svg") 16 16, crosshair`;
   if (canvas.dataset.cursor !== cursor) canvas.style.cursor = canvas.dataset.cursor = cursor;
 }
@@ -41,6 +41,11 @@ export function buildToolbox(tools) {
   selection.append(toolButton({ title: SELECTION_TOOL, tooltip: "Selection (click, shift-click, drag a marquee)",
     icon: null }));
   box.append(selection);
+  const direct = document.createElement("div");
+  direct.className = "tool-set";
+  direct.append(toolButton({ title: DIRECT_TOOL, tooltip: "Direct Selection: anchors (click, shift-click, drag a marquee)",
+    icon: null, picture: DIRECT_PICTURE }));
+  box.append(direct);
   // Sets in registration order, each led by its first tool.
   const sets = new Map();
   for (const tool of tools) {
@@ -81,6 +86,10 @@ export function buildToolbox(tools) {
   markTool(state.tool);
 }
 
+// The host's own tools: a black arrow picks objects, a white one anchors.
+const SELECTION_PICTURE = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><path d="M9 4v22l6-6 4 9 3-1-4-9h8z" fill="#222"/></svg>';
+const DIRECT_PICTURE = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><path d="M9 4v22l6-6 4 9 3-1-4-9h8z" fill="#fff" stroke="#222" stroke-width="1.5"/></svg>';
+
 function toolButton(tool) {
   const button = document.createElement("button");
   button.className = "tool-button";
@@ -89,18 +98,17 @@ function toolButton(tool) {
   button.setAttribute("aria-label", tool.title);
   const image = document.createElement("img");
   image.alt = "";
-  image.src = tool.icon ? `/icons/${tool.icon}.svg` : "data:image/svg+xml," + encodeURIComponent(
-    '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><path d="M9 4v22l6-6 4 9 3-1-4-9h8z" fill="#222"/></svg>');
+  image.src = tool.icon ? `/icons/${tool.icon}.svg` : "data:image/svg+xml," + encodeURIComponent(tool.picture || SELECTION_PICTURE);
   button.append(image);
   button.addEventListener("click", () => chooseTool(tool.title));
-  button.addEventListener("dblclick", () => { if (tool.title !== SELECTION_TOOL) send({ type: "options" }); });
+  button.addEventListener("dblclick", () => { if (tool.title !== SELECTION_TOOL && tool.title !== DIRECT_TOOL) send({ type: "options" }); });
   return button;
 }
 
 function chooseTool(title) {
   state.tool = title;
   markTool(title);
-  send(title === SELECTION_TOOL ? { type: "selectionTool" } : { type: "tool", title });
+  send(title === SELECTION_TOOL || title === DIRECT_TOOL ? { type: "selectionTool" } : { type: "tool", title });
 }
 
 export function markTool(title) {

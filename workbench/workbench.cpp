@@ -608,4 +608,176 @@ void Workbench::selectAnchors(ArtId pathId, const std::vector<int>& anchors)
 
 std::vector<ArtId> Workbench::selection() const { return impl_->selectionIds(); }
 
+size_t Workbench::selectAnchorsIn(const CWRealRect& area, Pick pick)
+{
+    const auto inside = [&](CWRealPoint p) {
+        return p.x >= area.left && p.x <= area.right && p.y >= area.bottom && p.y <= area.top;
+    };
+    // Found first: the walk reads art that the edits below may clone.
+    std::vector<std::pair<ArtId, std::vector<size_t>>> found;
+    size_t count = 0;
+    for (const Art* a : impl_->artInPaintOrder()) {
+        if (a->type != CW_ART_PATH || impl_->hiddenOrLocked(*a, true))
+            continue;
+        std::vector<size_t> anchors;
+        for (size_t i = 0; i < a->segments.size(); ++i)
+            if (inside(a->segments[i].anchor))
+                anchors.push_back(i);
+        if (anchors.empty())
+            continue;
+        count += anchors.size();
+        found.emplace_back(a->id, std::move(anchors));
+    }
+    impl_->hostAction("Select Anchors", [&] {
+        if (pick == Pick::Replace)
+            impl_->deselectAll();
+        for (const auto& [id, anchors] : found) {
+            Art& target = impl_->edit(id, false);
+            target.anchorSelection.resize(target.segments.size(), CW_SEGSEL_NONE);
+            for (size_t i : anchors) {
+                int16_t& state = target.anchorSelection[i];
+                state = pick == Pick::Toggle && state == CW_SEGSEL_ANCHOR ? CW_SEGSEL_NONE : CW_SEGSEL_ANCHOR;
+            }
+            impl_->refreshSelection(id);
+        }
+    });
+    return count;
+}
+
+// ---- the host's own edits -----------------------------------------------------------------------
+
+namespace {
+
+// A point the host can hold after a move: artwork coordinates stay finite.
+CWRealPoint Moved(CWRealPoint p, float dx, float dy)
+{
+    const CWRealPoint q{p.x + dx, p.y + dy};
+    if (!std::isfinite(q.x) || !std::isfinite(q.y))
+        throw Error("the move would take a point beyond the range of artwork coordinates");
+    return q;
+}
+
+// A segment with its selected parts moved, by the CW_SEGSEL_* state of its anchor.
+CWPathSegment MovedSegment(CWPathSegment s, int16_t state, float dx, float dy)
+{
+    const bool anchor = state == CW_SEGSEL_ANCHOR;
+    if (anchor)
+        s.anchor = Moved(s.anchor, dx, dy);
+    if (anchor || state == CW_SEGSEL_IN || state == CW_SEGSEL_IN_OUT)
+        s.in = Moved(s.in, dx, dy);
+    if (anchor || state == CW_SEGSEL_OUT || state == CW_SEGSEL_IN_OUT)
+        s.out = Moved(s.out, dx, dy);
+    return s;
+}
+
+}  // namespace
+
+void Workbench::moveSelection(float dx, float dy)
+{
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        throw Error("a move is by a finite distance");
+    if (dx == 0.0f && dy == 0.0f)
+        throw Error("a move by no distance changes nothing");
+    // Worked out before anything changes, so that a refusal leaves the document as it was.
+    std::vector<std::pair<ArtId, std::vector<CWPathSegment>>> moved;
+    for (ArtId id : impl_->selectionIds()) {
+        const Art& path = selectable(*impl_, id);
+        if (path.type != CW_ART_PATH)
+            continue;
+        std::vector<CWPathSegment> segments = path.segments;
+        for (size_t i = 0; i < segments.size() && i < path.anchorSelection.size(); ++i)
+            segments[i] = MovedSegment(segments[i], path.anchorSelection[i], dx, dy);
+        moved.emplace_back(id, std::move(segments));
+    }
+    if (moved.empty())
+        throw Error("nothing is selected to move");
+    impl_->hostEdit("Move", [&] {
+        for (auto& [id, segments] : moved) {
+            impl_->edit(id, true).segments = std::move(segments);
+            impl_->artChanged(id);
+        }
+    });
+}
+
+void Workbench::deleteSelection()
+{
+    // Each object whole, once: what lies in a fully selected container goes with it.
+    const std::vector<ArtId> selected = impl_->selectionIds();
+    std::vector<ArtId> doomed;
+    for (ArtId id : selected) {
+        const Art& art = selectable(*impl_, id);
+        const Art* parent = art.parent != 0 ? impl_->find(art.parent) : nullptr;
+        if (parent != nullptr && (parent->userAttributes & CW_ATTR_FULLY_SELECTED) != 0)
+            continue;
+        if (art.type == CW_ART_PATH || (art.userAttributes & CW_ATTR_FULLY_SELECTED) != 0)
+            doomed.push_back(id);
+    }
+    if (doomed.empty())
+        throw Error("nothing is selected to delete");
+    impl_->hostEdit("Delete", [&] {
+        impl_->beginChange(true);
+        for (ArtId id : doomed)
+            impl_->removeTree(id);
+    });
+}
+
+namespace {
+
+Layer& existingLayer(Document& doc, LayerId id)
+{
+    Layer* layer = findLayer(doc, id);
+    if (layer == nullptr)
+        throw Error("no layer with id " + std::to_string(id));
+    return *layer;
+}
+
+// The layer's art leaves the selection, inside the edit that hides or locks the layer.
+void DeselectLayerArt(HostState& host, LayerId layer)
+{
+    for (ArtId id : host.selectionIds())
+        if (const Art* art = host.find(id); art != nullptr && art->layer == layer && art->parent == 0)
+            host.setSelected(id, false);
+}
+
+
+// A layer's visibility or lock as one named step; hiding or locking deselects the layer's art.
+void SetLayerState(HostState& host, LayerId id, bool Layer::*state, bool on, bool deselects,
+                   const char* isOn, const char* isOff, const char* turnOn, const char* turnOff)
+{
+    const Layer& layer = existingLayer(host.doc, id);
+    if (layer.*state == on)
+        throw Error("the layer '" + Echoed(layer.name) + "' is " + (on ? isOn : isOff) + " already");
+    host.hostEdit(on ? turnOn : turnOff, [&] {
+        host.beginChange(true);
+        if (deselects)
+            DeselectLayerArt(host, id);
+        Layer& edited = existingLayer(host.doc, id);
+        edited.*state = on;
+        edited.changed = true;
+    });
+}
+
+}  // namespace
+
+void Workbench::setLayerVisible(LayerId id, bool visible)
+{
+    SetLayerState(*impl_, id, &Layer::visible, visible, !visible, "shown", "hidden", "Show Layer", "Hide Layer");
+}
+
+void Workbench::setLayerLocked(LayerId id, bool locked)
+{
+    SetLayerState(*impl_, id, &Layer::locked, locked, locked, "locked", "unlocked", "Lock Layer", "Unlock Layer");
+}
+
+void Workbench::setCurrentLayer(LayerId id)
+{
+    const Layer& layer = existingLayer(impl_->doc, id);
+    if (impl_->doc.currentLayer == id)
+        throw Error("the layer '" + Echoed(layer.name) + "' is the current layer already");
+    impl_->hostEdit("Change Current Layer", [&] {
+        impl_->beginChange(true);
+        impl_->doc.currentLayer = id;
+    });
+}
+
 }  // namespace wb

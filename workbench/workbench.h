@@ -12,6 +12,8 @@
 //  - added Workbench::callCounts() (every operation called so far, for sweeping failures).
 //  - added Workbench::cancelGesture() (Escape); setDocument starts the current tool afresh.
 //  - added Workbench::dropQueuedDialogs() (answers for dialogs that never opened, for sweeping failures).
+//  - added selectAnchorsIn (the direct selection), moveSelection, deleteSelection and the layer
+//    states (setLayerVisible, setLayerLocked, setCurrentLayer): the host's own edits.
 //
 // Host rules fixed by this workbench (what a test may rely on):
 //  - Coordinates: artwork points, y up. The view shows view().bounds at view().zoom pixels per
@@ -160,6 +162,26 @@ public:
     void selectNone();
     void selectAnchors(ArtId path, const std::vector<int>& anchors);
     std::vector<ArtId> selection() const;        // art with the selected bit, in paint order
+    // The direct selection: the anchors lying in `area` (artwork points, edges included) of every
+    // path the user could select. Replace: exactly these (none: nothing stays selected); Add:
+    // these as well; Toggle: each of these changes its state. Returns how many were found.
+    enum class Pick { Replace, Add, Toggle };
+    size_t selectAnchorsIn(const CWRealRect& area, Pick pick);
+
+    // ---- the host's own edits -----------------------------------------------------------------
+    // Each is one undo step, named as given ("Undo Move", "Redo Move"), with the notifications
+    // and the draw round of any host action. One that would change nothing throws Error and
+    // makes no step; so does one that touches art the user could not select (hidden or locked).
+    // "Move": every selected anchor with its handles, and handles selected without their anchor.
+    void moveSelection(float dx, float dy);
+    // "Delete": the selected art, each object whole (a path with some anchors selected too).
+    void deleteSelection();
+    // "Hide Layer" / "Show Layer", "Lock Layer" / "Unlock Layer": hiding or locking a layer also
+    // deselects its art, which the user could no longer select.
+    void setLayerVisible(LayerId layer, bool visible);
+    void setLayerLocked(LayerId layer, bool locked);
+    // "Change Current Layer": where new art goes.
+    void setCurrentLayer(LayerId layer);
 
     // ---- undo -------------------------------------------------------------------------------
     bool undo();  // false when there is nothing to undo

@@ -257,6 +257,9 @@ TEST_F(WebServerTest, ARefusedRequestEndsItsConnection) {
     EXPECT_EQ(StatusOf(response), 403);
     EXPECT_NE(response.find("\r\nConnection: close\r\n"), std::string::npos)
         << response.substr(0, response.find("\r\n\r\n"));
+    // And the server ends it: a request sent after it anyway is never read as a continuation.
+    connection.send("GET / HTTP/1.1\r\n" + HostHeader(Port()) + "\r\n");
+    EXPECT_EQ(connection.receive(std::chrono::milliseconds(500)), "");
 }
 
 TEST_F(WebServerTest, AChunkedBodyStopsAtTheCap) {

@@ -657,3 +657,117 @@ test("a drawing with a gradient and text is drawn by the browser from the inert 
   await shot(page, "svg-mode");
   await page.close();
 });
+
+// ---- selection, moving, deleting and layers -------------------------------------------------------
+
+// An open line from (100, 500) to (300, 500) and a square from (600, 300) to (700, 400) in artwork
+// points (y up), on a page of 1000 by 1000 points.
+const SELECTION_DRAWING = `<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000" viewBox="0 0 1000 1000">
+  <path id="line" d="M100 500 L300 500" fill="none" stroke="#000"/>
+  <path id="square" d="M600 600 L700 600 L700 700 L600 700 Z" fill="#8cf" stroke="#000"/>
+</svg>`;
+
+// The numbers of an item's path data in the page's copy of the drawing.
+async function itemNumbers(page, id) {
+  const copy = await shown(page);
+  const item = copy.items.find((it) => it.id === id);
+  return item ? item.d.match(/-?\d+(\.\d+)?/g).map(Number) : null;
+}
+
+// A press at one artwork point, a drag in steps and a release at another.
+async function dragBetween(page, from, to) {
+  const a = await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), from);
+  const b = await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), to);
+  await page.mouse.move(a.x, a.y);
+  await settle(page);
+  await page.mouse.down();
+  await settle(page);
+  await page.mouse.move(b.x, b.y, { steps: 8 });
+  await settle(page);
+  await page.mouse.up();
+  await settle(page);
+}
+
+test("direct selection: a marquee picks the line's end anchor, which Extend curve with line then lengthens", async () => {
+  const page = await openPage("direct-extend");
+  await openDrawing(page, SELECTION_DRAWING, "selection.svg");
+  await page.click('[data-tool="Direct Selection"]');
+  await dragBetween(page, [280, 520], [320, 480]);
+  const picked = await frame(page);
+  assert.deepEqual(picked.selection, ["line"]);
+  assert.deepEqual(picked.selectionAnchors.line.anchors.map((a) => a[6]), [0, 1], "only the end anchor is selected");
+  assert.equal(await page.locator('#overlay [data-anchors="line"] rect[data-selected="1"]').count(), 1);
+  await shot(page, "direct-end-anchor");
+
+  await page.click('.tool-set[data-leader="CWR Extend curve with line"] > .tool-button');
+  await settle(page);
+  assert.equal((await frame(page)).tool, "CWR Extend curve with line");
+  // Off the path: the selected end is what is extended; the straight end piece grows to x = 400.
+  await dragBetween(page, [360, 540], [400, 540]);
+  const numbers = await itemNumbers(page, "line");
+  assert.equal(numbers.length, 4, "the end anchor moved, no anchor was added: " + numbers);
+  assert.equal(numbers[0], 100);
+  assert.ok(Math.abs(numbers[2] - 400) < 1 && Math.abs(numbers[3] - 500) < 1e-3, "the end is at (400, 500): " + numbers);
+  await shot(page, "direct-extended");
+  await page.close();
+});
+
+test("a drag moves the selection as one undo step; Delete removes it as another", async () => {
+  const page = await openPage("move-delete");
+  await openDrawing(page, SELECTION_DRAWING, "selection.svg");
+  await page.click('[data-tool="Selection"]');
+  const before = await itemNumbers(page, "square");
+  // A press on the square (not yet selected) grabs it.
+  await dragBetween(page, [650, 350], [700, 320]);
+  let now = await frame(page);
+  assert.deepEqual(now.selection, ["square"]);
+  assert.equal(now.undo, "Undo Move");
+  const moved = await itemNumbers(page, "square");
+  const dx = moved[0] - before[0], dy = moved[1] - before[1];
+  assert.ok(Math.abs(dx - 50) < 2 && Math.abs(dy + 30) < 2, `moved by (${dx}, ${dy})`);
+  assert.ok(moved.every((n, i) => Math.abs(n - before[i] - (i % 2 ? dy : dx)) < 1e-3), "every anchor moved alike");
+  await shot(page, "moved");
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  assert.deepEqual(await itemNumbers(page, "square"), before);
+  assert.equal((await frame(page)).redo, "Redo Move");
+
+  await page.keyboard.press("Delete");
+  await settle(page);
+  now = await frame(page);
+  assert.equal(now.undo, "Undo Delete");
+  assert.equal(await itemNumbers(page, "square"), null);
+  assert.deepEqual(now.selection, []);
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  assert.deepEqual(await itemNumbers(page, "square"), before);
+
+  // Ctrl+A selects every path, not the page's text.
+  await page.keyboard.press("Control+a");
+  await settle(page);
+  assert.deepEqual((await frame(page)).selection, ["line", "square"]);
+  assert.equal(await page.evaluate(() => String(window.getSelection())), "");
+  await page.close();
+});
+
+test("a layer locked from the panel refuses new art, and the message line says why", async () => {
+  const page = await openPage("locked-layer");
+  await openDrawing(page, SELECTION_DRAWING, "selection.svg");
+  const paths = await shownPaths(page);
+  const layer = page.locator("#layers .layer").first();
+  await layer.locator('[title="Lock layer"]').click();
+  await settle(page);
+  assert.equal((await frame(page)).layers[0].locked, true);
+  assert.equal((await frame(page)).undo, "Undo Lock Layer");
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
+  await page.click('.flyout [data-tool="CWR Arc by three points"]');
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button');
+  await settle(page);
+  await clickAt(page, 100, 100);
+  await clickAt(page, 300, 100);
+  await clickAt(page, 200, 180);
+  assert.equal(await shownPaths(page), paths, "no arc was made");
+  assert.match(await page.locator("#message").textContent(), /is locked/);
+  await shot(page, "locked-layer");
+  await page.close();
+});

@@ -160,10 +160,13 @@ constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 // Per-id selection boxes are sent for at most this many selected objects; beyond, their union.
 constexpr size_t kSelectionBoxesEach = 256;
+// The selected paths' anchors are sent while they number at most this many in all: enough for
+// any selection a user works on point by point, small enough to keep the frame small.
+constexpr size_t kSelectionAnchorsSent = 4096;
 
 // The revisions a page says it holds ("seen"); a revision it does not name is one it lacks.
 struct Seen {
-    std::optional<uint64_t> revision, selection, statics;
+    std::optional<uint64_t> revision, selection, statics, layers;
 };
 
 Seen SeenOf(const json& event) {
@@ -175,7 +178,7 @@ Seen SeenOf(const json& event) {
         if (value == at->end() || !value->is_number_unsigned()) return std::nullopt;
         return value->get<uint64_t>();
     };
-    return {field("revision"), field("selection"), field("static")};
+    return {field("revision"), field("selection"), field("static"), field("layers")};
 }
 
 // ---- frames ------------------------------------------------------------------------------------
@@ -220,6 +223,36 @@ std::string DownloadName(const std::string& given) {
     for (char& ch : name)
         if (static_cast<unsigned char>(ch) < ' ' || ch == 0x7f) ch = '_';
     return name.empty() ? std::string("drawing.svg") : name;
+}
+
+// The selected paths' anchors by page id, {closed, anchors: [[x, y, inX, inY, outX, outY, state]]},
+// or null when they are more than kSelectionAnchorsSent.
+json SelectedAnchorsJson(const Document& document, const std::vector<ArtId>& selected, PageIds& pageIds) {
+    json each = json::object();
+    size_t sent = 0;
+    for (ArtId id : selected) {
+        const Art* art = findArt(document, id);
+        if (art == nullptr || art->type != CW_ART_PATH) continue;
+        if ((sent += art->segments.size()) > kSelectionAnchorsSent) return nullptr;
+        json anchors = json::array();
+        for (size_t i = 0; i < art->segments.size(); ++i) {
+            const CWPathSegment& s = art->segments[i];
+            const int state = i < art->anchorSelection.size() ? art->anchorSelection[i] : CW_SEGSEL_NONE;
+            anchors.push_back({s.anchor.x, s.anchor.y, s.in.x, s.in.y, s.out.x, s.out.y, state});
+        }
+        each[pageIds.of(*art)] = {{"closed", art->closed}, {"anchors", std::move(anchors)}};
+    }
+    return each;
+}
+
+// The layers, top first as a layers panel lists them, and which is current.
+json LayersJson(const Document& document) {
+    json layers = json::array();
+    for (auto layer = document.layers.rbegin(); layer != document.layers.rend(); ++layer)
+        layers.push_back({{"id", layer->id}, {"name", layer->name}, {"visible", layer->visible},
+                          {"locked", layer->locked}, {"current", layer->id == document.currentLayer},
+                          {"color", ColorJson(layer->color)}});
+    return layers;
 }
 
 // ---- static files ------------------------------------------------------------------------------
@@ -413,6 +446,14 @@ public:
         new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     }
 
+    // For a handler that answers before the request's body is read: the connection ends with
+    // this answer ("Connection: close" tells the client; the library itself would go on reading
+    // the unread body as the next request).
+    static void closeAfterThisAnswer(httplib::Response& response) {
+        response.set_header("Connection", "close");
+        closeAfterAnswer_ = true;
+    }
+
 private:
     // Workers for connections: the page keeps a handful open; the rest is room for clients that
     // are slow until their deadline cuts them off.
@@ -424,8 +465,9 @@ private:
         for (size_t left = keep_alive_max_count_; left > 0; --left) {
             if (!stream.nextRequest(std::chrono::seconds(keep_alive_timeout_sec_))) break;
             bool closed = false;
+            closeAfterAnswer_ = false;
             served = process_request(stream, left == 1, closed, nullptr);
-            if (!served || closed) break;
+            if (!served || closed || closeAfterAnswer_) break;
         }
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
@@ -433,6 +475,8 @@ private:
     }
 
     std::chrono::milliseconds deadline_;
+    // Handlers run on the worker thread that serves their connection.
+    static inline thread_local bool closeAfterAnswer_ = false;
 };
 
 }  // namespace
@@ -466,8 +510,10 @@ struct WebServer::Impl {
     Seen seen;                                 // what the page of the request being answered holds
     ShownDocument shown;                       // the drawing as the page is sent it
     // The selection and the module's tools and menus as last sent, with their revisions.
-    json selectionSent = json::array(), selectionBoxes = nullptr, staticSent;
+    json selectionSent = json::array(), selectionBoxes = nullptr, selectionAnchors = nullptr, staticSent;
     uint64_t selectionRevision = 0, staticRevision = 0;
+    json layersSent;  // the layer list as last sent, with its revision
+    uint64_t layersRevision = 0;
 
     explicit Impl(ServeSettings s) : settings(std::move(s)), http(settings.requestDeadline) {}
 
@@ -691,6 +737,7 @@ struct WebServer::Impl {
             bench->select(ChosenArt(event));
             return;
         }
+        if (applySelectionEvent(type, event)) return;
         if (type == "open") {
             const std::string name = event.value("name", "(opened file)");
             Document opened = ReadSvgText(event.at("svg").get<std::string>(), name);
@@ -754,7 +801,9 @@ struct WebServer::Impl {
         if (seen.selection != selectionRevision) {
             frame["selection"] = selectionSent;
             frame["selectionBounds"] = selectionBoxes;
+            frame["selectionAnchors"] = selectionAnchors;
         }
+        addLayersAndRefusals(frame, document);
 
         json annotations = json::array();
         for (const AnnotationDrawing& drawing : bench->annotations()) {
@@ -808,11 +857,54 @@ struct WebServer::Impl {
         }
         json boxes = {{"each", selected.size() <= kSelectionBoxesEach ? each : json(nullptr)},
                       {"union", all ? json(*all) : json(nullptr)}};
-        if (selectionRevision == 0 || ids != selectionSent || boxes != selectionBoxes) {
+        json anchors = SelectedAnchorsJson(document, selected, pageIds);
+        if (selectionRevision == 0 || ids != selectionSent || boxes != selectionBoxes || anchors != selectionAnchors) {
             ++selectionRevision;
             selectionSent = std::move(ids);
             selectionBoxes = std::move(boxes);
+            selectionAnchors = std::move(anchors);
         }
+    }
+
+    // The layer list when the page's is behind, and what the host refused since the last frame
+    // (new art on a locked or hidden layer), for the page to tell the user.
+    void addLayersAndRefusals(json& frame, const Document& document) {
+        json layers = LayersJson(document);
+        if (layersRevision == 0 || layers != layersSent) {
+            ++layersRevision;
+            layersSent = std::move(layers);
+        }
+        frame["layersRevision"] = layersRevision;
+        if (seen.layers != layersRevision) frame["layers"] = layersSent;
+        if (std::vector<std::string> refused = bench->takeRefusals(); !refused.empty()) frame["refusals"] = refused;
+    }
+
+    // The selection and layer events: the host's own selection tools and edits.
+    bool applySelectionEvent(const std::string& type, const json& event) {
+        const auto flag = [&](const char* name) { return event.value(name, false); };
+        const auto layer = [&] { return IntegerField<LayerId>(event, "layer"); };
+        if (type == "selectAnchors") {
+            const CWRealRect area{FloatField(event, "left"), FloatField(event, "top"), FloatField(event, "right"),
+                                  FloatField(event, "bottom")};
+            bench->selectAnchorsIn(area, flag("toggle") ? Workbench::Pick::Toggle
+                                         : flag("add")  ? Workbench::Pick::Add
+                                                        : Workbench::Pick::Replace);
+        } else if (type == "selectAll") {
+            bench->selectAll();
+        } else if (type == "moveSelection") {
+            bench->moveSelection(FloatField(event, "dx"), FloatField(event, "dy"));
+        } else if (type == "deleteSelection") {
+            bench->deleteSelection();
+        } else if (type == "layerVisible") {
+            bench->setLayerVisible(layer(), flag("on"));
+        } else if (type == "layerLocked") {
+            bench->setLayerLocked(layer(), flag("on"));
+        } else if (type == "currentLayer") {
+            bench->setCurrentLayer(layer());
+        } else {
+            return false;
+        }
+        return true;
     }
 
     // The module's tools and menu items; a new static revision when they changed (a load).
@@ -868,9 +960,8 @@ struct WebServer::Impl {
         http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
             if (addressedToUs(request)) return httplib::Server::HandlerResponse::Unhandled;
             response.status = 403;
-            // The body of a refused request is never read: the client must not send its next
-            // request after it on this connection, where the server would read it as the rest.
-            response.set_header("Connection", "close");
+            // The body of a refused request is never read.
+            DeadlineServer::closeAfterThisAnswer(response);
             response.set_content("this server answers only its own page on " + std::string(kLoopback) + "\n",
                                  "text/plain");
             return httplib::Server::HandlerResponse::Handled;
@@ -944,7 +1035,7 @@ struct WebServer::Impl {
             if (const std::optional<Refusal> refused = ReadCappedBody(request, response, content, body)) {
                 // What is left of the body is not read: the connection ends with this answer.
                 response.status = refused->status;
-                response.set_header("Connection", "close");
+                DeadlineServer::closeAfterThisAnswer(response);
                 response.set_content(ErrorText(refused->message), "application/json");
                 return;
             }

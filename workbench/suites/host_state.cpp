@@ -231,6 +231,31 @@ CWResult HostState::userMessage(const char* caller, const char* selector, void* 
 void HostState::hostAction(const char* name, const std::function<void()>& action, bool documentChanged)
 {
     endGesture();
+    recordHostAction(name, action, documentChanged);
+}
+
+void HostState::hostEdit(const std::string& name, const std::function<void()>& action)
+{
+    endGesture();
+    openTransaction(false);
+    transaction.undoText = "Undo " + name;
+    transaction.redoText = "Redo " + name;
+    const auto edit = [&] {
+        try {
+            action();
+        } catch (...) {
+            if (transaction.before)
+                restore(*transaction.before);
+            transaction = Transaction{};
+            throw;
+        }
+    };
+    recordHostAction(name.c_str(), edit, std::nullopt);
+}
+
+void HostState::recordHostAction(const char* name, const std::function<void()>& action,
+                                 std::optional<bool> documentChanged)
+{
     const SelectionState selectionBefore = selectionState();
     invalidated.clear();
     building = TraceRecord{};
@@ -239,13 +264,17 @@ void HostState::hostAction(const char* name, const std::function<void()>& action
     try {
         action();
         if (piMain != nullptr)
-            followUps(selectionBefore, documentChanged);
+            followUps(selectionBefore, documentChanged.value_or(transaction.contentChanged));
     } catch (...) {
         building.reset();
+        if (!documentChanged)
+            closeTransaction();  // what the edit did stays, as its own step
         throw;
     }
     TraceRecord record = std::move(*building);
     building.reset();
+    if (!documentChanged)
+        record.undoStep = closeTransaction();
     record.annotations = drawing;
     finishRecord(std::move(record));
     throwPendingError();

@@ -423,6 +423,13 @@ struct HostState {
     // A host action that sends no message of its own (selection, undo, zoom): a "Workbench"
     // trace record carrying the follow-ups.
     void hostAction(const char* name, const std::function<void()>& action, bool documentChanged = false);
+    // A host action that edits the artwork: one transaction, the undo step "Undo <name>" /
+    // "Redo <name>" when it changed the artwork. What a failing action did is rolled back.
+    void hostEdit(const std::string& name, const std::function<void()>& action);
+    // Both: the trace record around the action; documentChanged unset: an edit's transaction
+    // tells, and is closed into the record's undo step.
+    void recordHostAction(const char* name, const std::function<void()>& action,
+                          std::optional<bool> documentChanged);
     bool gestureOpen() const { return transaction.open && transaction.gesture; }
     void endGesture();
     // Ends the gesture in progress without a trace of it: the tool gets its release where the

@@ -748,3 +748,41 @@ test("typed points place the three points of an arc exactly: absolute, relative 
   await settle(page);
   await page.close();
 });
+
+test("an action that cannot run says why, and the message clears when the next one succeeds", async () => {
+  const page = await openPage("refusals");
+  await page.evaluate(() => fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ type: "select", ids: [] }) }));
+  await page.click('[data-menu="object"] .menu-title');
+  await page.click('[data-menu-item="CurvewrightJoinPaths"]');
+  await settle(page);
+  assert.equal((await frame(page)).dialog, null, "no dialog for nothing");
+  assert.match(await page.locator("#message").textContent(), /^Join Paths works on selected art: nothing is selected/);
+  await page.locator("#canvas").focus();
+  await page.keyboard.press("t");
+  await settle(page);
+  const over = await page.evaluate(() => window.curvewright.toPage(150, 150));
+  await page.mouse.move(over.x, over.y);
+  await settle(page);
+  await page.mouse.down();
+  await page.mouse.up();
+  await settle(page);
+  assert.equal(await page.locator("#message").textContent(),
+               "Trim needs cutters: select the cutting paths first, with the Selection tool");
+  await page.dblclick('.tool-set[data-leader="CWR Trim"] > .tool-button');
+  await settle(page);
+  assert.equal(await page.locator("#message").textContent(), "Trim has no options");
+  await page.keyboard.press("p");
+  await clickAt(page, 100, 100);
+  await clickAt(page, 300, 100);
+  await clickAt(page, 200, 180);
+  assert.equal(await page.locator("#message").textContent(), "", "the arc made clears the message");
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  await page.keyboard.press("Control+y");
+  await settle(page);
+  assert.equal((await frame(page)).undo, "Undo Arc", "Ctrl+Y redoes");
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  await page.close();
+});

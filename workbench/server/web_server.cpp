@@ -694,7 +694,9 @@ struct WebServer::Impl {
             return;
         }
         if (type == "menu") {
-            bench->runMenu(event.at("name").get<std::string>());
+            const std::string name = event.at("name").get<std::string>();
+            refuseWithoutSelection(name);
+            bench->runMenu(name);
             return;
         }
         if (type == "undo") {
@@ -730,6 +732,19 @@ struct WebServer::Impl {
             return;
         }
         throw Error("unknown event \"" + type + "\"");
+    }
+
+    // An item the module asked to have enabled only while art is selected (a non-zero "if
+    // selected" criterion; which art is the host's to say, and this host asks for any) is greyed
+    // out by a host: here it says why instead of running.
+    void refuseWithoutSelection(const std::string& name) const {
+        const MenuItemInfo* item = bench->findMenuItem(name);
+        constexpr size_t kIfSelected = 2;
+        if (item == nullptr || !item->autoUpdate || item->criteria[kIfSelected] == 0 || !bench->selection().empty()) return;
+        std::string text;
+        for (char c : item->text)
+            if (c != '&') text += c;
+        throw Error(text + " works on selected art: nothing is selected (select it with the Selection tool first)");
     }
 
     void save() {

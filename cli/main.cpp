@@ -5,7 +5,6 @@
 // not be written), 2 bad usage. Nothing is written when a run fails (with --keep-going, a run
 // whose steps all ran is written even so), outputs are replaced atomically and the input file is
 // never touched.
-#include "tool_guide.h"
 
 #include "io/file_io.h"
 #include "io/user_text.h"
@@ -17,6 +16,7 @@
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
 #include "svg/svg_writer.h"
+#include "tool_guide.h"
 #include "workbench.h"
 
 #include <CLI/CLI.hpp>
@@ -231,10 +231,11 @@ int Run(const RunOptions& options) {
 }
 
 void PrintGuide(std::string_view title, std::string_view indent) {
-    const cli::ToolGuide* guide = cli::FindToolGuide(title);
+    const wb::ToolGuide* guide = wb::FindToolGuide(title);
     if (guide == nullptr) return;
+    const std::string keys = wb::KeysText(title);
     std::cout << indent << "clicks: " << guide->clicks << "\n";
-    std::cout << indent << "keys: " << (guide->modifiers.empty() ? "none change what it does" : guide->modifiers) << "\n";
+    std::cout << indent << "keys: " << (keys.empty() ? "none change what it does" : keys) << "\n";
 }
 
 // ---- info -------------------------------------------------------------------------------------
@@ -261,9 +262,9 @@ int Info(const InfoOptions& options) {
         for (const wb::ToolInfo& tool : tools) {
             const std::string set = tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(tools, tool.toolsetLeader);
             nlohmann::ordered_json entry = {{"number", tool.number}, {"title", tool.title}, {"tooltip", tool.tooltip}, {"toolSet", set}};
-            if (const cli::ToolGuide* guide = cli::FindToolGuide(tool.title)) {
+            if (const wb::ToolGuide* guide = wb::FindToolGuide(tool.title)) {
                 entry["clicks"] = guide->clicks;
-                entry["modifiers"] = guide->modifiers;
+                entry["modifiers"] = wb::KeysText(tool.title);
             }
             out["tools"].push_back(entry);
         }

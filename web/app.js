@@ -3,15 +3,17 @@
 // (the module's annotations, cursor, undo names, an open dialog, the revisions of the drawing and
 // the selection). The page keeps its own copy of the drawing, fetched as it changes, draws it,
 // and turns the user's input into artwork coordinates.
-import { $, canvas, state, canvasSize, canvasPoint, toArtwork, toView, UNIT_POINTS } from "./state.js";
+import { $, canvas, state, canvasSize, canvasPoint, toArtwork, toView, SELECTION_TOOL, UNIT_POINTS } from "./state.js";
 import { send, hooks, held, eventsIdle, documentIdle } from "./protocol.js";
 import { applyDocument, placeView, resized, whenDrawn, drawingIdle, documentRevision, documentCopy } from "./renderer.js";
 import { drawOverlay } from "./overlay.js";
-import { say, showFile, showCursor, buildToolbox, buildMenus, markTool, closeMenus } from "./ui.js";
+import { say, showFile, showCursor, buildToolbox, buildMenus, markTool, closeMenus, chooseTool } from "./ui.js";
 import { showDialog } from "./dialogs.js";
 import { measureSince, measureToPaint } from "./marks.js";
 import { pressSelection, dragSelection, releaseSelection, selectionKey, isPageTool } from "./selection.js";
 import { showLayers } from "./layers.js";
+import { showGuide, refusalText, pointerAnswered, SELECTION_LETTER } from "./status.js";
+import { typeKey, notePress } from "./coordinates.js";
 
 // Modifier bits of the host's event record.
 const MOD_SHIFT = 0x200, MOD_OPTION = 0x800, MOD_COMMAND = 0x100, MOD_CAPSLOCK = 0x10;
@@ -26,12 +28,21 @@ const documentLayer = $("document-layer");
 
 let staticShown = null;
 
+// Events that do something when they succeed: a message left by an earlier one is then stale.
+const ACTIONS = new Set(["down", "up", "menu", "dialog", "undo", "redo", "select", "tool", "selectionTool", "open", "save"]);
+
+const POINTER_EVENTS = new Set(["move", "drag", "down", "up"]);
+
 hooks.frame = (frame, sent) => {
+  if (!frame.error && ACTIONS.has(sent.event.type) && (frame.revision !== documentRevision() ||
+      ["undo", "redo", "select", "tool", "selectionTool", "open", "save"].includes(sent.event.type)))
+    say("");
   if (frame.staticRevision !== staticShown || staticShown === null) {
     staticShown = frame.staticRevision;
     if (frame.tools.length || frame.menuItems.length) { buildToolbox(frame.tools); buildMenus(frame.menuItems); }
   }
   drawOverlay(frame, sent.view);
+  if (!frame.error && POINTER_EVENTS.has(sent.event.type)) pointerAnswered();
   if (sent.event.type === "move") measureToPaint("cw:move-overlay", sent.t0);
   if (CHANGES.has(sent.event.type) && frame.revision !== documentRevision())
     whenDrawn(frame.revision, (paintedAt) => measureSince("cw:change-shown", sent.t0, paintedAt));
@@ -42,6 +53,7 @@ hooks.frame = (frame, sent) => {
   $("menu-redo").disabled = !frame.redo;
   showFile(frame);
   if (frame.tool) markTool(frame.tool);
+  showGuide();
   for (const url of frame.openedUrls || []) {
     say("the module opens " + url);
     window.open(url, "_blank", "noopener");
@@ -181,8 +193,23 @@ canvas.addEventListener("pointerdown", (e) => {
   // A real pointer passes through the press position before pressing there.
   if (!state.pointer || state.pointer.x !== p.x || state.pointer.y !== p.y) send({ type: "move", ...p, mods: modsOf(e) });
   state.pointer = p;
+  notePress(p);
+  const refused = refusalText();
+  if (refused) say(refused, true);
   send({ type: "down", ...p, mods: modsOf(e) });
 });
+
+// A typed point: the module sees a pointer come there, press and release.
+function placeTyped(p) {
+  const mods = state.mods;
+  if (!state.pointer || state.pointer.x !== p.x || state.pointer.y !== p.y) send({ type: "move", ...p, mods });
+  state.pointer = p;
+  notePress(p);
+  const refused = refusalText();
+  if (refused) say(refused, true);
+  send({ type: "down", ...p, mods });
+  send({ type: "up", ...p, mods });
+}
 
 // Moves are taken as the input arrives (pointerrawupdate) where the browser offers it: a
 // pointermove waits for the next frame, so its answer could only be painted a frame later.
@@ -236,13 +263,29 @@ function onModifierKey(e) {
 
 function centre() { const { width, height } = canvasSize(); return { x: width / 2, y: height / 2 }; }
 
+// The key that picks each tool: the module's tools' from their guides, the Selection tool's own.
+function toolForLetter(key) {
+  const letter = key.toUpperCase();
+  if (letter === SELECTION_LETTER) return SELECTION_TOOL;
+  const tool = ((state.frame && state.frame.tools) || []).find((t) => t.guide && t.guide.letter === letter);
+  return tool ? tool.title : null;
+}
+
+function typingElsewhere(e) { return e.target && e.target.matches && e.target.matches("input, textarea"); }
+
 document.addEventListener("keydown", (e) => {
-  if (!$("dialog-backdrop").hidden) return;
+  if (!$("dialog-backdrop").hidden || typingElsewhere(e)) return;
   if (e.key === " ") { state.spaceHeld = true; return; }
   onModifierKey(e);
   if (selectionKey(e)) return;
   const command = e.ctrlKey || e.metaKey;
+  if (typeKey(e, { place: placeTyped, changed: showGuide, refuse: (why) => say(why, true) })) { e.preventDefault(); return; }
+  const letterTool = !command && !e.altKey && e.key.length === 1 ? toolForLetter(e.key) : null;
   if (e.key === "Escape") send({ type: "escape" });
+  else if (letterTool) chooseTool(letterTool);
+  else if (command && e.key.toLowerCase() === "s") { e.preventDefault(); actions.save(); }
+  else if (command && e.key.toLowerCase() === "o") { e.preventDefault(); actions.open(); }
+  else if (command && e.key.toLowerCase() === "y") { e.preventDefault(); send({ type: "redo" }); }
   else if (command && e.key.toLowerCase() === "z") { e.preventDefault(); send({ type: e.shiftKey ? "redo" : "undo" }); }
   else if (command && (e.key === "=" || e.key === "+")) { e.preventDefault(); zoomAt(ZOOM_STEP, centre()); }
   else if (command && e.key === "-") { e.preventDefault(); zoomAt(1 / ZOOM_STEP, centre()); }

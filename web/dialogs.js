@@ -30,7 +30,8 @@ export function showDialog(dialog) {
     image.className = "dialog-picture";
     image.src = `/pictures/${p.resourceId}.svg`;
     image.alt = "";
-    Object.assign(image.style, { left: p.points[0][0] + "px", top: p.points[0][1] + "px" });
+    // Placed in dialog units like the items; the picture's own pixels are already at that scale.
+    Object.assign(image.style, { left: p.points[0][0] * DIALOG_UNIT + "px", top: p.points[0][1] * DIALOG_UNIT + "px" });
     body.prepend(image);
   }
   for (const element of body.querySelectorAll("[data-item]")) {

@@ -1,6 +1,7 @@
 // The chrome around the drawing: the message line, the file name, the toolbox and the menus.
 import { $, state, canvas, SELECTION_TOOL, DIRECT_TOOL } from "./state.js";
 import { send } from "./protocol.js";
+import { tooltipOf, selectionTooltip, showGuide, toolChosen } from "./status.js";
 
 // `action`, when given, is a button after the text: { label, run }.
 export function say(text, isError = false, action = null) {
@@ -38,8 +39,7 @@ export function buildToolbox(tools) {
   box.replaceChildren();
   const selection = document.createElement("div");
   selection.className = "tool-set";
-  selection.append(toolButton({ title: SELECTION_TOOL, tooltip: "Selection (click, shift-click, drag a marquee)",
-    icon: null }));
+  selection.append(toolButton({ title: SELECTION_TOOL, tooltip: "Selection", icon: null }));
   box.append(selection);
   const direct = document.createElement("div");
   direct.className = "tool-set";
@@ -93,7 +93,7 @@ const DIRECT_PICTURE = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 
 function toolButton(tool) {
   const button = document.createElement("button");
   button.className = "tool-button";
-  button.title = tool.tooltip || tool.title;
+  button.title = tool.title === SELECTION_TOOL ? selectionTooltip() : tooltipOf(tool);
   button.dataset.tool = tool.title;
   button.setAttribute("aria-label", tool.title);
   const image = document.createElement("img");
@@ -101,12 +101,27 @@ function toolButton(tool) {
   image.src = tool.icon ? `/icons/${tool.icon}.svg` : "data:image/svg+xml," + encodeURIComponent(tool.picture || SELECTION_PICTURE);
   button.append(image);
   button.addEventListener("click", () => chooseTool(tool.title));
-  button.addEventListener("dblclick", () => { if (tool.title !== SELECTION_TOOL && tool.title !== DIRECT_TOOL) send({ type: "options" }); });
+  button.addEventListener("dblclick", () => showOptions(tool));
   return button;
 }
 
-function chooseTool(title) {
+// A tool without options opens no dialog: say so rather than seem to ignore the double-click.
+async function showOptions(tool) {
+  const name = tool.tooltip || tool.title;
+  if (tool.title === SELECTION_TOOL || tool.title === DIRECT_TOOL) { say(`the ${name} tool has no options`); return; }
+  const frame = await send({ type: "options" });
+  if (frame && !frame.error && !frame.dialog) say(`${name} has no options`);
+}
+
+export function chooseTool(title) {
+  // A tool picked by its key from a set shows on the set's face, as a pick from its flyout does.
+  const set = document.querySelector(`#toolbox .tool-set .tool-button[data-tool="${CSS.escape(title)}"]`)?.closest(".tool-set");
+  if (set && set.dataset.leader && set.querySelector(":scope > .tool-button").dataset.tool !== title) {
+    state.shownInSet[set.dataset.leader] = title;
+    buildToolbox(state.frame.tools);
+  }
   state.tool = title;
+  toolChosen();
   markTool(title);
   send(title === SELECTION_TOOL || title === DIRECT_TOOL ? { type: "selectionTool" } : { type: "tool", title });
 }
@@ -116,6 +131,7 @@ export function markTool(title) {
   for (const button of document.querySelectorAll("#toolbox > .tool-set > .tool-button"))
     button.classList.toggle("active", button.dataset.tool === title);
   $("current-tool").textContent = title;
+  showGuide();
 }
 
 // ---- menus ---------------------------------------------------------------------------------

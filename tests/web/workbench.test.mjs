@@ -769,5 +769,138 @@ test("a layer locked from the panel refuses new art, and the message line says w
   assert.equal(await shownPaths(page), paths, "no arc was made");
   assert.match(await page.locator("#message").textContent(), /is locked/);
   await shot(page, "locked-layer");
+  // The server is shared with the tests after this one: the layer is unlocked again.
+  await layer.locator('[title="Unlock layer"]').click();
+  await settle(page);
+  assert.equal((await frame(page)).layers[0].locked, false);
+  await page.close();
+});
+
+// The arc tools' set shows the three-point arc: picked by its key.
+async function arcByThreePoints(page) {
+  await page.locator("#canvas").focus();
+  await page.keyboard.press("p");
+  await settle(page);
+  assert.equal((await frame(page)).tool, "CWR Arc by three points");
+}
+
+test("the status line says what Arc by three points expects through its three clicks, and what shift does", async () => {
+  const page = await openPage("status-arc");
+  await arcByThreePoints(page);
+  const guide = () => page.locator("#guide").textContent();
+  // Before the pointer comes over the drawing the tool has told nothing: the whole guide shows.
+  assert.equal(await guide(), "click the start, the end, then a point the arc passes through");
+  const start = await page.evaluate(() => window.curvewright.toPage(150, 150));
+  await page.mouse.move(start.x, start.y);
+  await settle(page);
+  const seen = [await guide()];
+  await clickAt(page, 100, 100);
+  seen.push(await guide());
+  await clickAt(page, 300, 100);
+  seen.push(await guide());
+  await page.keyboard.down("Shift");
+  await settle(page);
+  const shifted = await guide();
+  await page.keyboard.up("Shift");
+  await settle(page);
+  assert.deepEqual(seen, ["click the start", "click the end", "click a point the arc passes through"]);
+  assert.equal(shifted, "click a point the arc passes through · shift: the second and third points in 45 degree steps");
+  await shot(page, "status-arc-third");
+  await clickAt(page, 200, 180);
+  assert.equal(await guide(), "click the start", "a new arc starts");
+  const tooltip = await page.locator('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button').getAttribute("title");
+  assert.match(tooltip, /^Arc by three points \(P\)\nclick the start, the end, then a point the arc passes through\nshift: /);
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  await page.close();
+});
+
+// The anchors of a path's d, as the writer gives them (absolute M, L, C, Z in user space).
+function anchorsOf(d) {
+  const numbers = [];
+  const anchors = [];
+  for (const [, command, args] of d.matchAll(/([MLCZ])([^MLCZ]*)/gi)) {
+    const values = args.trim() ? args.trim().split(/[\s,]+/).map(Number) : [];
+    numbers.push(...values);
+    const step = command.toUpperCase() === "C" ? 6 : 2;
+    for (let i = 0; i + step <= values.length; i += step) anchors.push([values[i + step - 2], values[i + step - 1]]);
+  }
+  return anchors;
+}
+
+test("typed points place the three points of an arc exactly: absolute, relative and polar", async () => {
+  const page = await openPage("typed-arc");
+  const before = await fileText(page);
+  await arcByThreePoints(page);
+  const type = async (text) => {
+    await page.keyboard.type(text);
+    assert.equal(await page.locator("#typed-point").textContent(), "point: " + text);
+    await page.keyboard.press("Enter");
+    await settle(page);
+    assert.ok(await page.locator("#typed-point").isHidden());
+  };
+  await type("120.5,90.25");
+  await type("@150,0");
+  // 60 at 120 degrees from (270.5, 90.25): (240.5, 142.21...).
+  await type("@60<120");
+  const now = await frame(page);
+  assert.equal(now.undo, "Undo Arc");
+  const after = await fileText(page);
+  const made = [...after.matchAll(/<path\b[^>]*\bd="([^"]+)"/g)].map((m) => m[1])
+    .filter((d) => !before.includes(`d="${d}"`));
+  assert.equal(made.length, 1, "one new path");
+  // The file's user space to artwork, as the server maps it.
+  const { mapping } = await page.evaluate(async () => (await fetch("/api/document")).json());
+  const anchors = anchorsOf(made[0]).map(([x, y]) => [x - mapping.x, mapping.bottom - y]);
+  const close = (a, b) => Math.abs(a[0] - b[0]) < 1e-3 && Math.abs(a[1] - b[1]) < 1e-3;
+  assert.ok(close(anchors[0], [120.5, 90.25]), `starts at the typed start: ${anchors[0]}`);
+  assert.ok(close(anchors[anchors.length - 1], [270.5, 90.25]), `ends at the typed end: ${anchors[anchors.length - 1]}`);
+  // The third point lies on the arc's circle: as far from the centre as the ends.
+  const through = [270.5 + 60 * Math.cos((2 * Math.PI) / 3), 90.25 + 60 * Math.sin((2 * Math.PI) / 3)];
+  const cx = 195.5, mid = anchors[0], chord = [through[0] - cx, through[1]];
+  const cy = (chord[0] ** 2 + chord[1] ** 2 - (mid[0] - cx) ** 2 - mid[1] ** 2) / (2 * (chord[1] - mid[1]));
+  const radius = Math.hypot(mid[0] - cx, mid[1] - cy);
+  for (const a of anchors) assert.ok(Math.abs(Math.hypot(a[0] - cx, a[1] - cy) - radius) < 1e-2, `anchor ${a} on the circle`);
+  await shot(page, "typed-arc");
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  await page.close();
+});
+
+test("an action that cannot run says why, and the message clears when the next one succeeds", async () => {
+  const page = await openPage("refusals");
+  await page.evaluate(() => fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ type: "select", ids: [] }) }));
+  await page.click('[data-menu="object"] .menu-title');
+  await page.click('[data-menu-item="CurvewrightJoinPaths"]');
+  await settle(page);
+  assert.equal((await frame(page)).dialog, null, "no dialog for nothing");
+  assert.match(await page.locator("#message").textContent(), /^Join Paths works on selected art: nothing is selected/);
+  await page.locator("#canvas").focus();
+  await page.keyboard.press("t");
+  await settle(page);
+  const over = await page.evaluate(() => window.curvewright.toPage(150, 150));
+  await page.mouse.move(over.x, over.y);
+  await settle(page);
+  await page.mouse.down();
+  await page.mouse.up();
+  await settle(page);
+  assert.equal(await page.locator("#message").textContent(),
+               "Trim needs cutters: select the cutting paths first, with the Selection tool");
+  await page.dblclick('.tool-set[data-leader="CWR Trim"] > .tool-button');
+  await settle(page);
+  assert.equal(await page.locator("#message").textContent(), "Trim has no options");
+  await page.keyboard.press("p");
+  await clickAt(page, 100, 100);
+  await clickAt(page, 300, 100);
+  await clickAt(page, 200, 180);
+  assert.equal(await page.locator("#message").textContent(), "", "the arc made clears the message");
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  await page.keyboard.press("Control+y");
+  await settle(page);
+  assert.equal((await frame(page)).undo, "Undo Arc", "Ctrl+Y redoes");
+  await page.keyboard.press("Control+z");
+  await settle(page);
   await page.close();
 });

@@ -8,6 +8,7 @@
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
 #include "svg/svg_writer.h"
+#include "tool_guide.h"
 #include "workbench.h"
 
 #include <httplib.h>
@@ -184,6 +185,23 @@ Seen SeenOf(const json& event) {
 // ---- frames ------------------------------------------------------------------------------------
 
 json ColorJson(const CWRGBColor& c) { return json::array({c.red >> 8, c.green >> 8, c.blue >> 8}); }
+
+// A tool's guide as the page shows it: its clicks, what each held key changes, and what it
+// expects at each of its cursors (the rows every tool shares filled in where it has none).
+json GuideJson(std::string_view title) {
+    const ToolGuide* guide = FindToolGuide(title);
+    if (guide == nullptr) return nullptr;
+    json keys = json::array();
+    for (const KeyGuide& key : kKeyGuides)
+        if (key.title == title) keys.push_back({{"mods", key.keys}, {"held", key.held}, {"effect", key.effect}});
+    json steps = json::object();
+    for (const StepGuide& step : kStepGuides)
+        if (step.title == title) steps[std::to_string(step.cursor)] = step.expects;
+    for (const StepGuide& step : kStepGuides)
+        if (step.title.empty() && !steps.contains(std::to_string(step.cursor)))
+            steps[std::to_string(step.cursor)] = step.expects;
+    return {{"letter", std::string(1, guide->letter)}, {"clicks", guide->clicks}, {"keys", std::move(keys)}, {"steps", std::move(steps)}};
+}
 
 json PrimitiveJson(const Primitive& p) {
     json out = {{"resourceId", p.resourceId}, {"kind", p.kind == Primitive::Kind::Line ? "line"
@@ -722,7 +740,9 @@ struct WebServer::Impl {
             return;
         }
         if (type == "menu") {
-            bench->runMenu(event.at("name").get<std::string>());
+            const std::string name = event.at("name").get<std::string>();
+            refuseWithoutSelection(name);
+            bench->runMenu(name);
             return;
         }
         if (type == "undo") {
@@ -759,6 +779,19 @@ struct WebServer::Impl {
             return;
         }
         throw Error("unknown event \"" + type + "\"");
+    }
+
+    // An item the module asked to have enabled only while art is selected (a non-zero "if
+    // selected" criterion; which art is the host's to say, and this host asks for any) is greyed
+    // out by a host: here it says why instead of running.
+    void refuseWithoutSelection(const std::string& name) const {
+        const MenuItemInfo* item = bench->findMenuItem(name);
+        constexpr size_t kIfSelected = 2;
+        if (item == nullptr || !item->autoUpdate || item->criteria[kIfSelected] == 0 || !bench->selection().empty()) return;
+        std::string text;
+        for (char c : item->text)
+            if (c != '&') text += c;
+        throw Error(text + " works on selected art: nothing is selected (select it with the Selection tool first)");
     }
 
     void save() {
@@ -912,7 +945,8 @@ struct WebServer::Impl {
         json tools = json::array();
         for (const ToolInfo& info : bench->tools()) {
             tools.push_back({{"title", info.title}, {"tooltip", info.tooltip}, {"number", info.number},
-                             {"toolsetLeader", info.toolsetLeader}, {"icon", info.iconBase + info.iconNumber}});
+                             {"toolsetLeader", info.toolsetLeader}, {"icon", info.iconBase + info.iconNumber},
+                             {"guide", GuideJson(info.title)}});
         }
         json menus = json::array();
         for (const MenuItemInfo& item : bench->menuItems())

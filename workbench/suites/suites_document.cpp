@@ -51,8 +51,8 @@ bool sameArtwork(const Document& a, const Document& b)
     });
 }
 
-constexpr const char* kGenericUndoText = "Undo";
-constexpr const char* kGenericRedoText = "Redo";
+const std::string kGenericUndoText = "Undo";
+const std::string kGenericRedoText = "Redo";
 
 }  // namespace
 
@@ -96,9 +96,15 @@ std::string HostState::closeTransaction()
     std::string name;
     if (transaction.contentChanged && transaction.before) {
         if (!sameArtwork(*transaction.before, doc)) {
+            // A tool's gesture the module left unnamed is named after the tool, as the user knows it.
+            std::string tool;
+            if (transaction.gesture && currentTool >= 0) {
+                const ToolInfo& info = tools[static_cast<size_t>(currentTool)];
+                tool = " " + (info.tooltip.empty() ? info.title : info.tooltip);
+            }
             UndoStep step{transaction.before, std::make_shared<const Document>(doc),
-                          transaction.undoText.empty() ? kGenericUndoText : transaction.undoText,
-                          transaction.redoText.empty() ? kGenericRedoText : transaction.redoText};
+                          transaction.undoText.empty() ? kGenericUndoText + tool : transaction.undoText,
+                          transaction.redoText.empty() ? kGenericRedoText + tool : transaction.redoText};
             name = step.undoText;
             undoStack.push_back(std::move(step));
             redoStack.clear();

@@ -737,3 +737,36 @@ test("files sized in pt or mm without a viewBox: the pointer on a drawn anchor s
     await page.close();
   }
 });
+
+test("Escape in the middle of a drag leaves the drawing and the undo list as they were", async () => {
+  const page = await openPage("escape-drag");
+  await openDrawing(page, readFileSync(join(here, "data", "start.svg"), "utf8"), "start.svg");
+  const before = await fileText(page);
+  const undoBefore = (await frame(page)).undo;
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
+  await page.click('.flyout [data-tool="CWR Arc by three points"]');
+  await settle(page);
+  await clickAt(page, 100, 100);
+  const from = await page.evaluate(() => window.curvewright.toPage(300, 100));
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 20, from.y - 30, { steps: 3 });
+  await settle(page);
+  await page.keyboard.press("Escape");
+  await settle(page);
+  await page.mouse.up();
+  await settle(page);
+  assert.equal(await fileText(page), before);
+  assert.equal((await frame(page)).undo, undoBefore);
+  // The tool starts over: it takes three clicks again to make the arc, one undo step.
+  for (const [x, y] of [[100, 100], [300, 100]]) {
+    await clickAt(page, x, y);
+    assert.equal(await fileText(page), before, `no arc yet after the click at (${x}, ${y})`);
+  }
+  await clickAt(page, 200, 180);
+  assert.equal((await frame(page)).undo, "Undo Arc");
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  assert.equal(await fileText(page), before);
+  await page.close();
+});

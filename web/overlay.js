@@ -1,7 +1,8 @@
-// The overlay: the selection's boxes, the marquee and what the module draws, on their own SVG
-// layer above the drawing, so that a hover repaints only this.
+// The overlay: the selection's boxes, the marquee, what the module draws and the snap target, on
+// their own SVG layer above the drawing, so that a hover repaints only this.
 import { $, state, canvasSize, toView } from "./state.js";
 import { anchorMarks, moveTransform } from "./anchors.js";
+import { snapMarker } from "./snap.js";
 
 const overlay = $("overlay");
 const SVG_NS = "http://www.w3.org/2000/svg";
@@ -34,6 +35,26 @@ function annotationTransform(made) {
   return `translate(${(made.left - view.left) * view.zoom} ${(view.top - made.top) * view.zoom}) scale(${k})`;
 }
 
+// One primitive the module draws, in view pixels, in its own colour (the halo under it comes from
+// the stylesheet); null for what the overlay does not draw.
+function annotationShape(p) {
+  const stroke = rgb(p.color);
+  const points = p.points.map(([x, y]) => `${x},${y}`).join(" ");
+  const [l, t, r, b] = p.rect;
+  if (p.kind === "line") return svgElement("polyline", { points, stroke, fill: "none" });
+  if (p.kind === "polygon") return svgElement("polygon", { points, stroke, fill: stroke });
+  if (p.kind === "ellipse") return svgElement("ellipse", { cx: (l + r) / 2, cy: (t + b) / 2,
+    rx: Math.abs(r - l) / 2, ry: Math.abs(b - t) / 2, stroke, fill: "none" });
+  if (p.kind === "rect") return svgElement("rect", { x: Math.min(l, r), y: Math.min(t, b),
+    width: Math.abs(r - l), height: Math.abs(b - t), stroke, fill: "none" });
+  if (p.kind === "text" && p.points.length) {
+    const text = svgElement("text", { x: p.points[0][0], y: p.points[0][1], fill: stroke, "font-size": 11 });
+    text.textContent = p.text;
+    return text;
+  }
+  return null;
+}
+
 let shownFrame = null, shownView = null;
 
 // `made`: the view the frame was made under; kept for redraws from a pan or the marquee.
@@ -60,25 +81,19 @@ export function drawOverlay(frame, made) {
   for (const drawing of frame.annotations || []) {
     const group = svgElement("g", { "data-annotator": drawing.annotator });
     if (moved) group.setAttribute("transform", moved);
+    // Every halo under every stroke: a halo never covers a line of the same drawing.
+    const halos = svgElement("g", { class: "halo" }), strokes = svgElement("g", { class: "annotation" });
     for (const p of drawing.primitives) {
-      const stroke = rgb(p.color);
-      const points = p.points.map(([x, y]) => `${x},${y}`).join(" ");
-      const [l, t, r, b] = p.rect;
-      const line = { stroke, "vector-effect": "non-scaling-stroke" };
-      if (p.kind === "line") group.append(svgElement("polyline", { points, ...line, fill: "none" }));
-      else if (p.kind === "polygon") group.append(svgElement("polygon", { points, ...line, fill: stroke }));
-      else if (p.kind === "ellipse") group.append(svgElement("ellipse", { cx: (l + r) / 2, cy: (t + b) / 2,
-        rx: Math.abs(r - l) / 2, ry: Math.abs(b - t) / 2, ...line, fill: "none" }));
-      else if (p.kind === "rect") group.append(svgElement("rect", { x: Math.min(l, r), y: Math.min(t, b),
-        width: Math.abs(r - l), height: Math.abs(b - t), ...line, fill: "none" }));
-      else if (p.kind === "text" && p.points.length) {
-        const text = svgElement("text", { x: p.points[0][0], y: p.points[0][1], fill: stroke, "font-size": 11 });
-        text.textContent = p.text;
-        group.append(text);
-      }
+      const shape = annotationShape(p);
+      if (!shape) continue;
+      if (p.kind !== "text") halos.append(shape.cloneNode());
+      strokes.append(shape);
     }
+    group.append(halos, strokes);
     shapes.push(group);
   }
+  const marker = snapMarker(frame.snap, svgElement);
+  if (marker) shapes.push(marker);
   if (state.marquee) {
     const { start, end } = state.marquee;
     shapes.push(svgElement("rect", { x: Math.min(start.x, end.x), y: Math.min(start.y, end.y),

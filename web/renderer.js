@@ -190,8 +190,9 @@ export function applyDocument(answer) {
   // of the old drawing is shown with this one.
   for (const w of drawnWaiters) if (w[0] > answer.revision) w[0] = answer.revision;
   if (answer.full) {
+    const mapping = fileMapping(answer.mapping);
     doc.mode = answer.mode;
-    doc.mapping = answer.mapping || null;
+    doc.mapping = mapping;
     if (answer.mode === "svg") return showSvg(answer);
     takeItems(answer.items || []);
     doc.revision = answer.revision;
@@ -290,15 +291,24 @@ function takeItems(items) {
 
 // ---- mode svg ------------------------------------------------------------------------------
 
-// The SVG file's own mapping: artwork (x, y) is file (x + vbx, vby + vbh - y).
-function fileMapping(root, given) {
+// The reader's mapping of the file's user space to artwork: art (x, y) is file (x + mapping.x,
+// mapping.bottom - y). Only the reader knows it: the root's width and height may be in units that
+// no user unit here matches.
+function fileMapping(given) {
   if (given && Number.isFinite(given.x) && Number.isFinite(given.bottom)) return given;
-  if (given && Array.isArray(given.viewBox) && given.viewBox.length === 4)
-    return { x: given.viewBox[0], bottom: given.viewBox[1] + given.viewBox[3] };
-  const viewBox = (root.getAttribute("viewBox") || "").trim().split(/[\s,]+/).map(Number);
-  if (viewBox.length === 4 && viewBox.every(Number.isFinite)) return { x: viewBox[0], bottom: viewBox[1] + viewBox[3] };
-  const height = parseFloat(root.getAttribute("height"));
-  return { x: 0, bottom: Number.isFinite(height) ? height : 0 };
+  throw new Error("the document answer lacks the mapping of the file to artwork");
+}
+
+// The reader applies the root's own transform inside the file's user space, where a browser
+// would apply it to the element's box in CSS pixels: a group inside the root carries it instead.
+function transformInside(root) {
+  const own = root.getAttribute("transform");
+  if (own === null) return;
+  const group = document.createElementNS("http://www.w3.org/2000/svg", "g");
+  group.setAttribute("transform", own);
+  group.append(...root.childNodes);
+  root.removeAttribute("transform");
+  root.append(group);
 }
 
 function showSvg(answer) {
@@ -312,8 +322,8 @@ function showSvg(answer) {
   doc.order = [];
   doc.grid = null;
   doc.svgText = answer.svg;
-  doc.mapping = fileMapping(root, answer.mapping);
   doc.svgRoot = document.importNode(root, true);
+  transformInside(doc.svgRoot);
   doc.svgRoot.setAttribute("preserveAspectRatio", "none");
   doc.svgRoot.style.background = "transparent";
   layer.replaceChildren(doc.svgRoot);

@@ -243,6 +243,7 @@ CWResult Workbench::updateMenu(std::string_view name)
 
 CWRealPoint Workbench::lastToolCursor() const { return impl_->lastToolCursor; }
 const SnapResult& Workbench::lastSnap() const { return impl_->lastSnap; }
+uint64_t Workbench::snapTracks() const { return impl_->snapTracks; }
 
 // ---- view ---------------------------------------------------------------------------------------
 

@@ -14,6 +14,8 @@
 //  - added Workbench::dropQueuedDialogs() (answers for dialogs that never opened, for sweeping failures).
 //  - added selectAnchorsIn (the direct selection), moveSelection, deleteSelection and the layer
 //    states (setLayerVisible, setLayerLocked, setCurrentLayer): the host's own edits.
+//  - added SnapResult::kind (what lastSnap snapped to, whatever a constraint is labelled) and
+//    Workbench::snapTracks() (tells a message that snapped from one that did not ask).
 //
 // Host rules fixed by this workbench (what a test may rely on):
 //  - Coordinates: artwork points, y up. The view shows view().bounds at view().zoom pixels per
@@ -153,6 +155,8 @@ public:
     // What the last snapTrack snapped to.
     using SnapResult = wb::SnapResult;
     const SnapResult& lastSnap() const;
+    // How many snapTrack calls the module made so far.
+    uint64_t snapTracks() const;
 
     // Selection made by the user (not an undo step; the selection notification follows). Only
     // what the user could select: art that is hidden or locked (itself, by a group around it or

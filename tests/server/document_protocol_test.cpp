@@ -361,4 +361,39 @@ TEST_F(WebServerTest, ItemsCarryThePaintAnSvgRendererWouldUse) {
     }
 }
 
+TEST_F(WebServerTest, TheFrameSaysWhatThePointerSnappedTo) {
+    Start(cwtest::kThreeLines);  // line a runs from (10, 90) to (90, 10) in artwork points
+    ASSERT_EQ(Post(Tool("CWR Arc by three points")).first, 200);
+    struct Case {
+        const char* name;
+        json event;
+        json snap;  // null: no target shown
+    };
+    const Case cases[] = {
+        {"an anchor", Pointer("move", 11, 91), {{"kind", "anchor"}, {"point", {10, 90}}}},
+        {"a view change keeps it", {{"type", "view"}, {"zoom", 1}, {"width", 300}, {"height", 100}, {"left", 0}, {"top", 100}},
+         {{"kind", "anchor"}, {"point", {10, 90}}}},
+        {"a midpoint", Pointer("move", 51, 51), {{"kind", "midpoint"}, {"point", {50, 50}}}},
+        {"on the outline", Pointer("move", 31, 71), {{"kind", "path"}, {"point", {30, 70}}}},
+        {"a page corner", Pointer("move", 299, 99), {{"kind", "page corner"}, {"point", {300, 100}}}},
+        {"the pressed anchor", Pointer("down", 89, 11), {{"kind", "anchor"}, {"point", {90, 10}}}},
+        {"Escape leaves no target behind", Event("escape"), nullptr},
+        {"nothing near", Pointer("move", 250, 95), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [status, frame] = Post(c.event);
+        ASSERT_EQ(status, 200) << frame;
+        ASSERT_TRUE(frame.contains("snap")) << frame;
+        if (c.snap.is_null()) {
+            EXPECT_TRUE(frame["snap"].is_null()) << frame["snap"];
+            continue;
+        }
+        ASSERT_TRUE(frame["snap"].is_object()) << frame["snap"];
+        EXPECT_EQ(frame["snap"]["kind"], c.snap["kind"]);
+        for (int axis : {0, 1})
+            EXPECT_NEAR(frame["snap"]["point"][axis].get<double>(), c.snap["point"][axis].get<double>(), 1e-3);
+    }
+}
+
 }  // namespace

@@ -904,3 +904,116 @@ test("an action that cannot run says why, and the message clears when the next o
   await settle(page);
   await page.close();
 });
+
+// Where the page drew a red square: its top left corner in page pixels, from the pixels of the
+// canvas (mode canvas) or the browser's own layout of the element (mode svg).
+async function drawnCorner(page, id) {
+  const copy = await shown(page);
+  if (copy.mode === "svg") {
+    const box = await page.locator(`#document-layer #${id}`).boundingBox();
+    return { x: box.x, y: box.y };
+  }
+  return page.evaluate(() => {
+    const art = document.querySelector("#document-layer canvas");
+    const pixels = art.getContext("2d").getImageData(0, 0, art.width, art.height).data;
+    let left = Infinity, top = Infinity;
+    for (let y = 0; y < art.height; ++y)
+      for (let x = 0; x < art.width; ++x) {
+        const i = 4 * (y * art.width + x);
+        if (pixels[i] > 200 && pixels[i + 1] < 60 && pixels[i + 2] < 60 && pixels[i + 3] > 200) {
+          left = Math.min(left, x);
+          top = Math.min(top, y);
+        }
+      }
+    const r = art.getBoundingClientRect();
+    return { x: r.left + left * r.width / art.width, y: r.top + top * r.height / art.height };
+  });
+}
+
+test("files sized in pt or mm without a viewBox: the pointer on a drawn anchor snaps to it, and the marker says so", async () => {
+  // Art is in the file's user units whatever the units of its size: 300pt are 400 of them, 100mm 377.95.
+  const cases = [
+    { name: "pt-canvas", mode: "canvas", svg: `<svg xmlns="http://www.w3.org/2000/svg" width="400pt" height="300pt">
+  <rect id="sq" x="100" y="100" width="40" height="40" fill="#ff0000"/></svg>`, anchor: [100, 400 - 100] },
+    // The root's own transform works inside the user space, as the reader applies it.
+    { name: "mm-svg", mode: "svg", svg: `<svg xmlns="http://www.w3.org/2000/svg" width="150mm" height="100mm" transform="translate(30 20)">
+  <rect id="sq" x="100" y="100" width="40" height="40" fill="#ff0000"/><text x="10" y="300" font-size="20">mm</text></svg>`,
+      anchor: [130, 100 * 96 / 25.4 - 120] },
+  ];
+  for (const c of cases) {
+    const served = await serveCopy(c.name + ".svg", c.svg, `prefs-${c.name}.json`);
+    const page = await openPage(c.name, served.address);
+    assert.equal((await shown(page)).mode, c.mode, c.name);
+    await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
+    await page.click('.flyout [data-tool="CWR Arc by three points"]');
+    await settle(page);
+    const corner = await drawnCorner(page, "sq");
+    await page.mouse.move(corner.x, corner.y);
+    await settle(page);
+    const { snap } = await frame(page);
+    assert.equal(snap && snap.kind, "anchor", `${c.name}: the pointer on the drawn corner snaps to an anchor: ${JSON.stringify(snap)}`);
+    assert.ok(Math.abs(snap.point[0] - c.anchor[0]) < 1e-3 && Math.abs(snap.point[1] - c.anchor[1]) < 1e-3,
+              `${c.name}: the square's corner ${JSON.stringify(snap.point)}`);
+    const marker = page.locator('#overlay [data-snap="anchor"]');
+    assert.equal(await marker.locator(".snap-caption").textContent(), "anchor");
+    const square = await marker.locator(".snap-shape").boundingBox();
+    const centre = { x: square.x + square.width / 2, y: square.y + square.height / 2 };
+    assert.ok(Math.abs(centre.x - corner.x) < 1.5 && Math.abs(centre.y - corner.y) < 1.5,
+              `${c.name}: the marker sits on the drawn corner: ${JSON.stringify({ centre, corner })}`);
+    await shot(page, `snap-${c.name}`);
+
+    // The arc's preview after two clicks: each line of it drawn over a halo, as wide at any zoom.
+    await page.mouse.down();
+    await page.mouse.up();
+    await settle(page);
+    await page.mouse.click(corner.x + 120, corner.y);
+    await settle(page);
+    await page.mouse.move(corner.x + 60, corner.y - 50);
+    await settle(page);
+    const lines = await page.evaluate(() => {
+      const drawn = [...document.querySelectorAll("#overlay [data-annotator] .annotation > :not(text)")];
+      const halos = [...document.querySelectorAll("#overlay [data-annotator] .halo > *")];
+      return { drawn: drawn.length, halos: halos.length, width: drawn.length && getComputedStyle(drawn[0]).strokeWidth,
+               halo: halos.length && getComputedStyle(halos[0]).stroke };
+    });
+    assert.ok(lines.drawn > 0, `${c.name}: the arc is previewed`);
+    assert.deepEqual(lines, { drawn: lines.drawn, halos: lines.drawn, width: "1.5px", halo: "rgb(255, 255, 255)" });
+    await shot(page, `preview-${c.name}`);
+    await page.keyboard.press("Escape");
+    await settle(page);
+    await page.close();
+  }
+});
+
+test("Escape in the middle of a drag leaves the drawing and the undo list as they were", async () => {
+  const page = await openPage("escape-drag");
+  await openDrawing(page, readFileSync(join(here, "data", "start.svg"), "utf8"), "start.svg");
+  const before = await fileText(page);
+  const undoBefore = (await frame(page)).undo;
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
+  await page.click('.flyout [data-tool="CWR Arc by three points"]');
+  await settle(page);
+  await clickAt(page, 100, 100);
+  const from = await page.evaluate(() => window.curvewright.toPage(300, 100));
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 20, from.y - 30, { steps: 3 });
+  await settle(page);
+  await page.keyboard.press("Escape");
+  await settle(page);
+  await page.mouse.up();
+  await settle(page);
+  assert.equal(await fileText(page), before);
+  assert.equal((await frame(page)).undo, undoBefore);
+  // The tool starts over: it takes three clicks again to make the arc, one undo step.
+  for (const [x, y] of [[100, 100], [300, 100]]) {
+    await clickAt(page, x, y);
+    assert.equal(await fileText(page), before, `no arc yet after the click at (${x}, ${y})`);
+  }
+  await clickAt(page, 200, 180);
+  assert.equal((await frame(page)).undo, "Undo Arc");
+  await page.keyboard.press("Control+z");
+  await settle(page);
+  assert.equal(await fileText(page), before);
+  await page.close();
+});

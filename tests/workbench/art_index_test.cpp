@@ -133,7 +133,7 @@ wb::SnapResult referenceSnap(const wb::Document& doc, double zoom, CWRealPoint c
                 if (auto piece = wb::pathPiece(*a, k))
                     lines.consider(wb::cubicPoint(*piece, wb::nearestOnCubic(*piece, cursor).first), cursor, zoom, "path");
     const Best& chosen = points.found ? points : lines;
-    return chosen.found ? wb::SnapResult{true, chosen.target, chosen.p} : wb::SnapResult{false, "", cursor};
+    return chosen.found ? wb::SnapResult{true, chosen.target, chosen.p, ""} : wb::SnapResult{false, "", cursor, ""};
 }
 
 // Coordinates on a half-point grid, so that anchors of different paths coincide and equally

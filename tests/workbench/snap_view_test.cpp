@@ -59,21 +59,22 @@ struct SnapCase {
     CWRealPoint pointer;
     CWRealPoint expected;
     const char* target;  // "" for no snap
+    const char* kind;
 };
 
 TEST_F(SnapTest, ArtAndPageTargets)
 {
     const SnapCase cases[] = {
-        {"anchor", "A", {102, 101}, {100, 100}, "anchor"},
-        {"too far from the anchor", "A", {103, 103}, {103, 103}, ""},
-        {"piece midpoint", "M", {151, 101}, {150, 100}, "midpoint"},
-        {"outline", "P", {130, 102}, {130, 100}, "path"},
-        {"a point beats a nearer outline", "AP", {103, 100.5f}, {100, 100}, "anchor"},
-        {"page centre", "F", {502, 498}, {500, 500}, "page"},
-        {"page corner", "F", {1, 999}, {0, 1000}, "page"},
-        {"letters off", "TLio", {102, 101}, {102, 101}, ""},
-        {"hidden art is no target", "AP", {801, 801}, {801, 801}, ""},
-        {"the module's own control string", "ATFPLM v i o", {199, 101}, {200, 100}, "anchor"},
+        {"anchor", "A", {102, 101}, {100, 100}, "anchor", "anchor"},
+        {"too far from the anchor", "A", {103, 103}, {103, 103}, "", ""},
+        {"piece midpoint", "M", {151, 101}, {150, 100}, "midpoint", "midpoint"},
+        {"outline", "P", {130, 102}, {130, 100}, "path", "path"},
+        {"a point beats a nearer outline", "AP", {103, 100.5f}, {100, 100}, "anchor", "anchor"},
+        {"page centre", "F", {502, 498}, {500, 500}, "page", "page centre"},
+        {"page corner", "F", {1, 999}, {0, 1000}, "page", "page corner"},
+        {"letters off", "TLio", {102, 101}, {102, 101}, "", ""},
+        {"hidden art is no target", "AP", {801, 801}, {801, 801}, "", ""},
+        {"the module's own control string", "ATFPLM v i o", {199, 101}, {200, 100}, "anchor", "anchor"},
     };
     for (const SnapCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +83,18 @@ TEST_F(SnapTest, ArtAndPageTargets)
         EXPECT_NEAR(p.y, c.expected.y, 1e-3);
         EXPECT_EQ(bench().lastSnap().snapped, *c.target != '\0');
         EXPECT_EQ(bench().lastSnap().target, c.target);
+        EXPECT_EQ(bench().lastSnap().kind, c.kind);
     }
+}
+
+TEST_F(SnapTest, EverySnapTrackIsCounted)
+{
+    const uint64_t before = bench().snapTracks();
+    snapAt("A", 102, 101);
+    EXPECT_EQ(bench().snapTracks(), before + 1);
+    // This module snaps on the press only: a move asks nothing.
+    bench().trackCursor(102, 101);
+    EXPECT_EQ(bench().snapTracks(), before + 1);
 }
 
 TEST_F(SnapTest, TheRadiusIsInViewPixels)
@@ -103,8 +115,10 @@ TEST_F(SnapTest, CustomConstraintsStayUntilCleared)
     EXPECT_NEAR(p.x, 303.5f, 1e-3);
     EXPECT_NEAR(p.y, 303.5f, 1e-3);
     EXPECT_EQ(bench().lastSnap().target, "tangent");
+    EXPECT_EQ(bench().lastSnap().kind, "constraint line");
     p = snapAt("Av", 402, 601);
     EXPECT_EQ(bench().lastSnap().target, "axis start");
+    EXPECT_EQ(bench().lastSnap().kind, "constraint point");
     EXPECT_FLOAT_EQ(p.x, 400);
     // Without the letter the constraints are not targets, but they are kept.
     snapAt("A", 305, 302);
@@ -123,6 +137,8 @@ TEST_F(SnapTest, TwoConstraintLinesCrossAtAPoint)
     const CWRealPoint p = snapAt("v", 502, 201);
     EXPECT_NEAR(p.x, 500, 1e-3);
     EXPECT_NEAR(p.y, 200, 1e-3);
+    EXPECT_EQ(bench().lastSnap().kind, "constraint crossing");
+    EXPECT_EQ(bench().lastSnap().target, "balance");
 }
 
 TEST_F(SnapTest, SwitchedOffOnlyCustomConstraintsSnap)

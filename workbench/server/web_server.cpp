@@ -222,6 +222,14 @@ json PrimitiveJson(const Primitive& p) {
     return out;
 }
 
+// What the tool snapped the pointer to: null when nothing; a constraint's label comes with it.
+json SnapJson(const SnapResult& snap) {
+    if (!snap.snapped) return nullptr;
+    json out = {{"kind", snap.kind}, {"point", {snap.point.x, snap.point.y}}};
+    if (snap.kind.starts_with("constraint")) out["label"] = snap.target;
+    return out;
+}
+
 json DialogJson(const DialogSession& dialog) {
     json items = json::array();
     for (const DialogItemState& item : dialog.items()) {
@@ -516,6 +524,7 @@ struct WebServer::Impl {
     std::shared_ptr<std::promise<json>> reply;  // where the frame of the current event goes
     DialogSession* dialog = nullptr;            // the modal dialog now open
     bool buttonDown = false;
+    json pointerSnap = nullptr;  // what the last pointer event snapped to, while it still holds
     size_t urlsSent = 0;
     // The file Save writes: the served file until the page opens another drawing, which only
     // Save As can keep. onDisk is what it held when read or last saved.
@@ -585,6 +594,7 @@ struct WebServer::Impl {
         const ToolInfo* tool = bench->currentTool();
         const std::optional<std::string> title = tool ? std::optional(tool->title) : std::nullopt;
         buttonDown = false;
+        pointerSnap = nullptr;
         bench->setDocument(Document(shown.shown()));
         bench->setView(view);
         if (title) {
@@ -690,6 +700,8 @@ struct WebServer::Impl {
         const std::string type = event.at("type").get<std::string>();
         const auto point = [&] { return std::pair{FloatField(event, "x"), FloatField(event, "y")}; };
         const auto mods = [&] { return IntegerField<uint16_t>(event, "mods", uint16_t{0}); };
+        // The art, the tool or the gesture changed under the pointer: its snap no longer holds.
+        if (type != "state" && type != "view" && type != "keys") pointerSnap = nullptr;
         if (type == "state") return;
         if (type == "view") {
             View view;
@@ -713,6 +725,7 @@ struct WebServer::Impl {
         }
         if (type == "move" || type == "down" || type == "drag" || type == "up") {
             const auto [x, y] = point();
+            const uint64_t snapsBefore = bench->snapTracks();
             if (type == "move") bench->trackCursor(x, y, mods());
             if (type == "down") {
                 buttonDown = true;
@@ -723,6 +736,8 @@ struct WebServer::Impl {
                 buttonDown = false;
                 bench->mouseUp(x, y, mods());
             }
+            // A tool that did not snap this pointer leaves no target shown.
+            if (bench->snapTracks() != snapsBefore) pointerSnap = SnapJson(bench->lastSnap());
             return;
         }
         if (type == "keys") {
@@ -845,6 +860,7 @@ struct WebServer::Impl {
             annotations.push_back({{"annotator", drawing.annotator}, {"primitives", primitives}});
         }
         frame["annotations"] = annotations;
+        frame["snap"] = pointerSnap;
         frame["dialog"] = dialog != nullptr ? DialogJson(*dialog) : json(nullptr);
         const std::vector<std::string>& urls = bench->openedUrls();
         json opened = json::array();

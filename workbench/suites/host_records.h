@@ -281,6 +281,9 @@ struct SnapResult {
     bool snapped = false;
     std::string target;    // "anchor", "midpoint", "page", "path", or a constraint's label
     CWRealPoint point{};
+    // What was snapped to, whatever a constraint is labelled: "anchor", "midpoint", "path",
+    // "page corner", "page centre", "constraint point", "constraint line", "constraint crossing".
+    std::string kind;
 };
 
 }  // namespace wb

@@ -280,6 +280,7 @@ struct HostState {
     std::set<uintptr_t> hostOwnedValues;             // the values of a "Do Action" message
     std::vector<CustomConstraint> constraints;
     SnapResult lastSnap;
+    uint64_t snapTracks = 0;  // snapTrack calls so far
 
     // dialogs
     std::deque<std::pair<std::string, std::vector<DialogStep>>> dialogQueue;

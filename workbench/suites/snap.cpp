@@ -35,6 +35,7 @@ struct Candidate {
     double distance = 0.0;  // view pixels
     CWRealPoint point{};
     std::string target;
+    const char* kind = "";
 };
 
 double viewDistance(CWRealPoint point, CWRealPoint cursor, double zoom)
@@ -45,11 +46,11 @@ double viewDistance(CWRealPoint point, CWRealPoint cursor, double zoom)
 }
 
 void consider(Candidate& best, CWRealPoint point, CWRealPoint cursor, double zoom,
-              const std::string& target)
+              const std::string& target, const char* kind)
 {
     const double d = viewDistance(point, cursor, zoom);
     if (d <= kSnapRadiusPixels && (!best.found || d < best.distance))
-        best = Candidate{true, d, point, target};
+        best = Candidate{true, d, point, target, kind};
 }
 
 CWRealPoint projectOnLine(CWRealPoint p, const CustomConstraint& line)
@@ -98,7 +99,7 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
     }
     // The nearest target of one kind among the elements; `target` gives an element's point, if
     // it has one.
-    auto nearest = [&](Candidate& best, const std::string& label, auto target) {
+    auto nearest = [&](Candidate& best, const char* kind, auto target) {
         NearestTarget scan{host, false, kSnapRadiusPixels};
         CWRealPoint chosen{};
         for (const ArtIndex::Element& e : elements)
@@ -106,7 +107,7 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
                 if (scan.offer(viewDistance(*p, cursor, zoom), e.art, e.index))
                     chosen = *p;
         if (scan.found)
-            consider(best, chosen, cursor, zoom, label);
+            consider(best, chosen, cursor, zoom, kind, kind);
     };
     if (artTargets && on('A'))
         nearest(points, "anchor", [](const Art& a, int k) -> std::optional<CWRealPoint> {
@@ -121,24 +122,24 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
     if (artTargets && on('F')) {
         const CWRealRect& page = host.doc.page;
         for (CWRealPoint p : {CWRealPoint{page.left, page.top}, CWRealPoint{page.right, page.top},
-                              CWRealPoint{page.right, page.bottom},
-                              CWRealPoint{page.left, page.bottom},
-                              CWRealPoint{(page.left + page.right) / 2, (page.top + page.bottom) / 2}})
-            consider(points, p, cursor, zoom, "page");
+                              CWRealPoint{page.right, page.bottom}, CWRealPoint{page.left, page.bottom}})
+            consider(points, p, cursor, zoom, "page", "page corner");
+        consider(points, CWRealPoint{(page.left + page.right) / 2, (page.top + page.bottom) / 2}, cursor, zoom,
+                 "page", "page centre");
     }
     if (on('v')) {
         const auto& constraints = host.constraints;
         for (size_t i = 0; i < constraints.size(); ++i) {
             const CustomConstraint& c = constraints[i];
             if (c.kind == CW_SNAP_POINT)
-                consider(points, c.point, cursor, zoom, labelOr(c, "point"));
+                consider(points, c.point, cursor, zoom, labelOr(c, "point"), "constraint point");
             if (c.kind != CW_SNAP_LINE)
                 continue;
-            consider(lines, projectOnLine(cursor, c), cursor, zoom, labelOr(c, "line"));
+            consider(lines, projectOnLine(cursor, c), cursor, zoom, labelOr(c, "line"), "constraint line");
             for (size_t j = i + 1; j < constraints.size(); ++j)
                 if (constraints[j].kind == CW_SNAP_LINE)
                     if (std::optional<CWRealPoint> x = crossing(c, constraints[j]))
-                        consider(points, *x, cursor, zoom, labelOr(c, "line"));
+                        consider(points, *x, cursor, zoom, labelOr(c, "line"), "constraint crossing");
         }
     }
     if (artTargets && on('P'))
@@ -150,8 +151,8 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
 
     const Candidate& chosen = points.found ? points : lines;
     if (!chosen.found)
-        return SnapResult{false, "", cursor};
-    return SnapResult{true, chosen.target, chosen.point};
+        return SnapResult{false, "", cursor, ""};
+    return SnapResult{true, chosen.target, chosen.point, chosen.kind};
 }
 
 bool isView(CWDocumentView view) { return handleValue(view) == kViewHandleValue; }
@@ -193,6 +194,7 @@ CWResult snapTrack(CWDocumentView view, const CWRealPoint* cursor, const CWEvent
         if (!isView(view) || cursor == nullptr || snapped == nullptr)
             return CW_ERR_BAD_PARAMETER;
         host.lastSnap = snap(host, *cursor, control);
+        ++host.snapTracks;
         *snapped = host.lastSnap.point;
         return CW_OK;
     });

@@ -35,6 +35,8 @@ constexpr double kMaxRadiusOfCurvature = 1e6;
 constexpr int kGridSize = 9;
 constexpr double kGridStep = 0.125;
 constexpr int kGridTries = 32;
+// Grid runs advanced side by side: enough independent work to hide a step's latency.
+constexpr std::size_t kGridLanes = 4;
 // Piece pairs whose grid runs a TangentGridCache keeps at most.
 constexpr std::size_t kCachedPairs = 1024;
 // Two contacts on one piece of one path closer than this in t are the same point.
@@ -81,13 +83,17 @@ std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Poi
 }
 
 // Ratio of the offset curve's speed to the curve's speed at a contact: the distance from the
-// centre of curvature to the offset point over the radius of curvature.
-double OffsetSpeedFactor(const CubicSegment& curve, double t, Point2 contact, Point2 velocity,
+// centre of curvature to the offset point over the radius of curvature. `velocity` is the
+// derivative at t and `speed` its length (std::sqrt of LengthSquared), which the curvature and
+// the normal's direction share: they are the same operations as CurvatureAt and Normalize make.
+double OffsetSpeedFactor(const CubicSegment& curve, double t, Point2 contact, Point2 velocity, double speed,
                          Point2 offset) {
-    const double rho = 1 / CurvatureAt(curve, t);
+    const double rho = 1 / CurvatureOf(velocity, SecondDerivativeAt(curve, t), speed);
     // Straight there (or nearly): the offset runs parallel at the same speed.
     if (!std::isfinite(rho) || std::abs(rho) > kMaxRadiusOfCurvature) return 1;
-    const Point2 centreOfCurvature = contact + rho * Normalize(LeftNormal(velocity));
+    // Normalize(LeftNormal(velocity)): the left normal is as long as the velocity.
+    const Point2 direction = speed <= kNumericZero ? Point2{0, 0} : LeftNormal(velocity) / speed;
+    const Point2 centreOfCurvature = contact + rho * direction;
     return Distance(centreOfCurvature, offset) / std::abs(rho);
 }
 
@@ -190,69 +196,112 @@ double OffsetGap(const CurvePair& pair, double tA, double tB, double radius) {
     return Distance(offsets->a, offsets->b);
 }
 
+namespace {
+
+// One solver run, advanced a step at a time: a run's steps form one long chain of dependent
+// divisions and roots, so a grid interleaves several runs to keep the processor busy. Each run
+// makes exactly the operations of a run on its own, in the same order.
+class SolverState {
+public:
+    SolverState(const CurvePair& pair, double tA, double tB, double radius, double convergence, double acceptance)
+        : pair_(&pair), tA_(tA), tB_(tB), radius_(radius), convergence_(convergence), acceptance_(acceptance) {}
+
+    // One step; false once the run has ended, with its end state in result().
+    bool advance();
+    const TangentSolution& result() const { return result_; }
+
+private:
+    bool finish(TangentSolution solution) {
+        result_ = solution;
+        return false;
+    }
+    bool fail() { return finish(Failure(tA_, tB_, gap_)); }
+
+    const CurvePair* pair_;
+    double tA_;
+    double tB_;
+    double radius_;
+    double convergence_;
+    double acceptance_;
+    double damping_ = kInitialDamping;
+    double gap_ = kUnmetGap;
+    int step_ = 1;
+    TangentSolution result_;
+};
+
+bool SolverState::advance() {
+    const CurvePair& pair = *pair_;
+    if (step_ > kMaxSolverSteps) {
+        const bool accepted = gap_ < acceptance_ &&
+                              Distance(PointAt(pair.a, tA_), PointAt(pair.b, tB_)) >= kMinContactDistance &&
+                              InUnitRange(tA_) && InUnitRange(tB_);
+        return finish({accepted, tA_, tB_, gap_});
+    }
+    const int step = step_++;
+    const Point2 pointA = PointAt(pair.a, tA_);
+    const Point2 pointB = PointAt(pair.b, tB_);
+    // The curves meet here: a circle cannot touch both at one point.
+    if (Distance(pointA, pointB) < kMinContactDistance) return fail();
+
+    const Point2 velocityA = DerivativeAt(pair.a, tA_);
+    const Point2 velocityB = DerivativeAt(pair.b, tB_);
+    // A retracted handle stops the curve at its end; step into the piece and look again.
+    if (LengthSquared(velocityA) < kMinDerivativeSquared) {
+        tA_ = tA_ * kNudgeScale + kNudgeOffset;
+        return true;
+    }
+    if (LengthSquared(velocityB) < kMinDerivativeSquared) {
+        tB_ = tB_ * kNudgeScale + kNudgeOffset;
+        return true;
+    }
+
+    const std::optional<Point2> meet = MeetOfNormals(pointA, velocityA, pointB, velocityB);
+    // Parallel normals: no centre lies on both.
+    if (!meet) return fail();
+    const std::optional<OffsetPoints> offsets = OffsetPointsOf(pointA, pointB, *meet, radius_);
+    // The normals meet on a contact: this is no circle, nor the way to one.
+    if (!offsets) return fail();
+    const Point2 offsetA = offsets->a;
+    const Point2 offsetB = offsets->b;
+    gap_ = Distance(offsetA, offsetB);
+
+    if (gap_ <= convergence_) {
+        if (Distance(pointA, pointB) < kMinContactDistance || !InUnitRange(tA_) || !InUnitRange(tB_)) return fail();
+        return finish({true, tA_, tB_, gap_});
+    }
+
+    // Where the tangents of the two offset curves meet: each offset point moves towards it.
+    const std::optional<Point2> target = IntersectLines(LineThrough(offsetA, offsetA + velocityA),
+                                                        LineThrough(offsetB, offsetB + velocityB));
+    if (!target) return fail();
+
+    const double speedA = Length(velocityA);
+    const double speedB = Length(velocityB);
+    const double factorA = OffsetSpeedFactor(pair.a, tA_, pointA, velocityA, speedA, offsetA);
+    const double factorB = OffsetSpeedFactor(pair.b, tB_, pointB, velocityB, speedB, offsetB);
+    // An offset point on the centre of curvature: the offset curve stands still there (a
+    // cusp), so no parameter step can be derived from its motion.
+    if (factorA < kNumericZero || factorB < kNumericZero) return fail();
+
+    const double signA = Dot(*target - offsetA, velocityA) > 0 ? 1 : -1;
+    const double signB = Dot(*target - offsetB, velocityB) > 0 ? 1 : -1;
+    // The last step only measures: its gap belongs to the parameters returned.
+    if (step < kMaxSolverSteps) {
+        tA_ += damping_ * signA * (Distance(*target, offsetA) / speedA) / factorA;
+        tB_ += damping_ * signB * (Distance(*target, offsetB) / speedB) / factorB;
+    }
+    damping_ *= kDampingDecay;
+    return true;
+}
+
+}  // namespace
+
 TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, double tB, double radius,
                                    double convergence, double acceptance) {
-    double damping = kInitialDamping;
-    double gap = kUnmetGap;
-    for (int step = 1; step <= kMaxSolverSteps; ++step) {
-        const Point2 pointA = PointAt(pair.a, tA);
-        const Point2 pointB = PointAt(pair.b, tB);
-        // The curves meet here: a circle cannot touch both at one point.
-        if (Distance(pointA, pointB) < kMinContactDistance) return Failure(tA, tB, gap);
-
-        const Point2 velocityA = DerivativeAt(pair.a, tA);
-        const Point2 velocityB = DerivativeAt(pair.b, tB);
-        // A retracted handle stops the curve at its end; step into the piece and look again.
-        if (LengthSquared(velocityA) < kMinDerivativeSquared) {
-            tA = tA * kNudgeScale + kNudgeOffset;
-            continue;
-        }
-        if (LengthSquared(velocityB) < kMinDerivativeSquared) {
-            tB = tB * kNudgeScale + kNudgeOffset;
-            continue;
-        }
-
-        const std::optional<Point2> meet = MeetOfNormals(pointA, velocityA, pointB, velocityB);
-        // Parallel normals: no centre lies on both.
-        if (!meet) return Failure(tA, tB, gap);
-        const std::optional<OffsetPoints> offsets = OffsetPointsOf(pointA, pointB, *meet, radius);
-        // The normals meet on a contact: this is no circle, nor the way to one.
-        if (!offsets) return Failure(tA, tB, gap);
-        const Point2 offsetA = offsets->a;
-        const Point2 offsetB = offsets->b;
-        gap = Distance(offsetA, offsetB);
-
-        if (gap <= convergence) {
-            if (Distance(pointA, pointB) < kMinContactDistance || !InUnitRange(tA) || !InUnitRange(tB)) {
-                return Failure(tA, tB, gap);
-            }
-            return {true, tA, tB, gap};
-        }
-
-        // Where the tangents of the two offset curves meet: each offset point moves towards it.
-        const std::optional<Point2> target = IntersectLines(LineThrough(offsetA, offsetA + velocityA),
-                                                            LineThrough(offsetB, offsetB + velocityB));
-        if (!target) return Failure(tA, tB, gap);
-
-        const double factorA = OffsetSpeedFactor(pair.a, tA, pointA, velocityA, offsetA);
-        const double factorB = OffsetSpeedFactor(pair.b, tB, pointB, velocityB, offsetB);
-        // An offset point on the centre of curvature: the offset curve stands still there (a
-        // cusp), so no parameter step can be derived from its motion.
-        if (factorA < kNumericZero || factorB < kNumericZero) return Failure(tA, tB, gap);
-
-        const double signA = Dot(*target - offsetA, velocityA) > 0 ? 1 : -1;
-        const double signB = Dot(*target - offsetB, velocityB) > 0 ? 1 : -1;
-        // The last step only measures: its gap belongs to the parameters returned.
-        if (step < kMaxSolverSteps) {
-            tA += damping * signA * (Distance(*target, offsetA) / Length(velocityA)) / factorA;
-            tB += damping * signB * (Distance(*target, offsetB) / Length(velocityB)) / factorB;
-        }
-        damping *= kDampingDecay;
+    SolverState run(pair, tA, tB, radius, convergence, acceptance);
+    while (run.advance()) {
     }
-    const bool accepted = gap < acceptance &&
-                          Distance(PointAt(pair.a, tA), PointAt(pair.b, tB)) >= kMinContactDistance &&
-                          InUnitRange(tA) && InUnitRange(tB);
-    return {accepted, tA, tB, gap};
+    return run.result();
 }
 
 OffsetHull BuildOffsetHull(const CubicSegment& s, double radius) {
@@ -342,14 +391,17 @@ void StoreTangentSolution(TangentSearch& search, const PiecePair& pieces, double
 
 namespace {
 
-// One solver run with the search tolerances: nothing when it fails.
-std::optional<SolverRun> RunSolver(const CurvePair& pair, double tA, double tB, double radius) {
-    const TangentSolution solution =
-        SolveTangentCircle(pair, tA, tB, radius, kTangentConvergence, kTangentAcceptance);
+// What a solver run with the search tolerances gives the search: nothing when it failed.
+std::optional<SolverRun> RunOf(const CurvePair& pair, const TangentSolution& solution) {
     if (!solution.success) return std::nullopt;
     // The solver just measured the normals meeting there; should rounding disagree, there is no
     // centre to score.
     return SolverRun{solution.tA, solution.tB, NormalsMeet(pair, solution.tA, solution.tB)};
+}
+
+// One solver run with the search tolerances: nothing when it fails.
+std::optional<SolverRun> RunSolver(const CurvePair& pair, double tA, double tB, double radius) {
+    return RunOf(pair, SolveTangentCircle(pair, tA, tB, radius, kTangentConvergence, kTangentAcceptance));
 }
 
 void OfferRun(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces, const SolverRun& run) {
@@ -374,10 +426,35 @@ std::vector<SolverRun> SolveGrid(const CurvePair& pair, double radius) {
     }
     StableInsertionSort(starts.begin(), starts.end(),
                         [](const GridStart& x, const GridStart& y) { return x.gap < y.gap; });
+    // The runs go side by side, kGridLanes at a time, each lane taking the next start when its
+    // run ends; the results are gathered in the order of the starts.
+    std::array<std::optional<SolverState>, kGridLanes> lanes;
+    std::array<int, kGridLanes> laneStart{};
+    std::array<TangentSolution, kGridTries> solutions{};
+    int nextStart = 0;
+    const auto load = [&](std::size_t lane) {
+        if (nextStart == kGridTries) {
+            lanes[lane].reset();
+            return;
+        }
+        const GridStart& start = starts[static_cast<std::size_t>(nextStart)];
+        lanes[lane].emplace(pair, start.tA, start.tB, radius, kTangentConvergence, kTangentAcceptance);
+        laneStart[lane] = nextStart++;
+    };
+    for (std::size_t lane = 0; lane < kGridLanes; ++lane) load(lane);
+    for (bool running = true; running;) {
+        running = false;
+        for (std::size_t lane = 0; lane < kGridLanes; ++lane) {
+            if (!lanes[lane]) continue;
+            running = true;
+            if (lanes[lane]->advance()) continue;
+            solutions[static_cast<std::size_t>(laneStart[lane])] = lanes[lane]->result();
+            load(lane);
+        }
+    }
     std::vector<SolverRun> runs;
-    for (int n = 0; n < kGridTries; ++n) {
-        const GridStart& start = starts[static_cast<std::size_t>(n)];
-        if (std::optional<SolverRun> run = RunSolver(pair, start.tA, start.tB, radius)) runs.push_back(*run);
+    for (const TangentSolution& solution : solutions) {
+        if (std::optional<SolverRun> run = RunOf(pair, solution)) runs.push_back(*run);
     }
     return runs;
 }

@@ -3,6 +3,7 @@
 #include "geometry/curvature.h"
 #include "geometry/errors.h"
 #include "geometry/lines.h"
+#include "geometry/paired.h"
 #include "geometry/small_sort.h"
 
 #include <algorithm>
@@ -75,26 +76,59 @@ struct OffsetPoints {
 std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet, double radius) {
     const Point2 towardsA = meet - contactA;
     const Point2 towardsB = meet - contactB;
-    const double lengthA = Length(towardsA);
-    const double lengthB = Length(towardsB);
-    if (lengthA <= kNumericZero || lengthB <= kNumericZero) return std::nullopt;
+    const DoublePair lengths = SqrtPair(LengthSquared(towardsA), LengthSquared(towardsB));
+    if (lengths.first <= kNumericZero || lengths.second <= kNumericZero) return std::nullopt;
     // ScaleToLength, with the lengths already at hand.
-    return OffsetPoints{contactA + towardsA * (radius / lengthA), contactB + towardsB * (radius / lengthB)};
+    const DoublePair scales = DividePair(radius, lengths.first, radius, lengths.second);
+    return OffsetPoints{contactA + towardsA * scales.first, contactB + towardsB * scales.second};
 }
 
-// Ratio of the offset curve's speed to the curve's speed at a contact: the distance from the
-// centre of curvature to the offset point over the radius of curvature. `velocity` is the
-// derivative at t and `speed` its length (std::sqrt of LengthSquared), which the curvature and
-// the normal's direction share: they are the same operations as CurvatureAt and Normalize make.
-double OffsetSpeedFactor(const CubicSegment& curve, double t, Point2 contact, Point2 velocity, double speed,
-                         Point2 offset) {
-    const double rho = 1 / CurvatureOf(velocity, SecondDerivativeAt(curve, t), speed);
-    // Straight there (or nearly): the offset runs parallel at the same speed.
-    if (!std::isfinite(rho) || std::abs(rho) > kMaxRadiusOfCurvature) return 1;
+// Distance(a, b) < kMinContactDistance, and Distance(a, b) >= kMinContactDistance (not the same
+// where a coordinate is NaN), with the root taken only where the squared distance leaves the
+// answer open: at or above this the distance is at least 0.002 before rounding.
+constexpr double kClearlyApartSquared = 4 * kMinContactDistance * kMinContactDistance;
+bool ContactsMeet(Point2 a, Point2 b) {
+    const double squared = LengthSquared(b - a);
+    return squared < kClearlyApartSquared && std::sqrt(squared) < kMinContactDistance;
+}
+bool ContactsApart(Point2 a, Point2 b) {
+    const double squared = LengthSquared(b - a);
+    return squared >= kClearlyApartSquared || std::sqrt(squared) >= kMinContactDistance;
+}
+
+// One contact as the step's speed factor reads it.
+struct Contact {
+    const CubicSegment* curve;
+    double t;
+    Point2 point;
+    Point2 velocity;
+    double speed;  // Length(velocity)
+    Point2 offset;
+};
+
+// Ratio of the offset curve's speed to the curve's speed at each contact: the distance from the
+// centre of curvature to the offset point over the radius of curvature. The curvature and the
+// normal's direction share the contact's velocity and speed; the operations are those of
+// CurvatureAt and Normalize, the two contacts' divisions and roots made in pairs.
+DoublePair OffsetSpeedFactors(const Contact& a, const Contact& b) {
+    const DoublePair curvatures =
+        DividePair(Cross(a.velocity, SecondDerivativeAt(*a.curve, a.t)), PowThreeHalves(LengthSquared(a.velocity), a.speed),
+                   Cross(b.velocity, SecondDerivativeAt(*b.curve, b.t)), PowThreeHalves(LengthSquared(b.velocity), b.speed));
+    const DoublePair rho = DividePair(1, curvatures.first, 1, curvatures.second);
     // Normalize(LeftNormal(velocity)): the left normal is as long as the velocity.
-    const Point2 direction = speed <= kNumericZero ? Point2{0, 0} : LeftNormal(velocity) / speed;
-    const Point2 centreOfCurvature = contact + rho * direction;
-    return Distance(centreOfCurvature, offset) / std::abs(rho);
+    const DoublePair directionX = DividePair(-a.velocity.y, a.speed, -b.velocity.y, b.speed);
+    const DoublePair directionY = DividePair(a.velocity.x, a.speed, b.velocity.x, b.speed);
+    const auto direction = [](const Contact& c, double x, double y) {
+        return c.speed <= kNumericZero ? Point2{0, 0} : Point2{x, y};
+    };
+    const Point2 centreA = a.point + rho.first * direction(a, directionX.first, directionY.first);
+    const Point2 centreB = b.point + rho.second * direction(b, directionX.second, directionY.second);
+    const DoublePair distances = SqrtPair(LengthSquared(a.offset - centreA), LengthSquared(b.offset - centreB));
+    const DoublePair factors =
+        DividePair(distances.first, std::abs(rho.first), distances.second, std::abs(rho.second));
+    // Straight there (or nearly): the offset runs parallel at the same speed.
+    const auto straight = [](double r) { return !std::isfinite(r) || std::abs(r) > kMaxRadiusOfCurvature; };
+    return {straight(rho.first) ? 1 : factors.first, straight(rho.second) ? 1 : factors.second};
 }
 
 // The box of every edge end of a hull (at least one edge).
@@ -232,8 +266,7 @@ private:
 bool SolverState::advance() {
     const CurvePair& pair = *pair_;
     if (step_ > kMaxSolverSteps) {
-        const bool accepted = gap_ < acceptance_ &&
-                              Distance(PointAt(pair.a, tA_), PointAt(pair.b, tB_)) >= kMinContactDistance &&
+        const bool accepted = gap_ < acceptance_ && ContactsApart(PointAt(pair.a, tA_), PointAt(pair.b, tB_)) &&
                               InUnitRange(tA_) && InUnitRange(tB_);
         return finish({accepted, tA_, tB_, gap_});
     }
@@ -241,7 +274,7 @@ bool SolverState::advance() {
     const Point2 pointA = PointAt(pair.a, tA_);
     const Point2 pointB = PointAt(pair.b, tB_);
     // The curves meet here: a circle cannot touch both at one point.
-    if (Distance(pointA, pointB) < kMinContactDistance) return fail();
+    if (ContactsMeet(pointA, pointB)) return fail();
 
     const Point2 velocityA = DerivativeAt(pair.a, tA_);
     const Point2 velocityB = DerivativeAt(pair.b, tB_);
@@ -266,7 +299,7 @@ bool SolverState::advance() {
     gap_ = Distance(offsetA, offsetB);
 
     if (gap_ <= convergence_) {
-        if (Distance(pointA, pointB) < kMinContactDistance || !InUnitRange(tA_) || !InUnitRange(tB_)) return fail();
+        if (ContactsMeet(pointA, pointB) || !InUnitRange(tA_) || !InUnitRange(tB_)) return fail();
         return finish({true, tA_, tB_, gap_});
     }
 
@@ -275,20 +308,24 @@ bool SolverState::advance() {
                                                         LineThrough(offsetB, offsetB + velocityB));
     if (!target) return fail();
 
-    const double speedA = Length(velocityA);
-    const double speedB = Length(velocityB);
-    const double factorA = OffsetSpeedFactor(pair.a, tA_, pointA, velocityA, speedA, offsetA);
-    const double factorB = OffsetSpeedFactor(pair.b, tB_, pointB, velocityB, speedB, offsetB);
+    const DoublePair speeds = SqrtPair(LengthSquared(velocityA), LengthSquared(velocityB));
+    const DoublePair factors = OffsetSpeedFactors({&pair.a, tA_, pointA, velocityA, speeds.first, offsetA},
+                                                  {&pair.b, tB_, pointB, velocityB, speeds.second, offsetB});
     // An offset point on the centre of curvature: the offset curve stands still there (a
     // cusp), so no parameter step can be derived from its motion.
-    if (factorA < kNumericZero || factorB < kNumericZero) return fail();
+    if (factors.first < kNumericZero || factors.second < kNumericZero) return fail();
 
     const double signA = Dot(*target - offsetA, velocityA) > 0 ? 1 : -1;
     const double signB = Dot(*target - offsetB, velocityB) > 0 ? 1 : -1;
     // The last step only measures: its gap belongs to the parameters returned.
     if (step < kMaxSolverSteps) {
-        tA_ += damping_ * signA * (Distance(*target, offsetA) / speedA) / factorA;
-        tB_ += damping_ * signB * (Distance(*target, offsetB) / speedB) / factorB;
+        // t += damping · sign · (Distance(target, offset) / speed) / factor on each curve.
+        const DoublePair reach = SqrtPair(LengthSquared(offsetA - *target), LengthSquared(offsetB - *target));
+        const DoublePair perSpeed = DividePair(reach.first, speeds.first, reach.second, speeds.second);
+        const DoublePair moves = DividePair(damping_ * signA * perSpeed.first, factors.first,
+                                            damping_ * signB * perSpeed.second, factors.second);
+        tA_ += moves.first;
+        tB_ += moves.second;
     }
     damping_ *= kDampingDecay;
     return true;

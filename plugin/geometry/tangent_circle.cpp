@@ -38,6 +38,9 @@ constexpr double kGridStep = 0.125;
 constexpr int kGridTries = 32;
 // Grid runs advanced side by side: enough independent work to hide a step's latency.
 constexpr std::size_t kGridLanes = 4;
+// Above (2c)² (c the convergence gap), with room for the rounding of the square, a gap exceeds c
+// whatever its root rounds to: its root need not be taken to see that.
+constexpr double kConvergenceRoom = 4 * (1 + 1e-6);
 // Piece pairs whose grid runs a TangentGridCache keeps at most.
 constexpr std::size_t kCachedPairs = 1024;
 // Two contacts on one piece of one path closer than this in t are the same point.
@@ -238,7 +241,8 @@ namespace {
 class SolverState {
 public:
     SolverState(const CurvePair& pair, double tA, double tB, double radius, double convergence, double acceptance)
-        : pair_(&pair), tA_(tA), tB_(tB), radius_(radius), convergence_(convergence), acceptance_(acceptance) {}
+        : pair_(&pair), tA_(tA), tB_(tB), radius_(radius), convergence_(convergence),
+          convergedAtMostSquared_(kConvergenceRoom * convergence * convergence), acceptance_(acceptance) {}
 
     // One step; false once the run has ended, with its end state in result().
     bool advance();
@@ -249,16 +253,20 @@ private:
         result_ = solution;
         return false;
     }
-    bool fail() { return finish(Failure(tA_, tB_, gap_)); }
+    bool fail() { return finish(Failure(tA_, tB_, gap())); }
+    // The last gap measured: Distance of the offset points, whose root is taken only when asked.
+    double gap() const { return gapMeasured_ ? std::sqrt(gapSquared_) : kUnmetGap; }
 
     const CurvePair* pair_;
     double tA_;
     double tB_;
     double radius_;
     double convergence_;
+    double convergedAtMostSquared_;  // a squared gap above this has not converged
     double acceptance_;
     double damping_ = kInitialDamping;
-    double gap_ = kUnmetGap;
+    double gapSquared_ = 0;
+    bool gapMeasured_ = false;
     int step_ = 1;
     TangentSolution result_;
 };
@@ -266,9 +274,10 @@ private:
 bool SolverState::advance() {
     const CurvePair& pair = *pair_;
     if (step_ > kMaxSolverSteps) {
-        const bool accepted = gap_ < acceptance_ && ContactsApart(PointAt(pair.a, tA_), PointAt(pair.b, tB_)) &&
+        const double gap = this->gap();
+        const bool accepted = gap < acceptance_ && ContactsApart(PointAt(pair.a, tA_), PointAt(pair.b, tB_)) &&
                               InUnitRange(tA_) && InUnitRange(tB_);
-        return finish({accepted, tA_, tB_, gap_});
+        return finish({accepted, tA_, tB_, gap});
     }
     const int step = step_++;
     const Point2 pointA = PointAt(pair.a, tA_);
@@ -296,11 +305,12 @@ bool SolverState::advance() {
     if (!offsets) return fail();
     const Point2 offsetA = offsets->a;
     const Point2 offsetB = offsets->b;
-    gap_ = Distance(offsetA, offsetB);
+    gapSquared_ = LengthSquared(offsetB - offsetA);
+    gapMeasured_ = true;
 
-    if (gap_ <= convergence_) {
+    if (gapSquared_ <= convergedAtMostSquared_ && gap() <= convergence_) {
         if (ContactsMeet(pointA, pointB) || !InUnitRange(tA_) || !InUnitRange(tB_)) return fail();
-        return finish({true, tA_, tB_, gap_});
+        return finish({true, tA_, tB_, gap()});
     }
 
     // Where the tangents of the two offset curves meet: each offset point moves towards it.

@@ -37,7 +37,7 @@ constexpr int kGridSize = 9;
 constexpr double kGridStep = 0.125;
 constexpr int kGridTries = 32;
 // Grid runs advanced side by side: enough independent work to hide a step's latency.
-constexpr std::size_t kGridLanes = 4;
+constexpr std::size_t kGridLanes = 2;
 // Above (2c)² (c the convergence gap), with room for the rounding of the square, a gap exceeds c
 // whatever its root rounds to: its root need not be taken to see that.
 constexpr double kConvergenceRoom = 4 * (1 + 1e-6);

@@ -60,7 +60,7 @@ ImplicitLine NormalLine(Point2 p, Point2 velocity) {
     return LineThrough(p, p + Point2{velocity.y, -velocity.x});
 }
 
-std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB, Point2 velocityB) {
+[[gnu::always_inline]] inline std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB, Point2 velocityB) {
     // Parallel directions have parallel normals (a zero derivative included).
     if (std::abs(Cross(velocityA, velocityB)) < kNumericZero) return std::nullopt;
     return IntersectLines(NormalLine(pointA, velocityA), NormalLine(pointB, velocityB));
@@ -76,7 +76,7 @@ struct OffsetPoints {
 // and a circle of radius R > 0 is never centred on its own contact. (Taking the contact as its
 // own offset point would let the solver settle on a circle that passes through a crossing of
 // the two curves and cuts one of them.)
-std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet, double radius) {
+[[gnu::always_inline]] inline std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet, double radius) {
     const Point2 towardsA = meet - contactA;
     const Point2 towardsB = meet - contactB;
     const DoublePair lengths = SqrtPair(LengthSquared(towardsA), LengthSquared(towardsB));
@@ -90,7 +90,7 @@ std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Poi
 // where a coordinate is NaN), with the root taken only where the squared distance leaves the
 // answer open: at or above this the distance is at least 0.002 before rounding.
 constexpr double kClearlyApartSquared = 4 * kMinContactDistance * kMinContactDistance;
-bool ContactsMeet(Point2 a, Point2 b) {
+[[gnu::always_inline]] inline bool ContactsMeet(Point2 a, Point2 b) {
     const double squared = LengthSquared(b - a);
     return squared < kClearlyApartSquared && std::sqrt(squared) < kMinContactDistance;
 }
@@ -113,7 +113,7 @@ struct Contact {
 // centre of curvature to the offset point over the radius of curvature. The curvature and the
 // normal's direction share the contact's velocity and speed; the operations are those of
 // CurvatureAt and Normalize, the two contacts' divisions and roots made in pairs.
-DoublePair OffsetSpeedFactors(const Contact& a, const Contact& b) {
+[[gnu::always_inline]] inline DoublePair OffsetSpeedFactors(const Contact& a, const Contact& b) {
     const DoublePair curvatures =
         DividePair(Cross(a.velocity, SecondDerivativeAt(*a.curve, a.t)), PowThreeHalves(LengthSquared(a.velocity), a.speed),
                    Cross(b.velocity, SecondDerivativeAt(*b.curve, b.t)), PowThreeHalves(LengthSquared(b.velocity), b.speed));

@@ -60,7 +60,10 @@ ImplicitLine NormalLine(Point2 p, Point2 velocity) {
     return LineThrough(p, p + Point2{velocity.y, -velocity.x});
 }
 
-[[gnu::always_inline]] inline std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB, Point2 velocityB) {
+// The helpers of a solver step are always inlined: called, they pass their values through memory,
+// which lengthens the step's chain of dependent operations by a good tenth.
+[[gnu::always_inline]] inline std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB,
+                                                                  Point2 velocityB) {
     // Parallel directions have parallel normals (a zero derivative included).
     if (std::abs(Cross(velocityA, velocityB)) < kNumericZero) return std::nullopt;
     return IntersectLines(NormalLine(pointA, velocityA), NormalLine(pointB, velocityB));
@@ -76,7 +79,8 @@ struct OffsetPoints {
 // and a circle of radius R > 0 is never centred on its own contact. (Taking the contact as its
 // own offset point would let the solver settle on a circle that passes through a crossing of
 // the two curves and cuts one of them.)
-[[gnu::always_inline]] inline std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet, double radius) {
+[[gnu::always_inline]] inline std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet,
+                                                                         double radius) {
     const Point2 towardsA = meet - contactA;
     const Point2 towardsB = meet - contactB;
     const DoublePair lengths = SqrtPair(LengthSquared(towardsA), LengthSquared(towardsB));
@@ -114,9 +118,9 @@ struct Contact {
 // normal's direction share the contact's velocity and speed; the operations are those of
 // CurvatureAt and Normalize, the two contacts' divisions and roots made in pairs.
 [[gnu::always_inline]] inline DoublePair OffsetSpeedFactors(const Contact& a, const Contact& b) {
-    const DoublePair curvatures =
-        DividePair(Cross(a.velocity, SecondDerivativeAt(*a.curve, a.t)), PowThreeHalves(LengthSquared(a.velocity), a.speed),
-                   Cross(b.velocity, SecondDerivativeAt(*b.curve, b.t)), PowThreeHalves(LengthSquared(b.velocity), b.speed));
+    const DoublePair curvatures = DividePair(
+        Cross(a.velocity, SecondDerivativeAt(*a.curve, a.t)), PowThreeHalves(LengthSquared(a.velocity), a.speed),
+        Cross(b.velocity, SecondDerivativeAt(*b.curve, b.t)), PowThreeHalves(LengthSquared(b.velocity), b.speed));
     const DoublePair rho = DividePair(1, curvatures.first, 1, curvatures.second);
     // Normalize(LeftNormal(velocity)): the left normal is as long as the velocity.
     const DoublePair directionX = DividePair(-a.velocity.y, a.speed, -b.velocity.y, b.speed);

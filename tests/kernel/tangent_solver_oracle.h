@@ -3,15 +3,15 @@
 // solver must match bit for bit.
 #pragma once
 
-#include "geometry/bezier.h"
-#include "geometry/lines.h"
-#include "geometry/point.h"
-#include "geometry/tangent_circle.h"
-
 #include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
+
+#include "geometry/bezier.h"
+#include "geometry/lines.h"
+#include "geometry/point.h"
+#include "geometry/tangent_circle.h"
 
 namespace oracle {
 
@@ -142,9 +142,9 @@ inline std::vector<geometry::SolverRun> GridRuns(const CurvePair& pair, double r
     }
     std::vector<geometry::SolverRun> runs;
     for (int n = 0; n < 32; ++n) {
-        const TangentSolution solution = oracle::SolveTangentCircle(pair, starts[static_cast<std::size_t>(n)].tA,
-                                                            starts[static_cast<std::size_t>(n)].tB, radius,
-                                                            geometry::kTangentConvergence, geometry::kTangentAcceptance);
+        const TangentSolution solution = oracle::SolveTangentCircle(
+            pair, starts[static_cast<std::size_t>(n)].tA, starts[static_cast<std::size_t>(n)].tB, radius,
+            geometry::kTangentConvergence, geometry::kTangentAcceptance);
         if (!solution.success) continue;
         const Point2 pointA = geometry::PointAt(pair.a, solution.tA);
         const Point2 pointB = geometry::PointAt(pair.b, solution.tB);

@@ -1,11 +1,6 @@
 // The kernel's tangent-circle solver against the oracle of tangent_solver_oracle.h: the same
 // runs, bit for bit, on a seeded table of piece pairs and radii, with the degenerate and
 // near-parallel pieces where the solver takes its rarer turns.
-#include "geometry/curvature.h"
-#include "geometry/tangent_circle.h"
-
-#include "tangent_solver_oracle.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,6 +10,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "geometry/curvature.h"
+#include "geometry/tangent_circle.h"
+#include "tangent_solver_oracle.h"
 
 namespace {
 
@@ -34,10 +33,21 @@ testing::AssertionResult SameBits(double actual, double expected) {
 TEST(PowThreeHalves, IsStdPowToTheLastBit) {
     std::mt19937_64 engine(31415);
     std::uniform_int_distribution<int> exponent(-1100, 1100);
-    std::vector<double> table{0.0,  -0.0, 1.0, 4.0, 2.25, 1e-8, 0x1p-500, 0x1p500, std::nextafter(0x1p-500, 0.0),
-                              std::nextafter(0x1p500, 1e308), std::numeric_limits<double>::denorm_min(),
-                              std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
-                              std::numeric_limits<double>::quiet_NaN(), -1.0};
+    std::vector<double> table{0.0,
+                              -0.0,
+                              1.0,
+                              4.0,
+                              2.25,
+                              1e-8,
+                              0x1p-500,
+                              0x1p500,
+                              std::nextafter(0x1p-500, 0.0),
+                              std::nextafter(0x1p500, 1e308),
+                              std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              -1.0};
     for (int k = 0; k < 200000; ++k) {
         // Squares and their neighbours (exact and nearly exact powers), and any double.
         const double root = std::ldexp(static_cast<double>(engine() >> 11), -40 + k % 60);
@@ -47,7 +57,8 @@ TEST(PowThreeHalves, IsStdPowToTheLastBit) {
     }
     for (const double x : table) {
         ASSERT_TRUE(SameBits(geometry::PowThreeHalves(x), std::pow(x, 1.5))) << "x = " << std::hexfloat << x;
-        ASSERT_TRUE(SameBits(geometry::PowThreeHalves(x, std::sqrt(x)), std::pow(x, 1.5))) << "x = " << std::hexfloat << x;
+        ASSERT_TRUE(SameBits(geometry::PowThreeHalves(x, std::sqrt(x)), std::pow(x, 1.5)))
+            << "x = " << std::hexfloat << x;
     }
 }
 
@@ -88,28 +99,35 @@ std::vector<Case> Cases() {
         const double radius = 1 + 20 * unit(engine);
         // Nearly parallel: the piece moved by about two radii, or turned a hair.
         const double tilt = 1e-9 * (k % 5);
-        cases.push_back({"translate " + std::to_string(k), {a, Moved(a, {tilt, 2 * radius * (1 + 1e-7 * (k % 3))})}, radius});
+        cases.push_back(
+            {"translate " + std::to_string(k), {a, Moved(a, {tilt, 2 * radius * (1 + 1e-7 * (k % 3))})}, radius});
         cases.push_back({"parallel lines " + std::to_string(k),
-                         {Line({0, 0}, {50, tilt * 50}), Line({0, 2 * radius + tilt}, {50, 2 * radius})}, radius});
+                         {Line({0, 0}, {50, tilt * 50}), Line({0, 2 * radius + tilt}, {50, 2 * radius})},
+                         radius});
         // The same piece twice, and a piece against a point piece.
         cases.push_back({"same piece " + std::to_string(k), {a, a}, radius});
         const Point2 p = a.p3 + Point2{radius, 0};
         cases.push_back({"point piece " + std::to_string(k), {a, MakeCubic(p, p, p, p)}, radius});
         // Retracted handles (the host's straight pieces), a cusp, a crossing line.
-        cases.push_back({"retracted " + std::to_string(k),
-                         {MakeCubic(a.p0, a.p0, a.p3, a.p3), MakeCubic(a.p3, a.p3, a.p1 + Point2{40, 5}, a.p1 + Point2{40, 5})},
-                         radius});
+        cases.push_back(
+            {"retracted " + std::to_string(k),
+             {MakeCubic(a.p0, a.p0, a.p3, a.p3), MakeCubic(a.p3, a.p3, a.p1 + Point2{40, 5}, a.p1 + Point2{40, 5})},
+             radius});
         cases.push_back({"cusp " + std::to_string(k),
-                         {MakeCubic(a.p0, a.p2, a.p1, a.p3), Line(a.p0 + Point2{-30, 10}, a.p3 + Point2{30, 10})}, radius});
+                         {MakeCubic(a.p0, a.p2, a.p1, a.p3), Line(a.p0 + Point2{-30, 10}, a.p3 + Point2{30, 10})},
+                         radius});
     }
     // Far from the origin and tiny: the products leave the range where x^1.5 is formed exactly.
     for (const double scale : {1e-160, 1e-120, 1e120, 1e160}) {
-        const CubicSegment a = MakeCubic(Point2{0, 0} * scale, Point2{1, 2} * scale, Point2{3, 2} * scale, Point2{4, 0} * scale);
-        const CubicSegment b = MakeCubic(Point2{0, 3} * scale, Point2{1, 1.5} * scale, Point2{3, 1.5} * scale, Point2{4, 3} * scale);
+        const CubicSegment a =
+            MakeCubic(Point2{0, 0} * scale, Point2{1, 2} * scale, Point2{3, 2} * scale, Point2{4, 0} * scale);
+        const CubicSegment b =
+            MakeCubic(Point2{0, 3} * scale, Point2{1, 1.5} * scale, Point2{3, 1.5} * scale, Point2{4, 3} * scale);
         cases.push_back({"scale " + std::to_string(std::log10(scale)), {a, b}, 0.4 * scale});
     }
     const double infinity = std::numeric_limits<double>::infinity();
-    cases.push_back({"handle at infinity", {MakeCubic({0, 0}, {infinity, 1}, {3, 2}, {4, 0}), Line({0, 3}, {4, 3})}, 1});
+    cases.push_back(
+        {"handle at infinity", {MakeCubic({0, 0}, {infinity, 1}, {3, 2}, {4, 0}), Line({0, 3}, {4, 3})}, 1});
     return cases;
 }
 

@@ -3,15 +3,15 @@
 // solver must match bit for bit.
 #pragma once
 
-#include <array>
-#include <cmath>
-#include <optional>
-#include <vector>
-
 #include "geometry/bezier.h"
 #include "geometry/lines.h"
 #include "geometry/point.h"
 #include "geometry/tangent_circle.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace oracle {
 
@@ -19,10 +19,18 @@ using geometry::CurvePair;
 using geometry::Point2;
 using geometry::TangentSolution;
 
+// The common point of two lines, each coordinate divided on its own.
+inline std::optional<Point2> IntersectLines(const geometry::ImplicitLine& first, const geometry::ImplicitLine& second) {
+    const double determinant = first.a * second.b - first.b * second.a;
+    if (std::abs(determinant) < geometry::kNumericZero) return std::nullopt;
+    return Point2{(first.b * second.c - second.b * first.c) / determinant,
+                  (first.c * second.a - second.c * first.a) / determinant};
+}
+
 inline std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB, Point2 velocityB) {
     if (std::abs(geometry::Cross(velocityA, velocityB)) < geometry::kNumericZero) return std::nullopt;
     const auto normal = [](Point2 p, Point2 v) { return geometry::LineThrough(p, p + Point2{v.y, -v.x}); };
-    return geometry::IntersectLines(normal(pointA, velocityA), normal(pointB, velocityB));
+    return oracle::IntersectLines(normal(pointA, velocityA), normal(pointB, velocityB));
 }
 
 struct OffsetPoints {
@@ -86,7 +94,7 @@ inline TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, doub
             if (Distance(pointA, pointB) < 0.001 || !InUnitRange(tA) || !InUnitRange(tB)) return failure(gap);
             return {true, tA, tB, gap};
         }
-        const std::optional<Point2> target = geometry::IntersectLines(
+        const std::optional<Point2> target = oracle::IntersectLines(
             geometry::LineThrough(offsetA, offsetA + velocityA), geometry::LineThrough(offsetB, offsetB + velocityB));
         if (!target) return failure(gap);
         const double factorA = OffsetSpeedFactor(pair.a, tA, pointA, velocityA, offsetA);

@@ -1,6 +1,11 @@
 // The kernel's tangent-circle solver against the oracle of tangent_solver_oracle.h: the same
 // runs, bit for bit, on a seeded table of piece pairs and radii, with the degenerate and
 // near-parallel pieces where the solver takes its rarer turns.
+#include "geometry/curvature.h"
+#include "geometry/tangent_circle.h"
+
+#include "tangent_solver_oracle.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,10 +15,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "geometry/curvature.h"
-#include "geometry/tangent_circle.h"
-#include "tangent_solver_oracle.h"
 
 namespace {
 

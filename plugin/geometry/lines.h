@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/point.h"
+#include "geometry/paired.h"
 
 #include <optional>
 
@@ -28,8 +29,9 @@ inline std::optional<Point2> IntersectLines(const ImplicitLine& first, const Imp
     const double determinant = first.a * second.b - first.b * second.a;
     // Parallel or degenerate lines have no single common point.
     if (std::abs(determinant) < kNumericZero) return std::nullopt;
-    return Point2{(first.b * second.c - second.b * first.c) / determinant,
-                  (first.c * second.a - second.c * first.a) / determinant};
+    const DoublePair meet = DividePair(first.b * second.c - second.b * first.c, determinant,
+                                       first.c * second.a - second.c * first.a, determinant);
+    return Point2{meet.first, meet.second};
 }
 
 // Where the straight segments A–B and P–Q meet, judged with the slack kLineSlack so that

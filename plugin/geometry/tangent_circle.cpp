@@ -3,6 +3,7 @@
 #include "geometry/curvature.h"
 #include "geometry/errors.h"
 #include "geometry/lines.h"
+#include "geometry/paired.h"
 #include "geometry/small_sort.h"
 
 #include <algorithm>
@@ -35,6 +36,11 @@ constexpr double kMaxRadiusOfCurvature = 1e6;
 constexpr int kGridSize = 9;
 constexpr double kGridStep = 0.125;
 constexpr int kGridTries = 32;
+// Grid runs advanced side by side: enough independent work to hide a step's latency.
+constexpr std::size_t kGridLanes = 2;
+// Above (2c)² (c the convergence gap), with room for the rounding of the square, a gap exceeds c
+// whatever its root rounds to: its root need not be taken to see that.
+constexpr double kConvergenceRoom = 4 * (1 + 1e-6);
 // Piece pairs whose grid runs a TangentGridCache keeps at most.
 constexpr std::size_t kCachedPairs = 1024;
 // Two contacts on one piece of one path closer than this in t are the same point.
@@ -54,7 +60,10 @@ ImplicitLine NormalLine(Point2 p, Point2 velocity) {
     return LineThrough(p, p + Point2{velocity.y, -velocity.x});
 }
 
-std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB, Point2 velocityB) {
+// The helpers of a solver step are always inlined: called, they pass their values through memory,
+// which lengthens the step's chain of dependent operations by a good tenth.
+[[gnu::always_inline]] inline std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB,
+                                                                  Point2 velocityB) {
     // Parallel directions have parallel normals (a zero derivative included).
     if (std::abs(Cross(velocityA, velocityB)) < kNumericZero) return std::nullopt;
     return IntersectLines(NormalLine(pointA, velocityA), NormalLine(pointB, velocityB));
@@ -70,25 +79,63 @@ struct OffsetPoints {
 // and a circle of radius R > 0 is never centred on its own contact. (Taking the contact as its
 // own offset point would let the solver settle on a circle that passes through a crossing of
 // the two curves and cuts one of them.)
-std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet, double radius) {
+[[gnu::always_inline]] inline std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contactB, Point2 meet,
+                                                                         double radius) {
     const Point2 towardsA = meet - contactA;
     const Point2 towardsB = meet - contactB;
-    const double lengthA = Length(towardsA);
-    const double lengthB = Length(towardsB);
-    if (lengthA <= kNumericZero || lengthB <= kNumericZero) return std::nullopt;
+    const DoublePair lengths = SqrtPair(LengthSquared(towardsA), LengthSquared(towardsB));
+    if (lengths.first <= kNumericZero || lengths.second <= kNumericZero) return std::nullopt;
     // ScaleToLength, with the lengths already at hand.
-    return OffsetPoints{contactA + towardsA * (radius / lengthA), contactB + towardsB * (radius / lengthB)};
+    const DoublePair scales = DividePair(radius, lengths.first, radius, lengths.second);
+    return OffsetPoints{contactA + towardsA * scales.first, contactB + towardsB * scales.second};
 }
 
-// Ratio of the offset curve's speed to the curve's speed at a contact: the distance from the
-// centre of curvature to the offset point over the radius of curvature.
-double OffsetSpeedFactor(const CubicSegment& curve, double t, Point2 contact, Point2 velocity,
-                         Point2 offset) {
-    const double rho = 1 / CurvatureAt(curve, t);
+// Distance(a, b) < kMinContactDistance, and Distance(a, b) >= kMinContactDistance (not the same
+// where a coordinate is NaN), with the root taken only where the squared distance leaves the
+// answer open: at or above this the distance is at least 0.002 before rounding.
+constexpr double kClearlyApartSquared = 4 * kMinContactDistance * kMinContactDistance;
+[[gnu::always_inline]] inline bool ContactsMeet(Point2 a, Point2 b) {
+    const double squared = LengthSquared(b - a);
+    return squared < kClearlyApartSquared && std::sqrt(squared) < kMinContactDistance;
+}
+bool ContactsApart(Point2 a, Point2 b) {
+    const double squared = LengthSquared(b - a);
+    return squared >= kClearlyApartSquared || std::sqrt(squared) >= kMinContactDistance;
+}
+
+// One contact as the step's speed factor reads it.
+struct Contact {
+    const CubicSegment* curve;
+    double t;
+    Point2 point;
+    Point2 velocity;
+    double speed;  // Length(velocity)
+    Point2 offset;
+};
+
+// Ratio of the offset curve's speed to the curve's speed at each contact: the distance from the
+// centre of curvature to the offset point over the radius of curvature. The curvature and the
+// normal's direction share the contact's velocity and speed; the operations are those of
+// CurvatureAt and Normalize, the two contacts' divisions and roots made in pairs.
+[[gnu::always_inline]] inline DoublePair OffsetSpeedFactors(const Contact& a, const Contact& b) {
+    const DoublePair curvatures = DividePair(
+        Cross(a.velocity, SecondDerivativeAt(*a.curve, a.t)), PowThreeHalves(LengthSquared(a.velocity), a.speed),
+        Cross(b.velocity, SecondDerivativeAt(*b.curve, b.t)), PowThreeHalves(LengthSquared(b.velocity), b.speed));
+    const DoublePair rho = DividePair(1, curvatures.first, 1, curvatures.second);
+    // Normalize(LeftNormal(velocity)): the left normal is as long as the velocity.
+    const DoublePair directionX = DividePair(-a.velocity.y, a.speed, -b.velocity.y, b.speed);
+    const DoublePair directionY = DividePair(a.velocity.x, a.speed, b.velocity.x, b.speed);
+    const auto direction = [](const Contact& c, double x, double y) {
+        return c.speed <= kNumericZero ? Point2{0, 0} : Point2{x, y};
+    };
+    const Point2 centreA = a.point + rho.first * direction(a, directionX.first, directionY.first);
+    const Point2 centreB = b.point + rho.second * direction(b, directionX.second, directionY.second);
+    const DoublePair distances = SqrtPair(LengthSquared(a.offset - centreA), LengthSquared(b.offset - centreB));
+    const DoublePair factors =
+        DividePair(distances.first, std::abs(rho.first), distances.second, std::abs(rho.second));
     // Straight there (or nearly): the offset runs parallel at the same speed.
-    if (!std::isfinite(rho) || std::abs(rho) > kMaxRadiusOfCurvature) return 1;
-    const Point2 centreOfCurvature = contact + rho * Normalize(LeftNormal(velocity));
-    return Distance(centreOfCurvature, offset) / std::abs(rho);
+    const auto straight = [](double r) { return !std::isfinite(r) || std::abs(r) > kMaxRadiusOfCurvature; };
+    return {straight(rho.first) ? 1 : factors.first, straight(rho.second) ? 1 : factors.second};
 }
 
 // The box of every edge end of a hull (at least one edge).
@@ -190,69 +237,122 @@ double OffsetGap(const CurvePair& pair, double tA, double tB, double radius) {
     return Distance(offsets->a, offsets->b);
 }
 
+namespace {
+
+// One solver run, advanced a step at a time: a run's steps form one long chain of dependent
+// divisions and roots, so a grid interleaves several runs to keep the processor busy. Each run
+// makes exactly the operations of a run on its own, in the same order.
+class SolverState {
+public:
+    SolverState(const CurvePair& pair, double tA, double tB, double radius, double convergence, double acceptance)
+        : pair_(&pair), tA_(tA), tB_(tB), radius_(radius), convergence_(convergence),
+          convergedAtMostSquared_(kConvergenceRoom * convergence * convergence), acceptance_(acceptance) {}
+
+    // One step; false once the run has ended, with its end state in result().
+    bool advance();
+    const TangentSolution& result() const { return result_; }
+
+private:
+    bool finish(TangentSolution solution) {
+        result_ = solution;
+        return false;
+    }
+    bool fail() { return finish(Failure(tA_, tB_, gap())); }
+    // The last gap measured: Distance of the offset points, whose root is taken only when asked.
+    double gap() const { return gapMeasured_ ? std::sqrt(gapSquared_) : kUnmetGap; }
+
+    const CurvePair* pair_;
+    double tA_;
+    double tB_;
+    double radius_;
+    double convergence_;
+    double convergedAtMostSquared_;  // a squared gap above this has not converged
+    double acceptance_;
+    double damping_ = kInitialDamping;
+    double gapSquared_ = 0;
+    bool gapMeasured_ = false;
+    int step_ = 1;
+    TangentSolution result_;
+};
+
+bool SolverState::advance() {
+    const CurvePair& pair = *pair_;
+    if (step_ > kMaxSolverSteps) {
+        const double gap = this->gap();
+        const bool accepted = gap < acceptance_ && ContactsApart(PointAt(pair.a, tA_), PointAt(pair.b, tB_)) &&
+                              InUnitRange(tA_) && InUnitRange(tB_);
+        return finish({accepted, tA_, tB_, gap});
+    }
+    const int step = step_++;
+    const Point2 pointA = PointAt(pair.a, tA_);
+    const Point2 pointB = PointAt(pair.b, tB_);
+    // The curves meet here: a circle cannot touch both at one point.
+    if (ContactsMeet(pointA, pointB)) return fail();
+
+    const Point2 velocityA = DerivativeAt(pair.a, tA_);
+    const Point2 velocityB = DerivativeAt(pair.b, tB_);
+    // A retracted handle stops the curve at its end; step into the piece and look again.
+    if (LengthSquared(velocityA) < kMinDerivativeSquared) {
+        tA_ = tA_ * kNudgeScale + kNudgeOffset;
+        return true;
+    }
+    if (LengthSquared(velocityB) < kMinDerivativeSquared) {
+        tB_ = tB_ * kNudgeScale + kNudgeOffset;
+        return true;
+    }
+
+    const std::optional<Point2> meet = MeetOfNormals(pointA, velocityA, pointB, velocityB);
+    // Parallel normals: no centre lies on both.
+    if (!meet) return fail();
+    const std::optional<OffsetPoints> offsets = OffsetPointsOf(pointA, pointB, *meet, radius_);
+    // The normals meet on a contact: this is no circle, nor the way to one.
+    if (!offsets) return fail();
+    const Point2 offsetA = offsets->a;
+    const Point2 offsetB = offsets->b;
+    gapSquared_ = LengthSquared(offsetB - offsetA);
+    gapMeasured_ = true;
+
+    if (gapSquared_ <= convergedAtMostSquared_ && gap() <= convergence_) {
+        if (ContactsMeet(pointA, pointB) || !InUnitRange(tA_) || !InUnitRange(tB_)) return fail();
+        return finish({true, tA_, tB_, gap()});
+    }
+
+    // Where the tangents of the two offset curves meet: each offset point moves towards it.
+    const std::optional<Point2> target = IntersectLines(LineThrough(offsetA, offsetA + velocityA),
+                                                        LineThrough(offsetB, offsetB + velocityB));
+    if (!target) return fail();
+
+    const DoublePair speeds = SqrtPair(LengthSquared(velocityA), LengthSquared(velocityB));
+    const DoublePair factors = OffsetSpeedFactors({&pair.a, tA_, pointA, velocityA, speeds.first, offsetA},
+                                                  {&pair.b, tB_, pointB, velocityB, speeds.second, offsetB});
+    // An offset point on the centre of curvature: the offset curve stands still there (a
+    // cusp), so no parameter step can be derived from its motion.
+    if (factors.first < kNumericZero || factors.second < kNumericZero) return fail();
+
+    const double signA = Dot(*target - offsetA, velocityA) > 0 ? 1 : -1;
+    const double signB = Dot(*target - offsetB, velocityB) > 0 ? 1 : -1;
+    // The last step only measures: its gap belongs to the parameters returned.
+    if (step < kMaxSolverSteps) {
+        // t += damping · sign · (Distance(target, offset) / speed) / factor on each curve.
+        const DoublePair reach = SqrtPair(LengthSquared(offsetA - *target), LengthSquared(offsetB - *target));
+        const DoublePair perSpeed = DividePair(reach.first, speeds.first, reach.second, speeds.second);
+        const DoublePair moves = DividePair(damping_ * signA * perSpeed.first, factors.first,
+                                            damping_ * signB * perSpeed.second, factors.second);
+        tA_ += moves.first;
+        tB_ += moves.second;
+    }
+    damping_ *= kDampingDecay;
+    return true;
+}
+
+}  // namespace
+
 TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, double tB, double radius,
                                    double convergence, double acceptance) {
-    double damping = kInitialDamping;
-    double gap = kUnmetGap;
-    for (int step = 1; step <= kMaxSolverSteps; ++step) {
-        const Point2 pointA = PointAt(pair.a, tA);
-        const Point2 pointB = PointAt(pair.b, tB);
-        // The curves meet here: a circle cannot touch both at one point.
-        if (Distance(pointA, pointB) < kMinContactDistance) return Failure(tA, tB, gap);
-
-        const Point2 velocityA = DerivativeAt(pair.a, tA);
-        const Point2 velocityB = DerivativeAt(pair.b, tB);
-        // A retracted handle stops the curve at its end; step into the piece and look again.
-        if (LengthSquared(velocityA) < kMinDerivativeSquared) {
-            tA = tA * kNudgeScale + kNudgeOffset;
-            continue;
-        }
-        if (LengthSquared(velocityB) < kMinDerivativeSquared) {
-            tB = tB * kNudgeScale + kNudgeOffset;
-            continue;
-        }
-
-        const std::optional<Point2> meet = MeetOfNormals(pointA, velocityA, pointB, velocityB);
-        // Parallel normals: no centre lies on both.
-        if (!meet) return Failure(tA, tB, gap);
-        const std::optional<OffsetPoints> offsets = OffsetPointsOf(pointA, pointB, *meet, radius);
-        // The normals meet on a contact: this is no circle, nor the way to one.
-        if (!offsets) return Failure(tA, tB, gap);
-        const Point2 offsetA = offsets->a;
-        const Point2 offsetB = offsets->b;
-        gap = Distance(offsetA, offsetB);
-
-        if (gap <= convergence) {
-            if (Distance(pointA, pointB) < kMinContactDistance || !InUnitRange(tA) || !InUnitRange(tB)) {
-                return Failure(tA, tB, gap);
-            }
-            return {true, tA, tB, gap};
-        }
-
-        // Where the tangents of the two offset curves meet: each offset point moves towards it.
-        const std::optional<Point2> target = IntersectLines(LineThrough(offsetA, offsetA + velocityA),
-                                                            LineThrough(offsetB, offsetB + velocityB));
-        if (!target) return Failure(tA, tB, gap);
-
-        const double factorA = OffsetSpeedFactor(pair.a, tA, pointA, velocityA, offsetA);
-        const double factorB = OffsetSpeedFactor(pair.b, tB, pointB, velocityB, offsetB);
-        // An offset point on the centre of curvature: the offset curve stands still there (a
-        // cusp), so no parameter step can be derived from its motion.
-        if (factorA < kNumericZero || factorB < kNumericZero) return Failure(tA, tB, gap);
-
-        const double signA = Dot(*target - offsetA, velocityA) > 0 ? 1 : -1;
-        const double signB = Dot(*target - offsetB, velocityB) > 0 ? 1 : -1;
-        // The last step only measures: its gap belongs to the parameters returned.
-        if (step < kMaxSolverSteps) {
-            tA += damping * signA * (Distance(*target, offsetA) / Length(velocityA)) / factorA;
-            tB += damping * signB * (Distance(*target, offsetB) / Length(velocityB)) / factorB;
-        }
-        damping *= kDampingDecay;
+    SolverState run(pair, tA, tB, radius, convergence, acceptance);
+    while (run.advance()) {
     }
-    const bool accepted = gap < acceptance &&
-                          Distance(PointAt(pair.a, tA), PointAt(pair.b, tB)) >= kMinContactDistance &&
-                          InUnitRange(tA) && InUnitRange(tB);
-    return {accepted, tA, tB, gap};
+    return run.result();
 }
 
 OffsetHull BuildOffsetHull(const CubicSegment& s, double radius) {
@@ -342,14 +442,17 @@ void StoreTangentSolution(TangentSearch& search, const PiecePair& pieces, double
 
 namespace {
 
-// One solver run with the search tolerances: nothing when it fails.
-std::optional<SolverRun> RunSolver(const CurvePair& pair, double tA, double tB, double radius) {
-    const TangentSolution solution =
-        SolveTangentCircle(pair, tA, tB, radius, kTangentConvergence, kTangentAcceptance);
+// What a solver run with the search tolerances gives the search: nothing when it failed.
+std::optional<SolverRun> RunOf(const CurvePair& pair, const TangentSolution& solution) {
     if (!solution.success) return std::nullopt;
     // The solver just measured the normals meeting there; should rounding disagree, there is no
     // centre to score.
     return SolverRun{solution.tA, solution.tB, NormalsMeet(pair, solution.tA, solution.tB)};
+}
+
+// One solver run with the search tolerances: nothing when it fails.
+std::optional<SolverRun> RunSolver(const CurvePair& pair, double tA, double tB, double radius) {
+    return RunOf(pair, SolveTangentCircle(pair, tA, tB, radius, kTangentConvergence, kTangentAcceptance));
 }
 
 void OfferRun(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces, const SolverRun& run) {
@@ -374,10 +477,35 @@ std::vector<SolverRun> SolveGrid(const CurvePair& pair, double radius) {
     }
     StableInsertionSort(starts.begin(), starts.end(),
                         [](const GridStart& x, const GridStart& y) { return x.gap < y.gap; });
+    // The runs go side by side, kGridLanes at a time, each lane taking the next start when its
+    // run ends; the results are gathered in the order of the starts.
+    std::array<std::optional<SolverState>, kGridLanes> lanes;
+    std::array<int, kGridLanes> laneStart{};
+    std::array<TangentSolution, kGridTries> solutions{};
+    int nextStart = 0;
+    const auto load = [&](std::size_t lane) {
+        if (nextStart == kGridTries) {
+            lanes[lane].reset();
+            return;
+        }
+        const GridStart& start = starts[static_cast<std::size_t>(nextStart)];
+        lanes[lane].emplace(pair, start.tA, start.tB, radius, kTangentConvergence, kTangentAcceptance);
+        laneStart[lane] = nextStart++;
+    };
+    for (std::size_t lane = 0; lane < kGridLanes; ++lane) load(lane);
+    for (bool running = true; running;) {
+        running = false;
+        for (std::size_t lane = 0; lane < kGridLanes; ++lane) {
+            if (!lanes[lane]) continue;
+            running = true;
+            if (lanes[lane]->advance()) continue;
+            solutions[static_cast<std::size_t>(laneStart[lane])] = lanes[lane]->result();
+            load(lane);
+        }
+    }
     std::vector<SolverRun> runs;
-    for (int n = 0; n < kGridTries; ++n) {
-        const GridStart& start = starts[static_cast<std::size_t>(n)];
-        if (std::optional<SolverRun> run = RunSolver(pair, start.tA, start.tB, radius)) runs.push_back(*run);
+    for (const TangentSolution& solution : solutions) {
+        if (std::optional<SolverRun> run = RunOf(pair, solution)) runs.push_back(*run);
     }
     return runs;
 }

@@ -700,25 +700,106 @@ void Workbench::moveSelection(float dx, float dy)
     });
 }
 
+namespace {
+
+// A path needs two anchors to be drawn: what a deletion leaves with fewer goes.
+constexpr size_t kFewestAnchors = 2;
+
+// The runs of anchors a path keeps when its selected anchors go, as anchor indices in order, each
+// a path of its own. A closed path opens where an anchor goes: its run through the last anchor
+// goes on at the first.
+std::vector<std::vector<size_t>> KeptRuns(const Art& path)
+{
+    const size_t count = path.segments.size();
+    const auto goes = [&](size_t i) {
+        return i < path.anchorSelection.size() && path.anchorSelection[i] == CW_SEGSEL_ANCHOR;
+    };
+    size_t first = 0;
+    if (path.closed) {
+        while (first < count && !goes(first))
+            ++first;
+        ++first;  // just past an anchor that goes
+    }
+    std::vector<std::vector<size_t>> runs(1);
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = (first + k) % count;
+        if (!goes(i))
+            runs.back().push_back(i);
+        else if (!runs.back().empty())
+            runs.emplace_back();
+    }
+    std::erase_if(runs, [](const std::vector<size_t>& run) { return run.size() < kFewestAnchors; });
+    return runs;
+}
+
+// A path with some of its anchors selected, and what is left of it.
+struct Trimmed {
+    ArtId id;
+    std::vector<std::vector<size_t>> runs;
+};
+
+// The path `id` as the anchors `run` of `segments`, open, with nothing of it selected.
+void MakePiece(HostState& host, ArtId id, const std::vector<CWPathSegment>& segments, const std::vector<size_t>& run)
+{
+    Art& piece = host.edit(id, true);
+    piece.segments.clear();
+    for (size_t i : run)
+        piece.segments.push_back(segments[i]);
+    piece.closed = false;
+    piece.anchorSelection.assign(piece.segments.size(), CW_SEGSEL_NONE);
+    host.artChanged(id);
+    host.refreshSelection(id);
+}
+
+}  // namespace
+
 void Workbench::deleteSelection()
 {
-    // Each object whole, once: what lies in a fully selected container goes with it.
+    // Each object whole, once: what lies in a fully selected container goes with it. A path with
+    // only some anchors selected loses those.
     const std::vector<ArtId> selected = impl_->selectionIds();
     std::vector<ArtId> doomed;
+    std::vector<Trimmed> trimmed;
     for (ArtId id : selected) {
         const Art& art = selectable(*impl_, id);
         const Art* parent = art.parent != 0 ? impl_->find(art.parent) : nullptr;
         if (parent != nullptr && (parent->userAttributes & CW_ATTR_FULLY_SELECTED) != 0)
             continue;
-        if (art.type == CW_ART_PATH || (art.userAttributes & CW_ATTR_FULLY_SELECTED) != 0)
+        const bool whole = (art.userAttributes & CW_ATTR_FULLY_SELECTED) != 0;
+        const bool someAnchors = std::ranges::count(art.anchorSelection, CW_SEGSEL_ANCHOR) > 0;
+        if (art.type == CW_ART_PATH && !whole && someAnchors) {
+            std::vector<std::vector<size_t>> runs = KeptRuns(art);
+            if (runs.empty())
+                doomed.push_back(id);
+            else
+                trimmed.push_back({id, std::move(runs)});
+        } else if (art.type == CW_ART_PATH || whole) {
             doomed.push_back(id);
+        }
     }
-    if (doomed.empty())
+    if (doomed.empty() && trimmed.empty())
         throw Error("nothing is selected to delete");
     impl_->hostEdit("Delete", [&] {
         impl_->beginChange(true);
         for (ArtId id : doomed)
             impl_->removeTree(id);
+        for (const auto& [id, runs] : trimmed) {
+            const Art& path = existing(impl_->doc, id);
+            const std::vector<CWPathSegment> segments = path.segments;
+            const LayerId layer = path.layer;
+            const ArtId parent = path.parent;
+            // The pieces after the first are copies of the path, each placed above the one before.
+            ArtId below = id;
+            for (size_t r = 1; r < runs.size(); ++r) {
+                const ArtId piece = impl_->duplicateTree(id, layer, parent);
+                if (const CWResult placed = impl_->place(piece, CW_PLACE_ABOVE, artHandle(below)); placed != CW_OK)
+                    throw Error("a piece of " + Named(existing(impl_->doc, id)) + " could not be placed (error " +
+                                std::to_string(placed) + ")");
+                MakePiece(*impl_, piece, segments, runs[r]);
+                below = piece;
+            }
+            MakePiece(*impl_, id, segments, runs.front());
+        }
     });
 }
 

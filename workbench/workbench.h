@@ -178,7 +178,10 @@ public:
     // makes no step; so does one that touches art the user could not select (hidden or locked).
     // "Move": every selected anchor with its handles, and handles selected without their anchor.
     void moveSelection(float dx, float dy);
-    // "Delete": the selected art, each object whole (a path with some anchors selected too).
+    // "Delete": the selected art. Fully selected art goes whole; a path with some anchors
+    // selected loses those, opening where a closed one loses one and splitting in two where an
+    // open one loses an inner one; a piece left with fewer than two anchors goes. The pieces keep
+    // nothing selected.
     void deleteSelection();
     // "Hide Layer" / "Show Layer", "Lock Layer" / "Unlock Layer": hiding or locking a layer also
     // deselects its art, which the user could no longer select.

@@ -100,8 +100,8 @@ TEST_F(HostEditsTest, AMoveTakesTheSelectedAnchorsWithTheirHandlesAsOneStep)
 
 TEST_F(HostEditsTest, DeleteRemovesTheSelectedArtAsOneStep)
 {
-    bench().selectAnchorsIn({19, 1, 21, -1}, Pick::Replace);  // partly selected: goes whole
-    bench().selectAnchorsIn({-1, 31, 1, 19}, Pick::Add);
+    bench().selectAnchorsIn({-1, 1, 21, -1}, Pick::Replace);  // every anchor: the object goes whole
+    bench().selectAnchorsIn({-1, 31, 11, 19}, Pick::Add);
     bench().deleteSelection();
     EXPECT_EQ(findArt(bench().document(), line_), nullptr);
     EXPECT_EQ(findArt(bench().document(), box_), nullptr);
@@ -110,6 +110,57 @@ TEST_F(HostEditsTest, DeleteRemovesTheSelectedArtAsOneStep)
     ASSERT_TRUE(bench().undo());
     EXPECT_EQ(artOf(bench(), line_).segments.size(), 3u);
     EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{line_, box_}));
+}
+
+// The paths of the first layer in paint order, each as its anchors and whether it is closed.
+std::vector<std::string> PathsOf(const wb::Workbench& bench)
+{
+    std::vector<std::string> paths;
+    for (wb::ArtId id : bench.document().layers.front().art) {
+        const wb::Art& path = artOf(bench, id);
+        std::string text;
+        for (const CWPathSegment& s : path.segments)
+            text += std::to_string(static_cast<int>(s.anchor.x)) + "," + std::to_string(static_cast<int>(s.anchor.y)) + " ";
+        paths.push_back(text + (path.closed ? "closed" : "open"));
+    }
+    return paths;
+}
+
+TEST_F(HostEditsTest, DeletingSomeAnchorsOfAPathTakesOnlyThoseAsOneStep)
+{
+    const std::vector<std::string> drawing = {"0,0 10,0 20,0 30,0 40,0 open", "0,20 10,20 10,30 0,30 closed"};
+    const struct {
+        const char* what;
+        bool ofTheSquare;
+        std::vector<int> anchors;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"an end of an open path", false, {4}, {"0,0 10,0 20,0 30,0 open", drawing[1]}},
+        {"an inner anchor splits it", false, {2}, {"0,0 10,0 open", "30,0 40,0 open", drawing[1]}},
+        {"a piece of one anchor goes", false, {1}, {"20,0 30,0 40,0 open", drawing[1]}},
+        {"two apart: three pieces", false, {1, 3}, {drawing[1]}},
+        {"an anchor of a closed path opens it there", true, {1}, {drawing[0], "10,30 0,30 0,20 open"}},
+        {"its first anchor", true, {0}, {drawing[0], "10,20 10,30 0,30 open"}},
+        {"two of a closed path split it", true, {0, 2}, {drawing[0]}},
+        {"every anchor: the path goes", false, {0, 1, 2, 3, 4}, {drawing[1]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wb::ArtId line = 0, square = 0;
+        setDocument([&](wb::Document& d) {
+            line = addPath(d, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}, false);
+            square = addPath(d, {{0, 20}, {10, 20}, {10, 30}, {0, 30}}, true);
+        });
+        ASSERT_EQ(PathsOf(bench()), drawing);
+        bench().selectAnchors(c.ofTheSquare ? square : line, c.anchors);
+        bench().deleteSelection();
+        EXPECT_EQ(PathsOf(bench()), c.left);
+        EXPECT_TRUE(bench().selection().empty());
+        EXPECT_EQ(bench().undoTexts(), std::vector<std::string>{"Undo Delete"});
+        ASSERT_TRUE(bench().undo());
+        EXPECT_EQ(PathsOf(bench()), drawing);
+        EXPECT_EQ(bench().selection(), std::vector<wb::ArtId>{c.ofTheSquare ? square : line});
+    }
 }
 
 // What would change nothing is refused, and makes no step.

@@ -220,6 +220,138 @@ TEST_F(DocumentSuitesTest, ContainersFollowTheirMembersThroughBatchesOfChanges)
     }
 }
 
+// Art disposed in a batch leaves its list in one pass later: whatever the module asks between
+// disposals, and the document after the message, are those of lists erased one art at a time.
+TEST_F(DocumentSuitesTest, DisposalsInOneMessageLeaveTheOrderOfAPlainErase)
+{
+    enum class Step { Dispose, Walk, NewAbove, SelectGroup, Order };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Step, int>> steps;  // top-level art 0-11, group members 100-105, the group -1
+    };
+    const std::vector<Case> cases = {
+        {"scattered top-level art, then a walk", {{Step::Dispose, 7}, {Step::Dispose, 2}, {Step::Dispose, 10},
+                                                  {Step::Dispose, 0}, {Step::Walk, 0}}},
+        {"walks between disposals", {{Step::Dispose, 3}, {Step::Walk, 0}, {Step::Dispose, 4},
+                                     {Step::Dispose, 101}, {Step::Walk, 0}, {Step::Dispose, 100},
+                                     {Step::Dispose, 11}, {Step::Walk, 0}}},
+        {"members of the group, then the group", {{Step::Dispose, 102}, {Step::Dispose, 104},
+                                                  {Step::Dispose, -1}, {Step::Walk, 0}}},
+        {"every member of a selected group", {{Step::SelectGroup, 0}, {Step::Dispose, 103}, {Step::Dispose, 100},
+                                              {Step::Dispose, 105}, {Step::Dispose, 101}, {Step::Dispose, 104},
+                                              {Step::Dispose, 102}, {Step::Walk, 0}}},
+        {"new art placed beside a disposed neighbour", {{Step::Dispose, 5}, {Step::Dispose, 6}, {Step::NewAbove, 4},
+                                                        {Step::Dispose, 103}, {Step::NewAbove, 104},
+                                                        {Step::Walk, 0}}},
+        {"the paint order between disposals", {{Step::Order, 8}, {Step::Dispose, 9}, {Step::Dispose, 1},
+                                                {Step::Order, 8}, {Step::Dispose, 105}, {Step::Order, 103}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<wb::ArtId> top, members;
+        wb::ArtId group = 0;
+        setDocument([&](wb::Document& d) {
+            for (int i = 0; i < 12; ++i) {
+                top.push_back(addPath(d, {{1.0f * i, 0}, {1.0f * i, 5}}));
+                if (i == 5) {
+                    std::vector<wb::ArtId> made;
+                    for (int k = 0; k < 6; ++k) made.push_back(addPath(d, {{1.0f * k, 9}, {1.0f * k, 12}}));
+                    members = made;
+                    group = addContainer(d, CW_ART_GROUP, made);
+                }
+            }
+        });
+        const auto idAt = [&](int index) {
+            return index < 0 ? group : index >= 100 ? members[static_cast<size_t>(index - 100)] : top[static_cast<size_t>(index)];
+        };
+        // The plain model: the lists as the document holds them, erased one art at a time.
+        std::vector<wb::ArtId> layerModel = bench().document().layers[0].art;
+        std::vector<wb::ArtId> groupModel = members;
+        bool groupGone = false;
+        std::vector<std::vector<wb::ArtId>> walked, expectedWalks;
+        std::vector<int16_t> orders, expectedOrders;
+        const auto walk = [&](Suites& s) {
+            CWLayer layer = nullptr;
+            s.layer().layerGetFirst(&layer);
+            walked.emplace_back();
+            CWArt at = nullptr;
+            for (s.art().artFirstOfLayer(layer, &at); at != nullptr; s.art().artNextSibling(at, &at)) {
+                walked.back().push_back(idOf(at));
+                if (idOf(at) == group) {
+                    CWArt child = nullptr;
+                    for (s.art().artFirstChild(at, &child); child != nullptr; s.art().artNextSibling(child, &child))
+                        walked.back().push_back(idOf(child));
+                }
+            }
+        };
+        const auto modelWalk = [&] {
+            std::vector<wb::ArtId> out;
+            for (const wb::ArtId id : layerModel) {
+                out.push_back(id);
+                if (id == group)
+                    out.insert(out.end(), groupModel.begin(), groupModel.end());
+            }
+            return out;
+        };
+        ASSERT_EQ(run([&](Suites& s) {
+                      for (const auto& [step, index] : c.steps) {
+                          const wb::ArtId id = idAt(index);
+                          std::vector<wb::ArtId>& list = index >= 100 ? groupModel : layerModel;
+                          switch (step) {
+                          case Step::Dispose:
+                              EXPECT_EQ(s.art().artDispose(toHandle(id)), CW_OK);
+                              std::erase(list, id);
+                              groupGone = groupGone || id == group;
+                              break;
+                          case Step::Walk:
+                              walk(s);
+                              expectedWalks.push_back(modelWalk());
+                              break;
+                          case Step::NewAbove: {
+                              CWArt made = nullptr;
+                              EXPECT_EQ(s.art().artNew(CW_ART_PATH, CW_PLACE_ABOVE, toHandle(id), &made), CW_OK);
+                              list.insert(std::find(list.begin(), list.end(), id) + 1, idOf(made));
+                              break;
+                          }
+                          case Step::SelectGroup:
+                              EXPECT_EQ(s.art().artSetUserAttr(toHandle(group), CW_ATTR_SELECTED, CW_ATTR_SELECTED), CW_OK);
+                              break;
+                          case Step::Order: {
+                              // Against the art just above it, and the art just below it.
+                              const auto at = std::find(list.begin(), list.end(), id);
+                              for (const auto other : {at + 1, at - 1}) {
+                                  int16_t order = 0;
+                                  s.art().artGetOrder(toHandle(id), toHandle(*other), &order);
+                                  orders.push_back(order);
+                                  expectedOrders.push_back(other > at ? CW_PLACE_BELOW : CW_PLACE_ABOVE);
+                              }
+                              break;
+                          }
+                          }
+                      }
+                      return CW_OK;
+                  }),
+                  CW_OK);
+        EXPECT_EQ(walked, expectedWalks);
+        EXPECT_EQ(orders, expectedOrders);
+        EXPECT_EQ(bench().document().layers[0].art, layerModel);
+        if (!groupGone) {
+            const wb::Art& art = artOf(bench(), group);
+            EXPECT_EQ(art.children, groupModel);
+            for (const wb::ArtId member : art.children)
+                EXPECT_EQ(artOf(bench(), member).parent, group);
+            if (!art.children.empty()) {
+                EXPECT_EQ(art.userAttributes & (CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED),
+                          RecountedSelection(bench(), art));
+            }
+        }
+        // Undo gives back every disposed art in its place.
+        bench().undo();
+        EXPECT_EQ(bench().document().layers[0].art.size(), 13u);
+        EXPECT_EQ(artOf(bench(), group).children, members);
+    }
+}
+
 TEST_F(DocumentSuitesTest, MatchingArtInPaintOrderInABlockToDispose)
 {
     wb::ArtId a = 0, b = 0, c = 0, inner = 0;

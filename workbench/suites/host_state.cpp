@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace wb {
@@ -79,6 +80,9 @@ HostState::~HostState()
 std::optional<CWResult> HostState::enter(const char* operation, const void* subject,
                                                Access access)
 {
+    // Disposals in a row leave their lists unsettled; anything else (a hook too) sees them settled.
+    if (!unsettled.ids.empty() && (std::strcmp(operation, "artDispose") != 0 || !hooks.empty()))
+        settleRemovals();
     int*& counter = callCounters[operation];
     if (counter == nullptr)
         counter = &calls[operation];
@@ -168,10 +172,12 @@ CWResult HostState::send(const char* caller, const char* selector, void* message
         result = piMain(caller, selector, message);
     } catch (...) {
         --depth;
+        settleRemovals();
         throw Error(std::string("the module let an exception escape from PIMain for ") +
                     quoted(caller) + "/" + quoted(selector));
     }
     --depth;
+    settleRemovals();
 
     if (kind == SendKind::FollowUp && building) {
         building->followUps.push_back(FollowUp{caller, selector, std::move(target), result});

@@ -20,6 +20,7 @@
 #include <string>
 #include <utility>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace wb {
@@ -405,7 +406,19 @@ struct HostState {
     // Placement of new or duplicated art (CW_PLACE_* relative to reference; null: current layer).
     CWResult place(ArtId id, int16_t order, CWArt reference);
     ArtId duplicateTree(ArtId source, LayerId layer, ArtId parent);
-    void removeTree(ArtId id);
+    // Removes art and its children. `settleLater`: inside a call from the module, the art leaves
+    // its sibling list at the next call that is no disposal, or at the end of the message, all
+    // disposed members of a list in one pass (a batch of disposals through a long list is not
+    // quadratic); nothing the module or the host reads in between sees the list unsettled.
+    void removeTree(ArtId id, bool settleLater = false);
+    void settleRemovals();
+    // Members of the list of `container` (a parent art) disposed but not yet taken out of it.
+    size_t unsettledMembers(ArtId container) const;
+    struct UnsettledRemovals {
+        std::unordered_set<ArtId> ids;
+        std::map<std::pair<ArtId, LayerId>, size_t> lists;  // (parent or 0, layer): members
+    };
+    UnsettledRemovals unsettled;
     // The writable list that holds art (its parent's children or its layer's art), or null.
     std::vector<ArtId>* editSiblings(const Art& art);
     void markContainerChanged(const Art& art);  // its parent or layer, for export

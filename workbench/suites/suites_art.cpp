@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace wb {
 
@@ -203,7 +204,8 @@ void HostState::refreshSelection(ArtId id, std::optional<MemberChange> change)
             any = any || state != CW_SEGSEL_NONE;
             all = all && state == CW_SEGSEL_ANCHOR;
         }
-    } else if (const bool othersExist = target->children.size() > (change && change->after != kNotAMember ? 1u : 0u);
+    } else if (const bool othersExist = target->children.size() - unsettledMembers(id) >
+                                        (change && change->after != kNotAMember ? 1u : 0u);
                change && (known = bitsAfterMemberChange(target->userAttributes, *change, othersExist))) {
         decided = true;
     } else {
@@ -425,12 +427,18 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
     return id;
 }
 
-void HostState::removeTree(ArtId id)
+void HostState::removeTree(ArtId id, bool settleLater)
 {
     const Art* target = find(id);
     if (target == nullptr)
         return;
-    if (std::vector<ArtId>* siblings = editSiblings(*target)) {
+    const bool listed = target->parent != 0 ? find(target->parent) != nullptr
+                                            : findLayer(doc, target->layer) != nullptr;
+    if (settleLater && depth > 0 && listed) {
+        ++unsettled.lists[{target->parent, target->parent != 0 ? LayerId{} : target->layer}];
+        unsettled.ids.insert(id);
+        markContainerChanged(*target);
+    } else if (std::vector<ArtId>* siblings = editSiblings(*target)) {
         // Art appears once among its siblings.
         if (const size_t at = siblingPosition(*siblings, id); at < siblings->size())
             siblings->erase(siblings->begin() + static_cast<std::ptrdiff_t>(at));
@@ -448,6 +456,34 @@ void HostState::removeTree(ArtId id)
     selectionHints.erase(id);
     if (parent != 0)
         refreshSelection(parent, MemberChange{bits, kNotAMember});
+}
+
+void HostState::settleRemovals()
+{
+    if (unsettled.ids.empty())
+        return;
+    // Taken out first: edit() below may take a snapshot, which settles before it copies.
+    const UnsettledRemovals settling = std::exchange(unsettled, UnsettledRemovals{});
+    for (const auto& [list, members] : settling.lists) {
+        std::vector<ArtId>* siblings = nullptr;
+        if (const auto [parent, layerId] = list; parent != 0) {
+            // A parent disposed after its member took the whole list with it.
+            if (find(parent) != nullptr)
+                siblings = &edit(parent, true).children;
+        } else if (Layer* l = findLayer(doc, layerId)) {
+            siblings = &l->art;
+        }
+        if (siblings != nullptr)
+            std::erase_if(*siblings, [&](ArtId member) { return settling.ids.count(member) != 0; });
+    }
+}
+
+size_t HostState::unsettledMembers(ArtId container) const
+{
+    if (unsettled.lists.empty())
+        return 0;
+    const auto found = unsettled.lists.find({container, LayerId{}});
+    return found == unsettled.lists.end() ? 0 : found->second;
 }
 
 namespace {
@@ -492,7 +528,7 @@ CWResult artDispose(CWArt handle)
         if (host.art(handle) == nullptr)
             return CW_ERR_NOT_FOUND;
         host.beginChange(true);
-        host.removeTree(artIdOf(handle));
+        host.removeTree(artIdOf(handle), true);
         return CW_OK;
     });
 }

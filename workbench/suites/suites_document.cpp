@@ -62,8 +62,10 @@ void HostState::beginChange(bool content)
     keptSelection.stale();  // whatever changes may touch the selection
     std::shared_ptr<const Document> now;
     auto snapshot = [&] {
-        if (!now)
+        if (!now) {
+            settleRemovals();
             now = std::make_shared<const Document>(doc);
+        }
         return now;
     };
     if (transaction.open && !transaction.before)
@@ -78,6 +80,7 @@ void HostState::beginChange(bool content)
 
 void HostState::restore(const Document& snapshot)
 {
+    settleRemovals();  // they name lists of the document being left
     // Ids keep growing, so a handle to art made after the snapshot never names other art later.
     const ArtId nextArt = std::max(doc.nextArtId, snapshot.nextArtId);
     const LayerId nextLayer = std::max(doc.nextLayerId, snapshot.nextLayerId);

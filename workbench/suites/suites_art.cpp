@@ -481,7 +481,7 @@ CWResult artNew(int16_t type, int16_t paintOrder, CWArt reference, CWArt* out)
             host.artChanged(id);
             return placed;
         }
-        *out = artHandle(id);
+        *out = host.artHandle(id);
         return CW_OK;
     });
 }
@@ -492,7 +492,7 @@ CWResult artDispose(CWArt handle)
         if (host.art(handle) == nullptr)
             return CW_ERR_NOT_FOUND;
         host.beginChange(true);
-        host.removeTree(artIdOf(handle));
+        host.removeTree(host.artIdOf(handle));
         return CW_OK;
     });
 }
@@ -511,7 +511,7 @@ CWResult artDuplicate(CWArt handle, int16_t paintOrder, CWArt reference, CWArt* 
             host.removeTree(id);
             return placed;
         }
-        *copy = artHandle(id);
+        *copy = host.artHandle(id);
         return CW_OK;
     });
 }
@@ -522,7 +522,7 @@ CWResult artFirstOfLayer(CWLayer handle, CWArt* first)
         Layer* l = host.layer(handle);
         if (l == nullptr || first == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        *first = l->art.empty() ? nullptr : artHandle(l->art.front());
+        *first = l->art.empty() ? nullptr : host.artHandle(l->art.front());
         return CW_OK;
     });
 }
@@ -607,7 +607,7 @@ CWResult artFirstChild(CWArt handle, CWArt* child)
             return CW_ERR_NOT_FOUND;
         if (child == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        *child = a->children.empty() ? nullptr : artHandle(a->children.front());
+        *child = a->children.empty() ? nullptr : host.artHandle(a->children.front());
         return CW_OK;
     });
 }
@@ -625,7 +625,7 @@ CWResult artNextSibling(CWArt handle, CWArt* sibling)
             return CW_ERR_NOT_FOUND;
         // A walk over the art from sibling to sibling finds each one next to the last.
         const size_t at = host.siblingPosition(*siblings, a->id);
-        *sibling = at + 1 >= siblings->size() ? nullptr : artHandle((*siblings)[at + 1]);
+        *sibling = at + 1 >= siblings->size() ? nullptr : host.artHandle((*siblings)[at + 1]);
         return CW_OK;
     });
 }
@@ -676,7 +676,7 @@ CWResult artGetInsertionPoint(CWArt* reference, int16_t* paintOrder, int32_t* ed
         // New art goes on top of the current layer: above its topmost art, or into the layer
         // (null reference) when it is empty.
         *reference = current == nullptr || current->art.empty() ? nullptr
-                                                                : artHandle(current->art.back());
+                                                                : host.artHandle(current->art.back());
         *paintOrder = CW_PLACE_ABOVE;
         *editable = editableLayer(current) ? 1 : 0;
         // Asking is how a tool learns it may not draw: the host tells the user why.
@@ -957,11 +957,11 @@ CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, i
         if (selectedOnly) {
             for (ArtId id : host.selectionIds())
                 if (matchesAny(*host.find(id)))
-                    found.push_back(artHandle(id));
+                    found.push_back(host.artHandle(id));
         } else {
             for (const Art* a : host.artInPaintOrder())
                 if (matchesAny(*a))
-                    found.push_back(artHandle(a->id));
+                    found.push_back(host.artHandle(a->id));
         }
         auto block = std::make_unique<CWArt[]>(std::max<size_t>(found.size(), 1));
         std::copy(found.begin(), found.end(), block.get());
@@ -1089,7 +1089,7 @@ CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale,
             !std::isfinite(matrix->ty))
             return CW_ERR_BAD_PARAMETER;
         host.beginChange(true);
-        transformTree(host, artIdOf(handle), affineOf(*matrix), lineScale, flags);
+        transformTree(host, host.artIdOf(handle), affineOf(*matrix), lineScale, flags);
         return CW_OK;
     });
 }
@@ -1117,7 +1117,7 @@ CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t, int32_t, 
         }
         if (reserved != nullptr)
             *reserved = 0;
-        *out = artHandle(id);
+        *out = host.artHandle(id);
         return CW_OK;
     });
 }

@@ -49,6 +49,7 @@ void Workbench::setDocument(Document document)
     impl_->redoStack.clear();
     const auto replace = [&] {
         impl_->doc = std::move(document);
+        ++impl_->docGeneration;
         impl_->documentReplaced();
         impl_->view = View{impl_->doc.page, 1.0f,
                            static_cast<int32_t>(std::lround(impl_->doc.page.right - impl_->doc.page.left)),
@@ -78,6 +79,9 @@ void Workbench::setDocument(Document document)
 }
 
 void Workbench::newDocument() { setDocument(wb::newDocument()); }
+
+CWArt Workbench::artHandle(ArtId id) const { return impl_->artHandle(id); }
+ArtId Workbench::artIdOf(CWArt art) const { return impl_->artIdOf(art); }
 
 const std::vector<ToolInfo>& Workbench::tools() const { return impl_->tools; }
 const std::vector<MenuItemInfo>& Workbench::menuItems() const { return impl_->menus; }
@@ -133,13 +137,17 @@ CWResult Workbench::cancelGesture()
     std::exception_ptr failure;
     CWResult first = impl_->cancelGesture(failure);
     impl_->currentTool = tool;
-    try {
-        const CWResult selected = impl_->toolSelector(tool, CW_SEL_SELECT);
-        if (first == CW_OK)
-            first = selected;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
+    // Then chosen again, as the user would to start it over: a tool that keeps its state across
+    // a deselection drops it only then.
+    for (const char* selector : {CW_SEL_SELECT, CW_SEL_RESELECT}) {
+        try {
+            const CWResult result = impl_->toolSelector(tool, selector);
+            if (first == CW_OK)
+                first = result;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -11,6 +11,8 @@
 //  - added Workbench::takeRefusals() (edits the host refused because of a locked or hidden layer).
 //  - added Workbench::callCounts() (every operation called so far, for sweeping failures).
 //  - added Workbench::cancelGesture() (Escape); setDocument starts the current tool afresh.
+//  - added Workbench::artHandle() / artIdOf(): art handles carry the document's generation, so
+//    one kept across setDocument names no art.
 //  - added Workbench::dropQueuedDialogs() (answers for dialogs that never opened, for sweeping failures).
 //  - added selectAnchorsIn (the direct selection), moveSelection, deleteSelection and the layer
 //    states (setLayerVisible, setLayerLocked, setCurrentLayer): the host's own edits.
@@ -112,7 +114,12 @@ public:
     // document change in a host: a gesture in progress is cancelled (cancelGesture) in the old
     // document, the tool gets "AI Deselect" there, then a "Workbench"/"New Document" record
     // carries the notifications of the new document, and the tool gets "AI Select".
+    // Art handles carry the document's generation: one kept from an earlier document names no
+    // art here (CW_ERR_NOT_FOUND), even where the new document reuses the id.
     void setDocument(Document document);    void newDocument();
+    // The handle the module is given for art of the current document, and back (0: no art here).
+    CWArt artHandle(ArtId id) const;
+    ArtId artIdOf(CWArt art) const;
 
     // ---- registries -------------------------------------------------------------------------
     const std::vector<ToolInfo>& tools() const;
@@ -140,9 +147,10 @@ public:
     // gets its release where the press began (any dialog that opens is cancelled) and "AI
     // Deselect"; the document (art, selection, dictionary) goes back to its state at the press in
     // a "Workbench"/"Cancel Gesture" record, which makes no undo step and leaves the redo list as
-    // it was; then the tool gets "AI Select". Without a press in progress only the deselection
-    // and selection are sent (a construction of several clicks is dropped). Returns the first
-    // result other than 0; throws Error when no tool is selected.
+    // it was; then the tool gets "AI Select" and "AI Reselect" (chosen again: a tool that keeps
+    // its state across a deselection starts over too). Without a press in progress only the
+    // deselection, selection and reselection are sent (a construction of several clicks is
+    // dropped). Returns the first result other than 0; throws Error when no tool is selected.
     CWResult cancelGesture();
     // The modifier keys change while the pointer rests: the tool-modifiers notification to the
     // active notifiers of that type (none: nothing is sent, 0 is returned).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/fsm_tool.h"
+#include "framework/path_access.h"
 #include "framework/path_picking.h"
 #include "framework/tangent_search.h"
 #include "framework/tool_support.h"
@@ -67,6 +68,10 @@ protected:
     void clearPicks() {
         firstHit_ = {};
         secondHit_ = {};
+    }
+    // The first pick's art is gone (undone, or its document closed): the pick cannot go on.
+    bool firstPickGone() {
+        return firstHit_.present != 0 && !IsLivePathArt(Host(), static_cast<CWArt>(firstHit_.art));
     }
 
     geometry::PathHit firstHit_;

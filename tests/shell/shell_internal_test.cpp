@@ -78,17 +78,17 @@ protected:
 
     CWArt addPath(const std::vector<CWPathSegment>& segments, bool closed) {
         const wb::ArtId id = cwtest::addSegments(bench.mutableDocument(), segments, closed);
-        return reinterpret_cast<CWArt>(static_cast<uintptr_t>(id));
+        return bench.artHandle(id);
     }
     CWArt addGroup() {
         wb::Art art;
         art.type = CW_ART_GROUP;
         wb::Document& document = bench.mutableDocument();
         const wb::ArtId id = wb::addArt(document, art, document.currentLayer);
-        return reinterpret_cast<CWArt>(static_cast<uintptr_t>(id));
+        return bench.artHandle(id);
     }
     const std::vector<CWPathSegment>& segmentsOf(CWArt path) const {
-        return wb::findArt(bench.document(), static_cast<wb::ArtId>(reinterpret_cast<uintptr_t>(path)))
+        return wb::findArt(bench.document(), bench.artIdOf(path))
             ->segments;
     }
 };
@@ -376,7 +376,7 @@ TEST_F(InternalTest, HostHitsLandOnThePiecesTheyTouch) {
 TEST_F(InternalTest, SelectedAnchorsAreCounted) {
     const CWArt path = addPath(kThreeAnchors, false);
     const CWArt group = addGroup();
-    const auto id = static_cast<wb::ArtId>(reinterpret_cast<uintptr_t>(path));
+    const wb::ArtId id = bench.artIdOf(path);
     bench.selectAnchors(id, {0, 2});
     insideHostCall([&](HostServices& host) {
         EXPECT_EQ(Tools::CountSelectedAnchors(host, path), 2);

@@ -147,6 +147,9 @@ const Case kCancelled[] = {
     // The release of a first pick dragged to the second asks for the radius (Ask is on).
     {"ttr-drag-radius", "move 250 200", "down 250 200\ndrag 300 250\ndrag 350 300"},
     {"fillet-two-lines", "move 250 200", "click 250 200\ndown 350 300\ndrag 340 300\ndrag 310 300"},
+    // A first pick made by a click, which the tool keeps across a deselection: Escape or a new
+    // drawing (whose art has the same ids) starts it over, so the next click is a first pick.
+    {"ttr-drag-radius", "move 250 200", "click 350 300"},
     // The user has a redo to keep.
     {"arc-undo-redo", "redo", "click 300 400\nclick 500 400\ndown 400 300\ndrag 420 310", true},
 };

@@ -56,8 +56,9 @@ std::vector<const wb::Art*> pathsTopFirst(const wb::Document& doc, wb::ArtId roo
     return out;
 }
 
-CWHitData referenceHit(const wb::Document& doc, double zoom, CWRealPoint p, wb::ArtId root)
+CWHitData referenceHit(const wb::Workbench& bench, double zoom, CWRealPoint p, wb::ArtId root)
 {
+    const wb::Document& doc = bench.document();
     std::vector<const wb::Art*> paths;
     for (const wb::Art* a : pathsTopFirst(doc, root))
         if (!hiddenOrLocked(doc, *a, true))
@@ -71,7 +72,7 @@ CWHitData referenceHit(const wb::Document& doc, double zoom, CWRealPoint p, wb::
             if (d <= best && (!found || d < best)) {
                 found = true;
                 best = d;
-                hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(i), toHandle(a->id), 0,
+                hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(i), bench.artHandle(a->id), 0,
                                 a->segments[i].anchor, 0.0f};
             }
         }
@@ -85,7 +86,7 @@ CWHitData referenceHit(const wb::Document& doc, double zoom, CWRealPoint p, wb::
                 if (d <= best && (!found || d < best)) {
                     found = true;
                     best = d;
-                    hit = CWHitData{1, CW_HIT_SEGMENT, static_cast<int16_t>(k), toHandle(a->id), 0,
+                    hit = CWHitData{1, CW_HIT_SEGMENT, static_cast<int16_t>(k), bench.artHandle(a->id), 0,
                                     wb::cubicPoint(*piece, t), static_cast<float>(t)};
                 }
             }
@@ -341,10 +342,10 @@ protected:
                     << which << " " << at << ": art " << idOf(a.art) << " kind " << a.kind << " index " << a.index
                     << ", a scan finds art " << idOf(b.art) << " kind " << b.kind << " index " << b.index;
             };
-            const CWHitData scan = referenceHit(doc, zoom, p, 0);
+            const CWHitData scan = referenceHit(bench(), zoom, p, 0);
             same(got.all, scan, "hit test");
             same(got.paths, scan, "hit test of paths");
-            same(got.inside, referenceHit(doc, zoom, p, root), "hit test inside one art");
+            same(got.inside, referenceHit(bench(), zoom, p, root), "hit test inside one art");
             for (size_t c = 0; c < std::size(kControls); ++c) {
                 const wb::SnapResult want = referenceSnap(doc, zoom, p, kControls[c]);
                 const wb::SnapResult& snap = got.snaps[c];

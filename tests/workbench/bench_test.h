@@ -81,9 +81,6 @@ struct Message {
 };
 using Handler = std::function<CWResult(const Message&, Suites&)>;
 
-inline CWArt toHandle(wb::ArtId id) { return reinterpret_cast<CWArt>(static_cast<uintptr_t>(id)); }
-inline wb::ArtId idOf(CWArt art) { return static_cast<wb::ArtId>(reinterpret_cast<uintptr_t>(art)); }
-
 // The title of the tool whose handle a message targets ("" when none).
 std::string toolTitle(const wb::Workbench& bench, const void* handle);
 
@@ -93,6 +90,8 @@ protected:
     void TearDown() override;
 
     wb::Workbench& bench() { return *workbench_; }
+    CWArt toHandle(wb::ArtId id) { return bench().artHandle(id); }
+    wb::ArtId idOf(CWArt art) { return bench().artIdOf(art); }
     // Installs the handler the module forwards every message to (after Startup).
     void handle(Handler handler);
     // A document with one empty layer, given to the workbench after `build` filled it.

@@ -31,6 +31,31 @@ protected:
     std::function<CWResult(CWActionMessage&, Suites&)> play_;
 };
 
+// A new document numbers its art from 1 again: a handle kept from the old one names nothing
+// there, even where the new document has art of the same id.
+TEST_F(DocumentSuitesTest, AHandleFromAnEarlierDocumentNamesNoArt)
+{
+    wb::ArtId old = 0;
+    setDocument([&](wb::Document& d) { old = addPath(d, {{1, 1}, {2, 2}}); });
+    const CWArt kept = toHandle(old);
+    wb::ArtId reused = 0;
+    setDocument([&](wb::Document& d) { reused = addPath(d, {{5, 5}, {6, 6}}); });
+    ASSERT_EQ(reused, old);
+    int16_t type = -1, count = -1;
+    CWResult typeResult = CW_OK, countResult = CW_OK, disposed = CW_OK;
+    run([&](Suites& s) {
+        typeResult = s.art().artGetType(kept, &type);
+        countResult = s.path().pathGetSegmentCount(kept, &count);
+        disposed = s.art().artDispose(kept);
+        return CW_OK;
+    });
+    EXPECT_EQ(typeResult, CW_ERR_NOT_FOUND);
+    EXPECT_EQ(countResult, CW_ERR_NOT_FOUND);
+    EXPECT_EQ(disposed, CW_ERR_NOT_FOUND);
+    EXPECT_NE(wb::findArt(bench().document(), reused), nullptr);
+    EXPECT_NE(toHandle(reused), kept);
+}
+
 TEST_F(DocumentSuitesTest, NewArtGoesOnTopOfTheCurrentLayerUnlessTheLayerCannotTakeIt)
 {
     wb::ArtId first = 0;

@@ -254,14 +254,16 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
         SCOPED_TRACE(c.name);
         // A failed assertion ends its case only.
         [&] {
-            Handles art{};
+            wb::ArtId a = 0, b = 0, group = 0;
             setDocument([&](wb::Document& d) {
-                art.a = toHandle(addPath(d, {{0, 0}, {10, 0}, {10, 10}}));
-                art.b = toHandle(addPath(d, {{20, 0}, {30, 5}}));
+                a = addPath(d, {{0, 0}, {10, 0}, {10, 10}});
+                b = addPath(d, {{20, 0}, {30, 5}});
                 const wb::ArtId c1 = addPath(d, {{40, 0}, {50, 0}});
                 const wb::ArtId c2 = addPath(d, {{40, 10}, {50, 10}});
-                art.group = toHandle(addContainer(d, CW_ART_GROUP, {c1, c2}));
+                group = addContainer(d, CW_ART_GROUP, {c1, c2});
             });
+            // Handles name art of the document set, so they are taken once it is.
+            const Handles art{toHandle(a), toHandle(b), toHandle(group)};
             bench().select({idOf(art.a)});
             actions_[CW_SEL_GO] = [&](Suites& s) {
                 c.change(s, art);

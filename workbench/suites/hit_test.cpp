@@ -192,7 +192,7 @@ CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
         const CWPathSegment& s = host.find(e.art)->segments[static_cast<size_t>(e.index)];
         const double d = std::sqrt(squaredDistance(vec(s.anchor), vec(point))) * zoom;
         if (anchors.offer(d, e.art, e.index))
-            hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(e.index), artHandle(e.art), 0,
+            hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(e.index), host.artHandle(e.art), 0,
                             s.anchor, 0.0f};
     }
     if (anchors.found)
@@ -205,7 +205,7 @@ CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
         const auto [t, squared] = nearestOnCubic(*piece, point);
         const double d = std::sqrt(squared) * zoom;
         if (outlines.offer(d, e.art, e.index))
-            hit = CWHitData{1, CW_HIT_SEGMENT, static_cast<int16_t>(e.index), artHandle(e.art), 0,
+            hit = CWHitData{1, CW_HIT_SEGMENT, static_cast<int16_t>(e.index), host.artHandle(e.art), 0,
                             cubicPoint(*piece, t), static_cast<float>(t)};
     }
     return hit;

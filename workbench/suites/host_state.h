@@ -47,8 +47,27 @@ inline uintptr_t handleValue(const void* handle)
 {
     return reinterpret_cast<uintptr_t>(handle);
 }
-inline CWArt artHandle(ArtId id) { return toHandle<CWArt>(id); }
-inline ArtId artIdOf(CWArt art) { return static_cast<ArtId>(handleValue(art)); }
+// An art handle is the art's id with the generation of its document above it, so a handle kept
+// from an earlier document (whose ids start again from 1) names no art instead of other art.
+// Where a handle has no room above the id (the 32-bit Windows test host), it is the bare id.
+constexpr bool kArtHandlesHoldGeneration = sizeof(uintptr_t) >= 2 * sizeof(ArtId);
+constexpr int kArtGenerationShift = kArtHandlesHoldGeneration ? 8 * sizeof(ArtId) : 0;
+inline CWArt artHandle(ArtId id, uint32_t generation)
+{
+    if constexpr (!kArtHandlesHoldGeneration)
+        return toHandle<CWArt>(id);
+    else
+        return toHandle<CWArt>((static_cast<uint64_t>(generation) << kArtGenerationShift) | id);
+}
+// The id a handle names in the document of that generation; 0 (no art) for another generation's.
+inline ArtId artIdOf(CWArt art, uint32_t generation)
+{
+    const uintptr_t value = handleValue(art);
+    if constexpr (!kArtHandlesHoldGeneration)
+        return static_cast<ArtId>(value);
+    else
+        return (static_cast<uint64_t>(value) >> kArtGenerationShift) == generation ? static_cast<ArtId>(value) : 0;
+}
 inline CWLayer layerHandle(LayerId id) { return toHandle<CWLayer>(id); }
 inline LayerId layerIdOf(CWLayer layer) { return static_cast<LayerId>(handleValue(layer)); }
 
@@ -236,6 +255,7 @@ struct HostState {
 
     // document and view
     Document doc;
+    uint32_t docGeneration = 0;  // counts the documents set; part of every art handle
     View view;
     bool snapping = true;
     // What the host derives from doc: kept current by artChanged and documentReplaced.
@@ -350,6 +370,8 @@ struct HostState {
     const Art* art(CWArt handle) const;
     const Art* path(CWArt handle) const;  // path art only
     const Art* find(ArtId id) const { return findArt(doc, id); }
+    CWArt artHandle(ArtId id) const { return wb::artHandle(id, docGeneration); }
+    ArtId artIdOf(CWArt art) const { return wb::artIdOf(art, docGeneration); }
     Layer* layer(CWLayer handle);
     // Call before changing the document: snapshots for undo and undoChanges. `content` false for
     // a change of the selection only.

@@ -517,7 +517,7 @@ CWResult artNew(int16_t type, int16_t paintOrder, CWArt reference, CWArt* out)
             host.artChanged(id);
             return placed;
         }
-        *out = artHandle(id);
+        *out = host.artHandle(id);
         return CW_OK;
     });
 }
@@ -528,7 +528,7 @@ CWResult artDispose(CWArt handle)
         if (host.art(handle) == nullptr)
             return CW_ERR_NOT_FOUND;
         host.beginChange(true);
-        host.removeTree(artIdOf(handle), true);
+        host.removeTree(host.artIdOf(handle), true);
         return CW_OK;
     });
 }
@@ -547,7 +547,7 @@ CWResult artDuplicate(CWArt handle, int16_t paintOrder, CWArt reference, CWArt* 
             host.removeTree(id);
             return placed;
         }
-        *copy = artHandle(id);
+        *copy = host.artHandle(id);
         return CW_OK;
     });
 }
@@ -558,7 +558,7 @@ CWResult artFirstOfLayer(CWLayer handle, CWArt* first)
         Layer* l = host.layer(handle);
         if (l == nullptr || first == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        *first = l->art.empty() ? nullptr : artHandle(l->art.front());
+        *first = l->art.empty() ? nullptr : host.artHandle(l->art.front());
         return CW_OK;
     });
 }
@@ -643,7 +643,7 @@ CWResult artFirstChild(CWArt handle, CWArt* child)
             return CW_ERR_NOT_FOUND;
         if (child == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        *child = a->children.empty() ? nullptr : artHandle(a->children.front());
+        *child = a->children.empty() ? nullptr : host.artHandle(a->children.front());
         return CW_OK;
     });
 }
@@ -661,7 +661,7 @@ CWResult artNextSibling(CWArt handle, CWArt* sibling)
             return CW_ERR_NOT_FOUND;
         // A walk over the art from sibling to sibling finds each one next to the last.
         const size_t at = host.siblingPosition(*siblings, a->id);
-        *sibling = at + 1 >= siblings->size() ? nullptr : artHandle((*siblings)[at + 1]);
+        *sibling = at + 1 >= siblings->size() ? nullptr : host.artHandle((*siblings)[at + 1]);
         return CW_OK;
     });
 }
@@ -712,7 +712,7 @@ CWResult artGetInsertionPoint(CWArt* reference, int16_t* paintOrder, int32_t* ed
         // New art goes on top of the current layer: above its topmost art, or into the layer
         // (null reference) when it is empty.
         *reference = current == nullptr || current->art.empty() ? nullptr
-                                                                : artHandle(current->art.back());
+                                                                : host.artHandle(current->art.back());
         *paintOrder = CW_PLACE_ABOVE;
         *editable = editableLayer(current) ? 1 : 0;
         // Asking is how a tool learns it may not draw: the host tells the user why.
@@ -993,11 +993,11 @@ CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, i
         if (selectedOnly) {
             for (ArtId id : host.selectionIds())
                 if (matchesAny(*host.find(id)))
-                    found.push_back(artHandle(id));
+                    found.push_back(host.artHandle(id));
         } else {
             for (const Art* a : host.artInPaintOrder())
                 if (matchesAny(*a))
-                    found.push_back(artHandle(a->id));
+                    found.push_back(host.artHandle(a->id));
         }
         auto block = std::make_unique<CWArt[]>(std::max<size_t>(found.size(), 1));
         std::copy(found.begin(), found.end(), block.get());
@@ -1125,7 +1125,7 @@ CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale,
             !std::isfinite(matrix->ty))
             return CW_ERR_BAD_PARAMETER;
         host.beginChange(true);
-        transformTree(host, artIdOf(handle), affineOf(*matrix), lineScale, flags);
+        transformTree(host, host.artIdOf(handle), affineOf(*matrix), lineScale, flags);
         return CW_OK;
     });
 }
@@ -1153,7 +1153,7 @@ CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t, int32_t, 
         }
         if (reserved != nullptr)
             *reserved = 0;
-        *out = artHandle(id);
+        *out = host.artHandle(id);
         return CW_OK;
     });
 }

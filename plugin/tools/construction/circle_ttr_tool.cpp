@@ -72,10 +72,12 @@ ToolCircleTTR::ToolCircleTTR() : stateMachine_{this, &KindOfEvent, kStates, kTra
 
 // ---- events ------------------------------------------------------------------------------------
 
-// The pointer is used as it is: no snapping.
+// The pointer is used as it is: no snapping. A pick kept across a deselect may have outlived its
+// art; the tool then starts over with this event.
 void ToolCircleTTR::handleEvent(int32_t kind, CWToolMessage* message) {
     const ToolEvent event{kind, message};
     invalidateToolAnnotations(*this);
+    if (stateMachine_.current != nullptr && firstPickGone()) stateMachine_.current = nullptr;
     if (stateMachine_.current == nullptr) stateMachine_.enterFirstState(event);
     stateMachine_.dispatch(event);
     stateMachine_.runDuring(event);
@@ -87,6 +89,13 @@ void ToolCircleTTR::select(CWToolMessage* /*message*/) { setAnnotatorActive(*thi
 
 // The machine keeps its state: coming back to the tool continues the pick.
 void ToolCircleTTR::deselect(CWToolMessage* /*message*/) { setAnnotatorActive(*this, false); }
+
+// Choosing the tool again (as Escape does) starts the pick over.
+void ToolCircleTTR::reselect(CWToolMessage* message) {
+    invalidateToolAnnotations(*this);
+    stateMachine_.current = nullptr;
+    enterIdle(ToolEvent{TrackCursorEvent, message});
+}
 
 void ToolCircleTTR::editOptions(CWToolMessage* message) {
     ai::Check(RunRadiusOptions(nullptr, message->d.plugin, kCircleOptionsTitle, kCircleTTROptionKeys).failure);

@@ -30,7 +30,7 @@ public:
     void trackCursor(CWToolMessage* message) override { handleEvent(TrackCursorEvent, message); }
     void select(CWToolMessage* message) override;
     void deselect(CWToolMessage* message) override;
-    void reselect(CWToolMessage* /*message*/) override {}
+    void reselect(CWToolMessage* message) override;
     void editOptions(CWToolMessage* message) override;
 
     CWResult preview(double radius, bool on) override;

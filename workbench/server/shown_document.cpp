@@ -397,6 +397,20 @@ bool SameLayers(const Document& a, const Document& b) {
     return true;
 }
 
+// Whether art written since it was shown is drawn as before: a change of its selection (the
+// commonest write, and one that touches every object of a marquee) leaves its item as it was.
+bool DrawnAlike(const Art& a, const Art& b) {
+    constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
+    const auto sameSegment = [](const CWPathSegment& x, const CWPathSegment& y) {
+        return x.anchor.x == y.anchor.x && x.anchor.y == y.anchor.y && x.in.x == y.in.x && x.in.y == y.in.y &&
+               x.out.x == y.out.x && x.out.y == y.out.y && x.corner == y.corner;
+    };
+    return a.type == b.type && a.layer == b.layer && a.parent == b.parent && a.children == b.children &&
+           a.closed == b.closed && (a.userAttributes & ~kSelectionBits) == (b.userAttributes & ~kSelectionBits) &&
+           a.paint == b.paint && a.svgId == b.svgId && a.sourceNode == b.sourceNode && a.copiedFrom == b.copiedFrom &&
+           std::equal(a.segments.begin(), a.segments.end(), b.segments.begin(), b.segments.end(), sameSegment);
+}
+
 bool SamePage(const Document& a, const Document& b) {
     return a.page.left == b.page.left && a.page.top == b.page.top && a.page.right == b.page.right &&
            a.page.bottom == b.page.bottom && a.rulerUnits == b.rulerUnits;
@@ -422,8 +436,8 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
     std::vector<uint8_t> dirty;
     if (!rebuildAll) {
         dirty.assign(std::max<size_t>(document.nextArtId, shown_.nextArtId) + 1, 0);
-        forEachDifference(shown_.art, document.art, [&](ArtId id, const Art*, const Art*) {
-            if (id < dirty.size()) dirty[id] = 1;
+        forEachDifference(shown_.art, document.art, [&](ArtId id, const Art* was, const Art* now) {
+            if (id < dirty.size() && !(was != nullptr && now != nullptr && DrawnAlike(*was, *now))) dirty[id] = 1;
             return true;
         });
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -40,6 +41,20 @@ TangentSolution Solve(const CurvePair& pair, double tA, double tB, double radius
                                         geometry::kTangentAcceptance);
 }
 
+// A solved circle checked by its meaning: the centre where the normals meet lies at the radius
+// from both lines, and so does each contact. The centre, or none when the normals do not meet.
+std::optional<Point2> ExpectCircleTouchingBothLines(const CurvePair& pair, const TangentSolution& solution,
+                                                    double radius) {
+    const std::optional<Point2> center = geometry::NormalsMeet(pair, solution.tA, solution.tB);
+    EXPECT_TRUE(center) << "the normals at the contacts do not meet";
+    if (!center) return std::nullopt;
+    EXPECT_NEAR(DistanceToLine(*center, pair.a.p0, pair.a.p3), radius, kSolved);
+    EXPECT_NEAR(DistanceToLine(*center, pair.b.p0, pair.b.p3), radius, kSolved);
+    EXPECT_NEAR(geometry::Distance(*center, geometry::PointAt(pair.a, solution.tA)), radius, kSolved);
+    EXPECT_NEAR(geometry::Distance(*center, geometry::PointAt(pair.b, solution.tB)), radius, kSolved);
+    return center;
+}
+
 TEST(NormalsMeet, CrossingLinesAndParallelOnes) {
     const CurvePair crossing{Line({0, 0}, {10, 0}), Line({5, -5}, {5, 5})};
     const auto meet = geometry::NormalsMeet(crossing, 0.2, 0.8);
@@ -66,14 +81,10 @@ TEST(SolveTangentCircle, CrossingLinesTouchAtRCotHalfTheSectorAngle) {
             SCOPED_TRACE(testing::Message() << degrees << "° from " << tA << ", " << tB);
             const TangentSolution solution = Solve(pair, tA, tB, radius);
             ASSERT_TRUE(solution.success);
-            const auto center = geometry::NormalsMeet(pair, solution.tA, solution.tB);
+            const auto center = ExpectCircleTouchingBothLines(pair, solution, radius);
             ASSERT_TRUE(center);
-            EXPECT_NEAR(DistanceToLine(*center, pair.a.p0, pair.a.p3), radius, kSolved);
-            EXPECT_NEAR(DistanceToLine(*center, pair.b.p0, pair.b.p3), radius, kSolved);
             const Point2 contactA = geometry::PointAt(pair.a, solution.tA);
             const Point2 contactB = geometry::PointAt(pair.b, solution.tB);
-            EXPECT_NEAR(geometry::Distance(*center, contactA), radius, kSolved);
-            EXPECT_NEAR(geometry::Distance(*center, contactB), radius, kSolved);
             // θ: the angle of the sector that holds the centre, seen from the crossing.
             const double sector = std::acos(geometry::Dot(geometry::Normalize(contactA - crossing),
                                                           geometry::Normalize(contactB - crossing)));
@@ -97,12 +108,8 @@ TEST(SolveTangentCircle, NormalsMeetingOnAContactAreNoCircleButAStartBesideThemS
             SCOPED_TRACE(testing::Message() << "tB " << tB);
             const TangentSolution solution = Solve(pair, tA, tB, radius);
             ASSERT_TRUE(solution.success);
-            const auto center = geometry::NormalsMeet(pair, solution.tA, solution.tB);
+            const auto center = ExpectCircleTouchingBothLines(pair, solution, radius);
             ASSERT_TRUE(center);
-            EXPECT_NEAR(DistanceToLine(*center, pair.a.p0, pair.a.p3), radius, kSolved);
-            EXPECT_NEAR(DistanceToLine(*center, pair.b.p0, pair.b.p3), radius, kSolved);
-            EXPECT_NEAR(geometry::Distance(*center, geometry::PointAt(pair.a, solution.tA)), radius, kSolved);
-            EXPECT_NEAR(geometry::Distance(*center, geometry::PointAt(pair.b, solution.tB)), radius, kSolved);
             EXPECT_TRUE(PointsNear(*center, {radius, std::copysign(radius, tB - 0.5)}, kSolved));
         }
     }

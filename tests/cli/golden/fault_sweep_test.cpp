@@ -13,6 +13,7 @@
 // Each case is split into shards of steps so that CTest spreads a long script over the cores.
 //
 //   CURVEWRIGHT_SWEEP_REPORT=1   print what each shard swept
+#include "golden_cases.h"
 #include "support/host_operations.h"
 #include "support/workbench_fixture.h"
 #include "script/script.h"
@@ -62,14 +63,7 @@ std::set<std::string> OpenFaults() {
     return open;
 }
 
-std::vector<std::string> CaseNames() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(kCases, error))
-        if (entry.path().extension() == ".cws") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> CaseNames() { return cwtest::GoldenCaseNames(kCases); }
 
 wb::Document InputOf(const std::string& name) {
     const fs::path input = kCases / (name + ".in.svg");

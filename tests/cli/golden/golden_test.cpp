@@ -10,6 +10,7 @@
 //
 // A byte comparison only says "as before"; the GoldenMeaning tests say what is right: the
 // anchors lie on the circle the gesture defines, the arc turns the way it should, and so on.
+#include "golden_cases.h"
 #include "support/text_file.h"
 #include "script/script.h"
 #include "svg/svg_reader.h"
@@ -61,14 +62,7 @@ bool Updating() {
     return value != nullptr && *value != '\0' && std::string(value) != "0";
 }
 
-std::vector<std::string> CaseNames() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(kCases, error))
-        if (entry.path().extension() == ".cws") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> CaseNames() { return cwtest::GoldenCaseNames(kCases); }
 
 struct Outcome {
     int exit = -1;

@@ -78,17 +78,12 @@ CWArt WriteNewCirclePath(HostServices& host, const geometry::SegmentArray& close
     int32_t editable = 0;
     ai::Check(host.artGetInsertionPoint(&reference, &paintOrder, &editable));
     if (editable == 0) return nullptr;
-    CWArt path = nullptr;
-    ai::Check(host.artNew(CW_ART_PATH, paintOrder, reference, &path));
-    try {
-        ai::Check(host.pathSetClosed(path, 1));
-        WriteSegments(host, path, closedCircle);
-    } catch (const ai::Error&) {
-        // An empty or open path left behind would be no circle yet trip every tool that reads
-        // it. The first failure is the one reported; should the removal fail too, undo takes it.
-        (void)host.artDispose(path);
-        throw;
-    }
+    // Made whole or not at all: an empty or open path left behind would be no circle yet trip
+    // every tool that reads it.
+    const CWArt path = NewPathArt(host, paintOrder, reference, [&](CWArt made) {
+        ai::Check(host.pathSetClosed(made, 1));
+        WriteSegments(host, made, closedCircle);
+    });
     // The circle exists now; a refused selection or centre mark only leaves it looking
     // unselected, so the tool goes on.
     if (deselectOthers) (void)host.matchDeselectAll();

@@ -171,19 +171,12 @@ CWArt ToolFillet::makeFilletArt() {
         {anchorsB, IsClosedPath(host, pathB)});
     if (!fillet || fillet->anchors.empty()) return nullptr;
 
-    CWArt art = nullptr;
-    ai::Check(host.artNew(CW_ART_PATH, CW_PLACE_ABOVE, pathA, &art));
-    try {
+    // Made whole or not at all: half-made art would be left behind as an empty or partial path.
+    return NewPathArt(host, CW_PLACE_ABOVE, pathA, [&](CWArt art) {
         ai::Check(host.artTransferAttributes(pathA, art, -1));
         WriteSegments(host, art, fillet->anchors);
         if (fillet->closed) ai::Check(host.pathSetClosed(art, 1));
-    } catch (...) {
-        // Half-made art would be left behind as an empty or partial path. The first failure is
-        // the one reported; should the removal fail too, undo takes it.
-        (void)host.artDispose(art);
-        throw;
-    }
-    return art;
+    });
 }
 
 // The open sources are replaced by the new path; a closed source that differs from the other

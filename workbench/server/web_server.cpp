@@ -7,6 +7,7 @@
 #include "svg/svg_inert.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
+#include "suites/host_records.h"
 #include "svg/svg_writer.h"
 #include "tool_guide.h"
 #include "workbench.h"
@@ -523,7 +524,6 @@ struct WebServer::Impl {
     std::unique_ptr<Workbench> bench;
     std::shared_ptr<std::promise<json>> reply;  // where the frame of the current event goes
     DialogSession* dialog = nullptr;            // the modal dialog now open
-    bool buttonDown = false;
     json pointerSnap = nullptr;  // what the last pointer event snapped to, while it still holds
     size_t urlsSent = 0;
     // The file Save writes: the served file until the page opens another drawing, which only
@@ -593,7 +593,6 @@ struct WebServer::Impl {
         const View view = bench->view();
         const ToolInfo* tool = bench->currentTool();
         const std::optional<std::string> title = tool ? std::optional(tool->title) : std::nullopt;
-        buttonDown = false;
         pointerSnap = nullptr;
         bench->setDocument(Document(shown.shown()));
         bench->setView(view);
@@ -696,6 +695,11 @@ struct WebServer::Impl {
         return chosen;
     }
 
+    // A message the module answered with an error failed: the page says so, as a script does.
+    static void Answered(CWResult result) {
+        if (result != CW_OK) throw Error("the module answered " + resultText(result));
+    }
+
     void apply(const json& event) {
         const std::string type = event.at("type").get<std::string>();
         const auto point = [&] { return std::pair{FloatField(event, "x"), FloatField(event, "y")}; };
@@ -716,7 +720,7 @@ struct WebServer::Impl {
             return;
         }
         if (type == "tool") {
-            bench->selectTool(event.at("title").get<std::string>());
+            Answered(bench->selectTool(event.at("title").get<std::string>()));
             return;
         }
         if (type == "selectionTool") {
@@ -726,38 +730,31 @@ struct WebServer::Impl {
         if (type == "move" || type == "down" || type == "drag" || type == "up") {
             const auto [x, y] = point();
             const uint64_t snapsBefore = bench->snapTracks();
-            if (type == "move") bench->trackCursor(x, y, mods());
-            if (type == "down") {
-                buttonDown = true;
-                bench->mouseDown(x, y, mods());
-            }
-            if (type == "drag") bench->mouseDrag(x, y, mods());
-            if (type == "up") {
-                buttonDown = false;
-                bench->mouseUp(x, y, mods());
-            }
+            if (type == "move") Answered(bench->trackCursor(x, y, mods()));
+            if (type == "down") Answered(bench->mouseDown(x, y, mods()));
+            if (type == "drag") Answered(bench->mouseDrag(x, y, mods()));
+            if (type == "up") Answered(bench->mouseUp(x, y, mods()));
             // A tool that did not snap this pointer leaves no target shown.
             if (bench->snapTracks() != snapsBefore) pointerSnap = SnapJson(bench->lastSnap());
             return;
         }
         if (type == "keys") {
-            bench->setModifiers(mods());
+            Answered(bench->setModifiers(mods()));
             return;
         }
         if (type == "escape") {
             // Escape with the host's own selection tool has nothing to cancel.
-            buttonDown = false;
             if (bench->currentTool() != nullptr) bench->cancelGesture();
             return;
         }
         if (type == "options") {
-            bench->editOptions();
+            Answered(bench->editOptions());
             return;
         }
         if (type == "menu") {
             const std::string name = event.at("name").get<std::string>();
             refuseWithoutSelection(name);
-            bench->runMenu(name);
+            Answered(bench->runMenu(name));
             return;
         }
         if (type == "undo") {

@@ -108,8 +108,9 @@ bool Connecting(const JoinOptions& options, const std::map<std::string, wb::Pref
 std::vector<wb::ArtId> SelectedOpenPaths(const wb::Workbench& workbench) {
     // Read art is all placed, so the selected art of the document is the selection.
     std::vector<wb::ArtId> paths;
-    for (const auto& [id, art] : workbench.document().art) {
-        if ((art.userAttributes & CW_ATTR_SELECTED) != 0 && art.type == CW_ART_PATH && !art.closed &&
+    const wb::Document& document = workbench.document();
+    for (const auto& [id, art] : document.art) {
+        if ((document.art.mark(id).bits & CW_ATTR_SELECTED) != 0 && art.type == CW_ART_PATH && !art.closed &&
             art.segments.size() > 1)
             paths.push_back(id);
     }

@@ -607,10 +607,11 @@ void Workbench::selectAnchors(ArtId pathId, const std::vector<int>& anchors)
                         " (it has " + std::to_string(p.segments.size()) + ")");
     impl_->hostAction("Select Anchors", [&] {
         impl_->deselectAll();
-        Art& target = impl_->edit(pathId, false);
-        target.anchorSelection.assign(target.segments.size(), CW_SEGSEL_NONE);
+        const size_t count = p.segments.size();
+        SelectionMark& mark = impl_->editMark(pathId);
+        mark.anchors.assign(count, CW_SEGSEL_NONE);
         for (int i : anchors)
-            target.anchorSelection[static_cast<size_t>(i)] = CW_SEGSEL_ANCHOR;
+            mark.anchors[static_cast<size_t>(i)] = CW_SEGSEL_ANCHOR;
         impl_->refreshSelection(pathId);
     });
 }
@@ -623,7 +624,12 @@ size_t Workbench::selectAnchorsIn(const CWRealRect& area, Pick pick)
         return p.x >= area.left && p.x <= area.right && p.y >= area.bottom && p.y <= area.top;
     };
     // Found first: the walk reads art that the edits below may clone.
-    std::vector<std::pair<ArtId, std::vector<size_t>>> found;
+    struct Found {
+        ArtId id;
+        size_t anchorCount;            // the path's
+        std::vector<size_t> anchors;   // those inside the area
+    };
+    std::vector<Found> found;
     size_t count = 0;
     for (const Art* a : impl_->artInPaintOrder()) {
         if (a->type != CW_ART_PATH || impl_->hiddenOrLocked(*a, true))
@@ -635,16 +641,16 @@ size_t Workbench::selectAnchorsIn(const CWRealRect& area, Pick pick)
         if (anchors.empty())
             continue;
         count += anchors.size();
-        found.emplace_back(a->id, std::move(anchors));
+        found.push_back({a->id, a->segments.size(), std::move(anchors)});
     }
     impl_->hostAction("Select Anchors", [&] {
         if (pick == Pick::Replace)
             impl_->deselectAll();
-        for (const auto& [id, anchors] : found) {
-            Art& target = impl_->edit(id, false);
-            target.anchorSelection.resize(target.segments.size(), CW_SEGSEL_NONE);
+        for (const auto& [id, anchorCount, anchors] : found) {
+            SelectionMark& mark = impl_->editMark(id);
+            mark.anchors.resize(anchorCount, CW_SEGSEL_NONE);
             for (size_t i : anchors) {
-                int16_t& state = target.anchorSelection[i];
+                int16_t& state = mark.anchors[i];
                 state = pick == Pick::Toggle && state == CW_SEGSEL_ANCHOR ? CW_SEGSEL_NONE : CW_SEGSEL_ANCHOR;
             }
             impl_->refreshSelection(id);
@@ -694,8 +700,9 @@ void Workbench::moveSelection(float dx, float dy)
         if (path.type != CW_ART_PATH)
             continue;
         std::vector<CWPathSegment> segments = path.segments;
-        for (size_t i = 0; i < segments.size() && i < path.anchorSelection.size(); ++i)
-            segments[i] = MovedSegment(segments[i], path.anchorSelection[i], dx, dy);
+        const SelectionMark& mark = impl_->mark(id);
+        for (size_t i = 0; i < segments.size(); ++i)
+            segments[i] = MovedSegment(segments[i], mark.anchor(i), dx, dy);
         moved.emplace_back(id, std::move(segments));
     }
     if (moved.empty())
@@ -716,12 +723,10 @@ constexpr size_t kFewestAnchors = 2;
 // The runs of anchors a path keeps when its selected anchors go, as anchor indices in order, each
 // a path of its own. A closed path opens where an anchor goes: its run through the last anchor
 // goes on at the first.
-std::vector<std::vector<size_t>> KeptRuns(const Art& path)
+std::vector<std::vector<size_t>> KeptRuns(const Art& path, const SelectionMark& mark)
 {
     const size_t count = path.segments.size();
-    const auto goes = [&](size_t i) {
-        return i < path.anchorSelection.size() && path.anchorSelection[i] == CW_SEGSEL_ANCHOR;
-    };
+    const auto goes = [&](size_t i) { return mark.anchor(i) == CW_SEGSEL_ANCHOR; };
     size_t first = 0;
     if (path.closed) {
         while (first < count && !goes(first))
@@ -754,7 +759,7 @@ void MakePiece(HostState& host, ArtId id, const std::vector<CWPathSegment>& segm
     for (size_t i : run)
         piece.segments.push_back(segments[i]);
     piece.closed = false;
-    piece.anchorSelection.assign(piece.segments.size(), CW_SEGSEL_NONE);
+    host.editMark(id) = {};
     host.artChanged(id);
     host.refreshSelection(id);
 }
@@ -771,12 +776,13 @@ void Workbench::deleteSelection()
     for (ArtId id : selected) {
         const Art& art = selectable(*impl_, id);
         const Art* parent = art.parent != 0 ? impl_->find(art.parent) : nullptr;
-        if (parent != nullptr && (parent->userAttributes & CW_ATTR_FULLY_SELECTED) != 0)
+        if (parent != nullptr && (impl_->mark(parent->id).bits & CW_ATTR_FULLY_SELECTED) != 0)
             continue;
-        const bool whole = (art.userAttributes & CW_ATTR_FULLY_SELECTED) != 0;
-        const bool someAnchors = std::ranges::count(art.anchorSelection, CW_SEGSEL_ANCHOR) > 0;
+        const SelectionMark& mark = impl_->mark(id);
+        const bool whole = (mark.bits & CW_ATTR_FULLY_SELECTED) != 0;
+        const bool someAnchors = std::ranges::count(mark.anchors, CW_SEGSEL_ANCHOR) > 0;
         if (art.type == CW_ART_PATH && !whole && someAnchors) {
-            std::vector<std::vector<size_t>> runs = KeptRuns(art);
+            std::vector<std::vector<size_t>> runs = KeptRuns(art, mark);
             if (runs.empty())
                 doomed.push_back(id);
             else

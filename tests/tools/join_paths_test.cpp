@@ -362,6 +362,7 @@ TEST_F(JoinPathsTest, CancelAfterPreviewingLeavesDocumentSelectionAndPreferences
     for (const auto& [id, was] : before.art) {
         const wb::Art& now = art(id);
         EXPECT_EQ(now.userAttributes, was.userAttributes) << id;
+        EXPECT_EQ(bench().document().art.mark(id), before.art.mark(id)) << id;
         EXPECT_EQ(now.segments.size(), was.segments.size()) << id;
     }
     EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{a, b}));

@@ -413,9 +413,9 @@ TEST_F(Orient, AFullySelectedGroupIsTransformedAndCopiedAsAWhole) {
     EXPECT_EQ(art(group).children, (std::vector<wb::ArtId>{a, b}));
     // The originals stay selected, the copy does not.
     for (const wb::ArtId id : {a, b, group}) {
-        EXPECT_NE(art(id).userAttributes & CW_ATTR_SELECTED, 0);
+        EXPECT_NE(bench().document().art.mark(id).bits & CW_ATTR_SELECTED, 0);
     }
-    for (const wb::ArtId id : added) EXPECT_EQ(art(id).userAttributes & CW_ATTR_SELECTED, 0);
+    for (const wb::ArtId id : added) EXPECT_EQ(bench().document().art.mark(id).bits & CW_ATTR_SELECTED, 0);
 }
 
 TEST_F(Orient, APartlySelectedGroupIsTransformedByItsSelectedMembers) {
@@ -455,8 +455,8 @@ std::vector<wb::ArtId> WalkedTargets(const wb::Document& doc) {
     const std::function<void(wb::ArtId)> visit = [&](wb::ArtId id) {
         const wb::Art& a = doc.art.at(id);
         if (a.type == CW_ART_PATH) {
-            if ((a.userAttributes & CW_ATTR_SELECTED) != 0) targets.push_back(id);
-        } else if ((a.userAttributes & CW_ATTR_FULLY_SELECTED) != 0) {
+            if ((doc.art.mark(id).bits & CW_ATTR_SELECTED) != 0) targets.push_back(id);
+        } else if ((doc.art.mark(id).bits & CW_ATTR_FULLY_SELECTED) != 0) {
             targets.push_back(id);
         } else {
             for (const wb::ArtId child : a.children) visit(child);

@@ -303,7 +303,7 @@ TEST_F(TangentToolsTest, AFilletOfTwoOpenLinesReplacesBothByOneSelectedPath) {
     ASSERT_EQ(added().size(), 1u);
     const wb::Art& fillet = art(added().front());
     EXPECT_FALSE(fillet.closed);
-    EXPECT_NE(fillet.userAttributes & CW_ATTR_SELECTED, 0);
+    EXPECT_NE(bench().document().art.mark(fillet.id).bits & CW_ATTR_SELECTED, 0);
     // The left part of the horizontal line, the short arc, the upper part of the steep line.
     EXPECT_TRUE(Distance(Of(fillet.segments.front().anchor), P{100, 200}) < kFloatSlack);
     EXPECT_TRUE(Distance(Of(fillet.segments.back().anchor), P{400, 400}) < kFloatSlack);

@@ -30,7 +30,7 @@ protected:
         });
     }
 
-    std::vector<int16_t> anchorsOf(wb::ArtId id) const { return artOf(*workbench_, id).anchorSelection; }
+    std::vector<int16_t> anchorsOf(wb::ArtId id) const { return anchorStates(workbench_->document(), id); }
 
     wb::LayerId first_ = 0, second_ = 0;
     wb::ArtId line_ = 0, box_ = 0, inked_ = 0;

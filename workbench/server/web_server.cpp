@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <condition_variable>
@@ -67,9 +68,16 @@ constexpr const char* kDownloadPolicy = "sandbox; default-src 'none'";
 
 // ---- the host thread ---------------------------------------------------------------------------
 
+// A frame with the time the host thread spent on its request, which the answer reports in a
+// Server-Timing header: what a client measures includes the queue and the transport.
+struct Answer {
+    json frame;
+    std::chrono::duration<double, std::milli> host{};
+};
+
 struct Request {
     json event;
-    std::shared_ptr<std::promise<json>> reply;
+    std::shared_ptr<std::promise<Answer>> reply;
     bool fileText = false;  // the frame carries the drawing as it would be saved ("fileText")
     // Set instead of reply: GET /api/document, answered with its JSON text.
     std::shared_ptr<std::promise<std::string>> document;
@@ -264,7 +272,7 @@ json SelectedAnchorsJson(const Document& document, const std::vector<ArtId>& sel
         json anchors = json::array();
         for (size_t i = 0; i < art->segments.size(); ++i) {
             const CWPathSegment& s = art->segments[i];
-            const int state = i < art->anchorSelection.size() ? art->anchorSelection[i] : CW_SEGSEL_NONE;
+            const int state = document.art.mark(id).anchor(i);
             anchors.push_back({s.anchor.x, s.anchor.y, s.in.x, s.in.y, s.out.x, s.out.y, state});
         }
         each[pageIds.of(*art)] = {{"closed", art->closed}, {"anchors", std::move(anchors)}};
@@ -522,7 +530,8 @@ struct WebServer::Impl {
 
     // Host-thread state: touched only by the host thread.
     std::unique_ptr<Workbench> bench;
-    std::shared_ptr<std::promise<json>> reply;  // where the frame of the current event goes
+    std::shared_ptr<std::promise<Answer>> reply;  // where the frame of the current event goes
+    std::chrono::steady_clock::time_point taken;  // when the host thread took the current event
     DialogSession* dialog = nullptr;            // the modal dialog now open
     json pointerSnap = nullptr;  // what the last pointer event snapped to, while it still holds
     size_t urlsSent = 0;
@@ -539,6 +548,7 @@ struct WebServer::Impl {
     // The selection and the module's tools and menus as last sent, with their revisions.
     json selectionSent = json::array(), selectionBoxes = nullptr, selectionAnchors = nullptr, staticSent;
     uint64_t selectionRevision = 0, staticRevision = 0;
+    ArtTable selectionSeen;  // the art and marks the selection was last noted from
     json layersSent;  // the layer list as last sent, with its revision
     uint64_t layersRevision = 0;
 
@@ -551,6 +561,7 @@ struct WebServer::Impl {
 
     void handle(Request request) {
         if (request.document) return request.document->set_value(shown.answer(request.since));
+        taken = std::chrono::steady_clock::now();
         reply = request.reply;
         wantFileText = request.fileText;
         seen = SeenOf(request.event);
@@ -560,9 +571,7 @@ struct WebServer::Impl {
         } catch (const std::exception& failure) {
             error = failure.what();
         }
-        json frame = frameAfterEvent(error);
-        if (reply) reply->set_value(std::move(frame));
-        reply.reset();
+        answer(frameAfterEvent(error));
     }
 
     // The frame after an event, with its error if it failed. A document the writer refuses (art
@@ -617,8 +626,7 @@ struct WebServer::Impl {
     // events until the dialog closes. The event that closes it gets the frame of the whole run.
     void driveDialog(DialogSession& session) {
         dialog = &session;
-        if (reply) reply->set_value(dialogFrame());
-        reply.reset();
+        answer(dialogFrame());
         while (!session.closed()) {
             std::optional<Request> request = host.take();
             if (!request) break;  // the server stops: the dialog is confirmed by the host
@@ -626,6 +634,7 @@ struct WebServer::Impl {
                 request->document->set_value(shown.answer(request->since));
                 continue;
             }
+            taken = std::chrono::steady_clock::now();
             const json& event = request->event;
             json frame;
             try {
@@ -646,9 +655,16 @@ struct WebServer::Impl {
             seen = SeenOf(event);
             json state = dialogFrame();
             if (frame.contains("error")) state["error"] = frame["error"];
-            request->reply->set_value(std::move(state));
+            reply = request->reply;
+            answer(std::move(state));
         }
         dialog = nullptr;
+    }
+
+    // The current event's frame goes to its request, with the host thread's time on it.
+    void answer(json frame) {
+        if (reply) reply->set_value({std::move(frame), std::chrono::steady_clock::now() - taken});
+        reply.reset();
     }
 
     static void applyDialogStep(DialogSession& session, const json& event) {
@@ -840,8 +856,13 @@ struct WebServer::Impl {
         frame["undo"] = undo.empty() ? json(nullptr) : json(undo.back());
         frame["redo"] = redo.empty() ? json(nullptr) : json(redo.back());
 
-        // The selection lives in the art: a document that did not change kept it.
-        if (change != ShownDocument::Change::None || selectionRevision == 0) noteSelection(document);
+        // The selection's ids and boxes change only with the art or its marks: a page of the
+        // table that was not written since kept them.
+        const bool marksAsSeen = forEachMarkDifference(selectionSeen, document.art, [](ArtId) { return false; });
+        if (change != ShownDocument::Change::None || !marksAsSeen || selectionRevision == 0) {
+            noteSelection(document);
+            selectionSeen = document.art;
+        }
         frame["selectionRevision"] = selectionRevision;
         if (seen.selection != selectionRevision) {
             frame["selection"] = selectionSent;
@@ -972,9 +993,9 @@ struct WebServer::Impl {
     }
 
     // Posts an event to the host thread and waits for its frame.
-    std::optional<json> call(json event, bool fileText = false) {
-        auto promise = std::make_shared<std::promise<json>>();
-        std::future<json> frame = promise->get_future();
+    std::optional<Answer> call(json event, bool fileText = false) {
+        auto promise = std::make_shared<std::promise<Answer>>();
+        std::future<Answer> frame = promise->get_future();
         host.post({std::move(event), promise, fileText, nullptr, std::nullopt});
         if (frame.wait_for(kHostTimeout) != std::future_status::ready) return std::nullopt;
         return frame.get();
@@ -1054,11 +1075,12 @@ struct WebServer::Impl {
             response.set_content(text.get(), kJsonType);
         };
         pages["/api/document.svg"] = [this](const httplib::Request&, httplib::Response& response) {
-            std::optional<json> frame = call({{"type", "state"}}, true);
-            if (!frame) {
+            std::optional<Answer> answer = call({{"type", "state"}}, true);
+            if (!answer) {
                 response.status = 503;
                 return;
             }
+            const json* frame = &answer->frame;
             if (!frame->contains("fileText")) {
                 response.status = 500;
                 response.set_content(frame->value("error", std::string()) + "\n", "text/plain");
@@ -1096,14 +1118,17 @@ struct WebServer::Impl {
                 response.set_content(ErrorText(std::string("bad event: ") + error.what()), "application/json");
                 return;
             }
-            std::optional<json> frame = call(std::move(event));
-            if (!frame) {
+            std::optional<Answer> answer = call(std::move(event));
+            if (!answer) {
                 response.status = 503;
                 response.set_content(ErrorText("the host is busy"), "application/json");
                 return;
             }
-            if (frame->contains("error")) response.status = 422;
-            response.set_content(JsonText(*frame), kJsonType);
+            if (answer->frame.contains("error")) response.status = 422;
+            char timing[48];
+            std::snprintf(timing, sizeof timing, "host;dur=%.2f", answer->host.count());
+            response.set_header("Server-Timing", timing);
+            response.set_content(JsonText(answer->frame), kJsonType);
         });
     }
 };

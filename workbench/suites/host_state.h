@@ -380,6 +380,9 @@ struct HostState {
     // (beginChange), then the art is cloned if a snapshot shares it. Keep the reference only
     // while nothing can take a snapshot or restore one: never across messages.
     Art& edit(ArtId id, bool content);
+    // The same for what is selected of art (which must exist): a change of the selection only.
+    SelectionMark& editMark(ArtId id);
+    const SelectionMark& mark(ArtId id) const { return doc.art.mark(id); }
     void restore(const Document& snapshot);  // keeps art ids growing
     // Art `id` was made, removed, moved in the paint order or given other geometry.
     void artChanged(ArtId id);

@@ -33,6 +33,12 @@ Art& HostState::edit(ArtId id, bool content)
     return doc.art.at(id);
 }
 
+SelectionMark& HostState::editMark(ArtId id)
+{
+    beginChange(false);
+    return doc.art.editMark(id);
+}
+
 Layer* HostState::layer(CWLayer handle)
 {
     return handle == nullptr ? nullptr : findLayer(doc, layerIdOf(handle));
@@ -133,12 +139,11 @@ constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
 // containers inside follow without a recount.
 void setTreeSelected(HostState& host, ArtId id, bool selected)
 {
-    Art& target = host.edit(id, false);
-    target.userAttributes = selected ? (target.userAttributes | kSelectionBits)
-                                     : (target.userAttributes & ~kSelectionBits);
+    SelectionMark& mark = host.editMark(id);
+    const Art& target = *host.find(id);
+    mark.bits = selected ? kSelectionBits : 0;
     if (target.type == CW_ART_PATH) {
-        target.anchorSelection.assign(target.segments.size(),
-                                      selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE);
+        mark.anchors.assign(target.segments.size(), selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE);
         return;
     }
     for (ArtId child : std::vector<ArtId>(target.children))
@@ -151,11 +156,10 @@ void setTreeSelected(HostState& host, ArtId id, bool selected)
 void HostState::setSelected(ArtId id, bool selected)
 {
     keptSelection.stale();
-    const int32_t before = find(id)->userAttributes;
+    const int32_t before = mark(id).bits;
     setTreeSelected(*this, id, selected);
-    const Art& after = *find(id);
-    if (after.parent != 0)
-        refreshSelection(after.parent, MemberChange{before, after.userAttributes});
+    if (const ArtId parent = find(id)->parent; parent != 0)
+        refreshSelection(parent, MemberChange{before, mark(id).bits});
 }
 
 void HostState::setSelected(const std::vector<ArtId>& ids, bool selected)
@@ -199,14 +203,13 @@ void HostState::refreshSelection(ArtId id, std::optional<MemberChange> change)
         const size_t anchors = target->segments.size();
         decided = anchors != 0;
         for (size_t k = 0; k < anchors; ++k) {
-            const int16_t state =
-                k < target->anchorSelection.size() ? target->anchorSelection[k] : CW_SEGSEL_NONE;
+            const int16_t state = mark(id).anchor(k);
             any = any || state != CW_SEGSEL_NONE;
             all = all && state == CW_SEGSEL_ANCHOR;
         }
     } else if (const bool othersExist = target->children.size() - unsettledMembers(id) >
                                         (change && change->after != kNotAMember ? 1u : 0u);
-               change && (known = bitsAfterMemberChange(target->userAttributes, *change, othersExist))) {
+               change && (known = bitsAfterMemberChange(mark(id).bits, *change, othersExist))) {
         decided = true;
     } else {
         // One selected member and one not fully selected decide it: each looked for from where
@@ -218,9 +221,9 @@ void HostState::refreshSelection(ArtId id, std::optional<MemberChange> change)
             const size_t count = children.size();
             for (size_t step = 0; step < count; ++step) {
                 const size_t at = (hint + step) % count;
-                if (const Art* c = find(children[at])) {
+                if (find(children[at]) != nullptr) {
                     decided = true;
-                    if (((c->userAttributes & bit) != 0) == set) {
+                    if (((mark(children[at]).bits & bit) != 0) == set) {
                         hint = at;
                         return true;
                     }
@@ -232,40 +235,39 @@ void HostState::refreshSelection(ArtId id, std::optional<MemberChange> change)
         any = findFrom(anyAt, CW_ATTR_SELECTED, true);
     }
     // Empty paths and containers keep the bits they were given.
-    int32_t bits = target->userAttributes;
+    const int32_t before = mark(id).bits;
+    int32_t bits = before;
     if (known) {
-        bits = (bits & ~kSelectionBits) | *known;
+        bits = *known;
     } else if (decided) {
-        bits &= ~kSelectionBits;
+        bits = 0;
         if (any)
             bits |= CW_ATTR_SELECTED;
         if (any && all)
             bits |= CW_ATTR_FULLY_SELECTED;
     }
+    // A path's anchor states, once it has any, follow its anchors one for one.
+    const size_t anchors = target->segments.size();
     const bool resize =
-        target->type == CW_ART_PATH && target->anchorSelection.size() != target->segments.size();
+        target->type == CW_ART_PATH && !mark(id).anchors.empty() && mark(id).anchors.size() != anchors;
     const ArtId parent = target->parent;
-    const int32_t before = target->userAttributes;
-    // Written only when it changes: shared art stays shared.
+    // Written only when it changes: a shared page stays shared.
     if (bits != before || resize) {
-        Art& changed = edit(id, false);
+        SelectionMark& changed = editMark(id);
         if (resize)
-            changed.anchorSelection.resize(changed.segments.size(), CW_SEGSEL_NONE);
-        changed.userAttributes = bits;
+            changed.anchors.resize(anchors, CW_SEGSEL_NONE);
+        changed.bits = bits;
     }
     // Containers follow their members: art whose bits stay leaves its ancestors as they are.
-    if (parent != 0 && (bits & kSelectionBits) != (before & kSelectionBits))
+    if (parent != 0 && bits != before)
         refreshSelection(parent, MemberChange{before, bits});
 }
 
 void HostState::deselectAll()
 {
     const std::vector<ArtId> marked = keptSelection.marked(doc, index);
-    for (ArtId id : marked) {
-        Art& a = edit(id, false);
-        a.userAttributes &= ~kSelectionBits;
-        std::fill(a.anchorSelection.begin(), a.anchorSelection.end(), CW_SEGSEL_NONE);
-    }
+    for (ArtId id : marked)
+        editMark(id) = {};
 }
 
 std::vector<const Art*> HostState::artInPaintOrder() const
@@ -283,10 +285,10 @@ HostState::SelectionState HostState::selectionState()
     // selection alone; the anchor states are read afresh.
     SelectionState state;
     for (ArtId id : selectionIds()) {
-        const Art* a = find(id);
+        const SelectionMark& m = mark(id);
         state.push_back(id);
-        state.push_back(static_cast<uint32_t>(a->anchorSelection.size()));
-        for (int16_t anchor : a->anchorSelection)
+        state.push_back(static_cast<uint32_t>(m.anchors.size()));
+        for (int16_t anchor : m.anchors)
             state.push_back(static_cast<uint16_t>(anchor));
     }
     return state;
@@ -399,7 +401,7 @@ CWResult HostState::place(ArtId id, int16_t order, CWArt reference)
     setLayerOfTree(*this, id, layerId);
     markContainerChanged(placed);
     if (parent != 0)
-        refreshSelection(parent, MemberChange{kNotAMember, placed.userAttributes});
+        refreshSelection(parent, MemberChange{kNotAMember, mark(id).bits});
     return CW_OK;
 }
 
@@ -418,6 +420,8 @@ ArtId HostState::duplicateTree(ArtId source, LayerId layerId, ArtId parent)
     const ArtId id = copy.id;
     // New art is nobody else's: the reference holds while the children's copies go in.
     Art& created = doc.art.insert(std::move(copy));
+    // A copy is selected as its original is.
+    doc.art.editMark(id) = SelectionMark(doc.art.mark(source));
     artChanged(id);
     assignFreshSvgId(created);
     for (ArtId child : std::as_const(doc).art.at(source).children) {
@@ -445,7 +449,7 @@ void HostState::removeTree(ArtId id, bool settleLater)
         markContainerChanged(*target);
     }
     const ArtId parent = target->parent;
-    const int32_t bits = target->userAttributes;
+    const int32_t bits = mark(id).bits;
     // Children first; each child's own sibling list is this art's children, erased with it.
     const std::vector<ArtId> children = target->children;
     for (ArtId child : children)
@@ -597,20 +601,21 @@ CWResult artGetUserAttr(CWArt handle, int32_t mask, int32_t* attributes)
             return CW_ERR_NOT_FOUND;
         if (attributes == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        *attributes = a->userAttributes & mask;
+        *attributes = (a->userAttributes | host.mark(a->id).bits) & mask;
         return CW_OK;
     });
 }
 
 // A path already wholly selected (or wholly not) as asked: selecting it again changes nothing,
 // so it costs no undo snapshot and leaves nothing for undoChanges to take back.
-bool pathSelectedAs(const Art& a, bool selected)
+bool pathSelectedAs(const Art& a, const SelectionMark& mark, bool selected)
 {
-    const int16_t anchorState = selected ? CW_SEGSEL_ANCHOR : CW_SEGSEL_NONE;
-    return a.type == CW_ART_PATH && (a.userAttributes & kSelectionBits) == (selected ? kSelectionBits : 0) &&
-           a.anchorSelection.size() == a.segments.size() &&
-           std::all_of(a.anchorSelection.begin(), a.anchorSelection.end(),
-                       [&](int16_t state) { return state == anchorState; });
+    if (a.type != CW_ART_PATH || mark.bits != (selected ? kSelectionBits : 0))
+        return false;
+    if (!selected)
+        return !mark.any();
+    return mark.anchors.size() == a.segments.size() &&
+           std::all_of(mark.anchors.begin(), mark.anchors.end(), [](int16_t state) { return state == CW_SEGSEL_ANCHOR; });
 }
 
 CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
@@ -628,7 +633,7 @@ CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
         }
         if ((mask & kSelectionBits) != 0) {
             const bool selected = (value & mask & kSelectionBits) != 0;
-            if (!pathSelectedAs(*host.find(id), selected))
+            if (!pathSelectedAs(*host.find(id), host.mark(id), selected))
                 host.setSelected(id, selected);
         }
         return CW_OK;
@@ -847,7 +852,6 @@ CWResult pathSetSegmentCount(CWArt handle, int16_t count)
             return CW_OK;
         Art& changed = host.edit(p->id, true);
         changed.segments.resize(static_cast<size_t>(count), CWPathSegment{});
-        changed.anchorSelection.resize(static_cast<size_t>(count), CW_SEGSEL_NONE);
         changed.changed = true;
         host.artChanged(changed.id);
         host.refreshSelection(changed.id);
@@ -899,11 +903,15 @@ CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
             return CW_ERR_BAD_PARAMETER;
         Art& changed = host.edit(p->id, true);
         changed.segments.insert(changed.segments.begin() + first, segments, segments + count);
-        changed.anchorSelection.insert(changed.anchorSelection.begin() + first,
-                                       static_cast<size_t>(count), CW_SEGSEL_NONE);
         changed.changed = true;
-        host.artChanged(changed.id);
-        host.refreshSelection(changed.id);
+        const ArtId id = changed.id;
+        // The new anchors come unselected, in their place among the anchors' states.
+        if (first < static_cast<int16_t>(host.mark(id).anchors.size())) {
+            std::vector<int16_t>& anchors = host.editMark(id).anchors;
+            anchors.insert(anchors.begin() + first, static_cast<size_t>(count), CW_SEGSEL_NONE);
+        }
+        host.artChanged(id);
+        host.refreshSelection(id);
         return CW_OK;
     });
 }
@@ -944,8 +952,7 @@ CWResult pathGetSegmentSelected(CWArt handle, int16_t index, int16_t* state)
         if (state == nullptr || index < 0 || static_cast<size_t>(index) >= p->segments.size())
             return CW_ERR_BAD_PARAMETER;
         // An anchor without a state of its own is not selected.
-        const auto k = static_cast<size_t>(index);
-        *state = k < p->anchorSelection.size() ? p->anchorSelection[k] : CW_SEGSEL_NONE;
+        *state = host.mark(p->id).anchor(static_cast<size_t>(index));
         return CW_OK;
     });
 }
@@ -959,20 +966,22 @@ CWResult pathSetSegmentSelected(CWArt handle, int16_t index, int16_t state)
         if (index < 0 || static_cast<size_t>(index) >= p->segments.size() ||
             state < CW_SEGSEL_NONE || state > CW_SEGSEL_IN_OUT)
             return CW_ERR_BAD_PARAMETER;
-        Art& changed = host.edit(p->id, false);
-        changed.anchorSelection.resize(changed.segments.size(), CW_SEGSEL_NONE);
-        changed.anchorSelection[static_cast<size_t>(index)] = state;
-        host.refreshSelection(changed.id);
+        const ArtId id = p->id;
+        const size_t anchors = p->segments.size();
+        SelectionMark& mark = host.editMark(id);
+        mark.anchors.resize(anchors, CW_SEGSEL_NONE);
+        mark.anchors[static_cast<size_t>(index)] = state;
+        host.refreshSelection(id);
         return CW_OK;
     });
 }
 
 // ---- "AI Matching Art Suite" and "AI MdMemory Suite" --------------------------------------------
 
-bool matches(const Art& a, const CWMatchSpec& spec)
+bool matches(const HostState& host, const Art& a, const CWMatchSpec& spec)
 {
-    return (spec.type == CW_ART_ANY || spec.type == a.type) &&
-           (a.userAttributes & spec.mask) == (spec.value & spec.mask);
+    const int32_t attributes = a.userAttributes | host.mark(a.id).bits;
+    return (spec.type == CW_ART_ANY || spec.type == a.type) && (attributes & spec.mask) == (spec.value & spec.mask);
 }
 
 CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, int32_t* count)
@@ -982,7 +991,7 @@ CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, i
             (specCount > 0 && specs == nullptr))
             return CW_ERR_BAD_PARAMETER;
         const auto matchesAny = [&](const Art& a) {
-            return std::any_of(specs, specs + specCount, [&](const CWMatchSpec& s) { return matches(a, s); });
+            return std::any_of(specs, specs + specCount, [&](const CWMatchSpec& s) { return matches(host, a, s); });
         };
         std::vector<CWArt> found;
         // Rules that all ask for selected art can only match the selection, which is kept in
@@ -1143,7 +1152,6 @@ CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t, int32_t, 
         const ArtId id = createArt(host, CW_ART_PATH);
         Art& oval = host.edit(id, true);
         oval.segments = ovalSegments(x0, y0, x1, y1);
-        oval.anchorSelection.assign(oval.segments.size(), CW_SEGSEL_NONE);
         oval.closed = true;
         host.artChanged(id);
         if (CWResult placed = host.place(id, CW_PLACE_ABOVE, nullptr); placed != CW_OK) {

@@ -29,7 +29,6 @@ bool sameSegments(const std::vector<CWPathSegment>& a, const std::vector<CWPathS
 // Equal artwork: everything but the selection, the export bookkeeping and the id counters.
 bool sameArtwork(const Document& a, const Document& b)
 {
-    constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
     if (a.layers.size() != b.layers.size() || a.art.size() != b.art.size() ||
         a.dictionary != b.dictionary || a.currentLayer != b.currentLayer)
         return false;
@@ -45,7 +44,7 @@ bool sameArtwork(const Document& a, const Document& b)
     return forEachDifference(a.art, b.art, [](ArtId, const Art* x, const Art* y) {
         return x != nullptr && y != nullptr && x->type == y->type && x->layer == y->layer &&
                x->parent == y->parent && x->children == y->children && x->closed == y->closed &&
-               (x->userAttributes & ~kSelectionBits) == (y->userAttributes & ~kSelectionBits) &&
+               x->userAttributes == y->userAttributes &&
                x->paint == y->paint && x->name == y->name &&
                x->centerPointVisible == y->centerPointVisible && sameSegments(x->segments, y->segments);
     });

@@ -612,7 +612,6 @@ private:
                 segment.corner = corners[cornerAt++];
                 path.segments.push_back(segment);
             }
-            path.anchorSelection.assign(path.segments.size(), CW_SEGSEL_NONE);
         };
         if (subpaths.size() == 1) {
             Art& path = NewArt(CW_ART_PATH, place, element);

@@ -77,6 +77,29 @@ TEST_F(HostEditsTest, AnAreaPassesOverArtOnLockedOrHiddenLayers)
     EXPECT_EQ(bench().selection(), std::vector<wb::ArtId>{inked_});
 }
 
+// What is selected is kept beside the art: a selection of every object, its anchors, and none
+// again copies no art object, so a large selection costs no copy of the drawing.
+TEST_F(HostEditsTest, SelectingWritesNoArt)
+{
+    const wb::Document before = bench().document();
+    const auto writtenArt = [&] {
+        size_t written = 0;
+        forEachDifference(before.art, bench().document().art, [&](wb::ArtId, const wb::Art*, const wb::Art*) {
+            ++written;
+            return true;
+        });
+        return written;
+    };
+    bench().selectAll();
+    ASSERT_FALSE(bench().selection().empty());
+    EXPECT_EQ(writtenArt(), 0u);
+    bench().selectAnchorsIn({9, 1, 11, -1}, Pick::Toggle);
+    EXPECT_EQ(writtenArt(), 0u);
+    bench().selectNone();
+    EXPECT_TRUE(bench().selection().empty());
+    EXPECT_EQ(writtenArt(), 0u);
+}
+
 TEST_F(HostEditsTest, AMoveTakesTheSelectedAnchorsWithTheirHandlesAsOneStep)
 {
     bench().selectAnchorsIn({9, 1, 11, -1}, Pick::Replace);  // the line's middle anchor

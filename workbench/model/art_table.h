@@ -135,25 +135,30 @@ public:
     template <class Visit>
     friend bool forEachDifference(const ArtTable& a, const ArtTable& b, Visit&& visit)
     {
-        const size_t pages = std::max(a.pages_.size(), b.pages_.size());
-        for (size_t p = 0; p < pages; ++p) {
-            const Page* x = p < a.pages_.size() ? a.pages_[p].get() : nullptr;
-            const Page* y = p < b.pages_.size() ? b.pages_[p].get() : nullptr;
-            if (x == y)
-                continue;
-            for (size_t k = 0; k < kPageSize; ++k) {
-                const Art* inA = x != nullptr ? x->slots[k].get() : nullptr;
-                const Art* inB = y != nullptr ? y->slots[k].get() : nullptr;
-                if (inA != inB && !visit(static_cast<ArtId>(p * kPageSize + k), inA, inB))
-                    return false;
-            }
-        }
-        return true;
+        return forEachUnsharedSlot(a, b, [&](ArtId id, const Page* x, const Page* y, size_t k) {
+            const Art* inA = x != nullptr ? x->slots[k].get() : nullptr;
+            const Art* inB = y != nullptr ? y->slots[k].get() : nullptr;
+            return inA == inB || visit(id, inA, inB);
+        });
     }
-
     // The same walk for every id whose art or selection mark differs between the tables.
     template <class Visit>
     friend bool forEachMarkDifference(const ArtTable& a, const ArtTable& b, Visit&& visit)
+    {
+        return forEachUnsharedSlot(a, b, [&](ArtId id, const Page* x, const Page* y, size_t k) {
+            const bool sameArt = (x != nullptr ? x->slots[k].get() : nullptr) == (y != nullptr ? y->slots[k].get() : nullptr);
+            const bool sameMark = (x != nullptr ? x->marks[k] : kNoMark) == (y != nullptr ? y->marks[k] : kNoMark);
+            return (sameArt && sameMark) || visit(id);
+        });
+    }
+
+private:
+    static const SelectionMark kNoMark;
+
+    // Calls slot(id, pageA, pageB, k) in id order for every slot of the pages the tables do not
+    // share (null for a page a table lacks), until one returns false; false then.
+    template <class Slot>
+    static bool forEachUnsharedSlot(const ArtTable& a, const ArtTable& b, Slot&& slot)
     {
         const size_t pages = std::max(a.pages_.size(), b.pages_.size());
         for (size_t p = 0; p < pages; ++p) {
@@ -161,20 +166,12 @@ public:
             const Page* y = p < b.pages_.size() ? b.pages_[p].get() : nullptr;
             if (x == y)
                 continue;
-            for (size_t k = 0; k < kPageSize; ++k) {
-                const Art* inA = x != nullptr ? x->slots[k].get() : nullptr;
-                const Art* inB = y != nullptr ? y->slots[k].get() : nullptr;
-                const SelectionMark& markA = x != nullptr ? x->marks[k] : kNoMark;
-                const SelectionMark& markB = y != nullptr ? y->marks[k] : kNoMark;
-                if ((inA != inB || markA != markB) && !visit(static_cast<ArtId>(p * kPageSize + k)))
+            for (size_t k = 0; k < kPageSize; ++k)
+                if (!slot(static_cast<ArtId>(p * kPageSize + k), x, y, k))
                     return false;
-            }
         }
         return true;
     }
-
-private:
-    static const SelectionMark kNoMark;
 
     ArtId idLimit() const { return static_cast<ArtId>(pages_.size() * kPageSize); }
     // The first id from `id` on that has art, or idLimit().

@@ -4,11 +4,12 @@
 // Server-Timing) and of the whole request as this client sees it. Nothing here is a test.
 //
 //   node bench/select_bench.mjs [--build DIR] [--sizes 100000,20000] [--runs N] [--core C]
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { serve } from "./serve.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, a, i, all) =>
@@ -22,20 +23,6 @@ const median = (values) => {
   const s = [...values].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
-
-function serve(file, work) {
-  const child = spawn("taskset", ["-c", core, join(build, "bin", "curvewright"), "serve", file,
-                                  "--preferences", join(work, "prefs.json")],
-                      { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((done, fail) => {
-    let out = "";
-    child.stdout.on("data", (chunk) => {
-      out += chunk;
-      if (out.includes("\n")) done({ child, address: out.split("\n")[0].trim() });
-    });
-    child.on("exit", (code) => fail(new Error("the server stopped with " + code)));
-  });
-}
 
 // Posts an event as the page does (holding the revisions it has seen) and times it.
 async function post(address, event) {
@@ -53,7 +40,7 @@ async function post(address, event) {
 async function run(size, work) {
   const file = join(work, `lines-${size}.svg`);
   execFileSync(join(build, "bin", "workbench-bench"), ["--svg", String(size), file], { stdio: "ignore" });
-  const { child, address } = await serve(file, work);
+  const { child, address } = await serve(build, file, work, ["taskset", "-c", core]);
   try {
     const { frame } = await post(address, { type: "state" });
     const seen = { revision: frame.revision, static: frame.staticRevision, layers: frame.layersRevision };

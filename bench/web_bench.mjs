@@ -4,11 +4,12 @@
 // they compare with the goals. Nothing here is a test; nothing fails on speed.
 //
 //   node bench/web_bench.mjs [--build DIR] [--sizes 100000,10000] [--moves N] [--arcs N]
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { serve } from "./serve.mjs";
 import { launch } from "../tests/web/browser.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
@@ -40,19 +41,6 @@ function random(seed) {
   return () => { s = (s * 1664525 + 1013904223) >>> 0; return s / 2 ** 32; };
 }
 
-function serve(file, work) {
-  const child = spawn(join(build, "bin", "curvewright"), ["serve", file, "--preferences", join(work, "prefs.json")],
-                      { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((done, fail) => {
-    let out = "";
-    child.stdout.on("data", (chunk) => {
-      out += chunk;
-      if (out.includes("\n")) done({ child, address: out.split("\n")[0].trim() });
-    });
-    child.on("exit", (code) => fail(new Error("the server stopped with " + code)));
-  });
-}
-
 // Polls the page (its script policy refuses Playwright's string-evaluated waits).
 async function waitFor(page, predicate, arg) {
   while (!(await page.evaluate(predicate, arg))) await new Promise((r) => setTimeout(r, 5));
@@ -67,7 +55,7 @@ const measures = (page, name) => page.evaluate((name) => {
 async function run(size, browser, work) {
   const file = join(work, `lines-${size}.svg`);
   execFileSync(join(build, "bin", "workbench-bench"), ["--svg", String(size), file], { stdio: "ignore" });
-  const { child, address } = await serve(file, work);
+  const { child, address } = await serve(build, file, work);
   const page = await browser.newPage({ viewport: VIEWPORT });
   page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
   // Bytes received per request, headers included, from the browser's own network events.

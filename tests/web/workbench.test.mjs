@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { execFileSync } from "node:child_process";
 import { closeSync, constants as fsConstants, copyFileSync, mkdtempSync, mkdirSync, openSync, readFileSync, readSync,
-         unlinkSync, writeFileSync } from "node:fs";
+         rmSync, unlinkSync, writeFileSync } from "node:fs";
 import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
@@ -51,7 +51,10 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  for (const child of servers) child.kill("SIGTERM");
+  // The servers go before their files: a save in progress finishes or removes its own.
+  await Promise.all(servers.filter((child) => child.exitCode === null && child.signalCode === null).map((child) =>
+    new Promise((gone) => { child.once("exit", gone); child.kill("SIGTERM"); })));
+  rmSync(work, { recursive: true, force: true });
 });
 
 // Polls a function in the page until it returns true. Playwright's waitForFunction evaluates a

@@ -1,6 +1,7 @@
 #include "tools/construction/circle23_tool.h"
 
 #include "geometry/input_aids.h"
+#include "geometry/tolerances.h"
 #include "host/host_call.h"
 #include "host/units.h"
 #include "tools/construction/circle_path.h"
@@ -14,8 +15,6 @@ using C23 = ToolCircle23;
 
 namespace {
 
-// Two points closer than this make no circle.
-constexpr double kCoincident = 1e-8;
 // The diameter readout sits this far right of and above the second point, in view pixels.
 constexpr int kReadoutOffset = 5;
 
@@ -119,7 +118,7 @@ bool ToolCircle23::movedFromSecond(const ToolEvent& event) {
 std::optional<geometry::Circle> ToolCircle23::twoPointCircle() const {
     const Point2 a = first();
     const Point2 b = second();
-    if (geometry::Distance(a, b) < kCoincident) return std::nullopt;
+    if (geometry::Distance(a, b) < geometry::kCoincidentPoints) return std::nullopt;
     return geometry::Circle{(a + b) * 0.5, geometry::Distance(a, b) / 2};
 }
 

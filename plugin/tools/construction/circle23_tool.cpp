@@ -13,13 +13,6 @@ namespace Tools {
 using geometry::Point2;
 using C23 = ToolCircle23;
 
-namespace {
-
-// The diameter readout sits this far right of and above the second point, in view pixels.
-constexpr int kReadoutOffset = 5;
-
-}  // namespace
-
 // ---- state table -------------------------------------------------------------------------------
 
 const FsmState<C23> C23::kStates[] = {
@@ -189,7 +182,7 @@ void ToolCircle23::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/
     surface.drawLine(first(), second());
     const std::string diameter = formatLength(2 * circle->radius);
     const CWViewPoint at = surface.toView(second());
-    surface.drawText(AII::OffsetView(at, kReadoutOffset, -kReadoutOffset), diameter.c_str());
+    AII::DrawReadout(surface, at, diameter.c_str());
 }
 
 }  // namespace Tools

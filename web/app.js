@@ -190,9 +190,6 @@ canvas.addEventListener("pointerdown", (e) => {
     pressSelection(at, e);
     return;
   }
-  // A real pointer passes through the press position before pressing there.
-  if (!state.pointer || state.pointer.x !== p.x || state.pointer.y !== p.y) send({ type: "move", ...p, mods: modsOf(e) });
-  state.pointer = p;
   notePress(p);
   const refused = refusalText();
   if (refused) say(refused, true);
@@ -202,8 +199,6 @@ canvas.addEventListener("pointerdown", (e) => {
 // A typed point: the module sees a pointer come there, press and release.
 function placeTyped(p) {
   const mods = state.mods;
-  if (!state.pointer || state.pointer.x !== p.x || state.pointer.y !== p.y) send({ type: "move", ...p, mods });
-  state.pointer = p;
   notePress(p);
   const refused = refusalText();
   if (refused) say(refused, true);
@@ -230,7 +225,6 @@ canvas.addEventListener(POINTER_MOVED, (e) => {
     dragSelection(at);
     return;
   }
-  state.pointer = p;
   send({ type: state.buttonDown ? "drag" : "move", ...p, mods: modsOf(e) }, { t0: inputAt });
 });
 
@@ -241,7 +235,6 @@ canvas.addEventListener("pointerup", (e) => {
   const at = canvasPoint(e);
   if (isPageTool(state.tool)) { releaseSelection(at); return; }
   const p = toArtwork(at);
-  state.pointer = p;
   send({ type: "up", ...p, mods: modsOf(e) });
 });
 

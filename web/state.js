@@ -15,7 +15,6 @@ export const state = {
   tool: SELECTION_TOOL,          // the tool the page shows as chosen
   shownInSet: {},                // tool set leader -> the tool the set shows
   mods: 0,
-  pointer: null,                 // last pointer position, artwork points
   buttonDown: false,
   marquee: null,                 // selection tools: {start, end} in canvas pixels
   moveOffset: null,              // the selection dragged this far (canvas pixels), not yet sent

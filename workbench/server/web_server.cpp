@@ -9,6 +9,7 @@
 #include "svg/svg_source.h"
 #include "suites/host_records.h"
 #include "svg/svg_writer.h"
+#include "pointer_trail.h"
 #include "tool_guide.h"
 #include "workbench.h"
 
@@ -534,6 +535,7 @@ struct WebServer::Impl {
     std::chrono::steady_clock::time_point taken;  // when the host thread took the current event
     DialogSession* dialog = nullptr;            // the modal dialog now open
     json pointerSnap = nullptr;  // what the last pointer event snapped to, while it still holds
+    PointerTrail pointer;        // where the page's pointer is, and whether its button is down
     size_t urlsSent = 0;
     // The file Save writes: the served file until the page opens another drawing, which only
     // Save As can keep. onDisk is what it held when read or last saved.
@@ -723,6 +725,9 @@ struct WebServer::Impl {
         // The art, the tool or the gesture changed under the pointer: its snap no longer holds.
         if (type != "state" && type != "view" && type != "keys") pointerSnap = nullptr;
         if (type == "state") return;
+        // Every other event but a view change ends a gesture in the workbench.
+        const bool pointerEvent = type == "move" || type == "down" || type == "drag" || type == "up";
+        if (!pointerEvent && type != "view") pointer.gestureEnded();
         if (type == "view") {
             View view;
             view.zoom = FloatField(event, "zoom");
@@ -746,10 +751,10 @@ struct WebServer::Impl {
         if (type == "move" || type == "down" || type == "drag" || type == "up") {
             const auto [x, y] = point();
             const uint64_t snapsBefore = bench->snapTracks();
-            if (type == "move") Answered(bench->trackCursor(x, y, mods()));
-            if (type == "down") Answered(bench->mouseDown(x, y, mods()));
-            if (type == "drag") Answered(bench->mouseDrag(x, y, mods()));
-            if (type == "up") Answered(bench->mouseUp(x, y, mods()));
+            if (type == "move") Answered(pointer.move(*bench, x, y, mods()));
+            if (type == "down") Answered(pointer.down(*bench, x, y, mods()));
+            if (type == "drag") Answered(pointer.drag(*bench, x, y, mods()));
+            if (type == "up") Answered(pointer.up(*bench, x, y, mods()));
             // A tool that did not snap this pointer leaves no target shown.
             if (bench->snapTracks() != snapsBefore) pointerSnap = SnapJson(bench->lastSnap());
             return;

@@ -7,13 +7,14 @@
 # folder of the build tree holding a single link, named after the room, to the room's sources
 # (<build>/rooms/tools/tools -> plugin/tools), so no root shows a sibling room. PUBLIC rooms are
 # those the room's headers include (its users see them too); PRIVATE ones only its sources use.
-# No include climbs out of its folder with "..": tests/layout checks that and the table.
+# Two ways round the roots are checked by tests/layout instead, with the table: an include that
+# climbs out of its folder ("../"), and the api room's own sources, which sit in the workbench's
+# folder, where the compiler looks first.
 #
 # Sources are globbed per room, so a file added to a room's folder is built with the room.
 
 get_filename_component(cw_rooms_source_dir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(cw_rooms_root_dir ${CMAKE_BINARY_DIR}/rooms)
-set(cw_rooms)
 
 # cw_room(<room> <folder> [TARGET <name>] [TOP] [HEADERS <file>...]
 #         [PUBLIC <room>...] [PRIVATE <room>...] [PORTABLE <file>...])
@@ -27,7 +28,6 @@ function(cw_room room folder)
   if(NOT arg_TARGET)
     set(arg_TARGET cw_${room})
   endif()
-  set(cw_rooms ${cw_rooms} ${room} PARENT_SCOPE)
   set(cw_room_${room}_folder ${cw_rooms_source_dir}/${folder} PARENT_SCOPE)
   set(cw_room_${room}_target ${arg_TARGET} PARENT_SCOPE)
   set(cw_room_${room}_top ${arg_TOP} PARENT_SCOPE)

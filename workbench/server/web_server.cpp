@@ -7,7 +7,7 @@
 #include "svg/svg_inert.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
-#include "suites/host_records.h"
+#include "host_records.h"
 #include "svg/svg_writer.h"
 #include "pointer_trail.h"
 #include "tool_guide.h"

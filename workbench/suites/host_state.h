@@ -5,7 +5,7 @@
 #include "model/art_index.h"
 #include "model/kept_selection.h"
 #include "model/units.h"
-#include "suites/host_records.h"
+#include "host_records.h"
 
 #include <cstdint>
 #include <deque>

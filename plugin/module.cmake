@@ -12,7 +12,7 @@ file(GLOB_RECURSE cw_plugin_sources CONFIGURE_DEPENDS
 # against the workbench's suites.
 add_library(cw_plugin_objects OBJECT ${cw_plugin_sources})
 target_include_directories(cw_plugin_objects PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(cw_plugin_objects PUBLIC cw_abi cw_geometry PkgConfig::AGG)
+target_link_libraries(cw_plugin_objects PUBLIC cw_abi cw_geometry cw_resource_ids PkgConfig::AGG)
 set_target_properties(cw_plugin_objects PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON

@@ -12,6 +12,14 @@
 
 namespace Tools {
 
+namespace prefs {
+inline constexpr RealPreference kCircleTTRRadius{"CircleTTRRadius", 50.0};
+inline constexpr BoolPreference kCircleTTRAsk{"CircleTTRAsk", true};
+inline constexpr BoolPreference kCircleTTRPreview{"CircleTTRPreview", true};
+}  // namespace prefs
+inline constexpr RadiusOptionsKeys kCircleTTROptionKeys{prefs::kCircleTTRRadius, prefs::kCircleTTRAsk,
+                                                        prefs::kCircleTTRPreview};
+
 // Not an FSMTool: it owns its machine, does not snap the pointer, and keeps its state across a
 // deselect.
 class ToolCircleTTR final : public Described<TwoPathPicks<BaseTool>, ToolId::CircleTTR>,

@@ -12,6 +12,13 @@
 
 namespace Tools {
 
+namespace prefs {
+inline constexpr RealPreference kFilletRadius{"FilletRadius", 50.0};
+inline constexpr BoolPreference kFilletAsk{"FilletAsk", true};
+inline constexpr BoolPreference kFilletPreview{"FilletPreview", true};
+}  // namespace prefs
+inline constexpr RadiusOptionsKeys kFilletOptionKeys{prefs::kFilletRadius, prefs::kFilletAsk, prefs::kFilletPreview};
+
 class ToolFillet final : public Described<TwoPathPicks<FSMTool<ToolFillet>>, ToolId::Fillet>,
                          public TTRCallbackPreview {
 public:

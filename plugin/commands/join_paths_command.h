@@ -9,6 +9,7 @@
 
 namespace MenuCommands {
 
+// The dialog's settings, kept from one run to the next.
 namespace prefs {
 inline constexpr RealPreference kJoinWeldThreshold{"JoinWeldThreshold", 0.28};
 inline constexpr BoolPreference kJoinConnectActive{"JoinConnectActive", false};

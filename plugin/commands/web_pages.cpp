@@ -11,6 +11,7 @@ namespace MenuCommands {
 
 namespace {
 
+// The pages' addresses, the built-in pages as defaults.
 namespace prefs {
 inline constexpr TextPreference kHelpPageAddress{"HelpPageAddress", "https://curvewright.example.org/help/"};
 inline constexpr TextPreference kProductPageAddress{"ProductPageAddress", "https://curvewright.example.org/"};

@@ -12,6 +12,7 @@
 
 namespace Tools {
 
+// The tool's settings: the radius (points), whether finishing a pick asks for it, the preview.
 namespace prefs {
 inline constexpr RealPreference kCircleTTRRadius{"CircleTTRRadius", 50.0};
 inline constexpr BoolPreference kCircleTTRAsk{"CircleTTRAsk", true};

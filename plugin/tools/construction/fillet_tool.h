@@ -12,6 +12,7 @@
 
 namespace Tools {
 
+// The tool's own settings, the same three as the tangent circle tool's.
 namespace prefs {
 inline constexpr RealPreference kFilletRadius{"FilletRadius", 50.0};
 inline constexpr BoolPreference kFilletAsk{"FilletAsk", true};

@@ -6,6 +6,7 @@
 
 namespace Tools {
 
+// Whether a transform scales the artwork too; the options dialog sets it.
 namespace prefs {
 inline constexpr BoolPreference kOrientScaleArtwork{"OrientScaleArtwork", true};
 }  // namespace prefs

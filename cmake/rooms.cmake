@@ -39,15 +39,18 @@ endfunction()
 
 # The contract headers: cw_abi, which each build makes (they are included by their bare names).
 cw_room(abi abi TARGET cw_abi)
+# The resource numbers by name (resource_ids.h), written at build time from the resource file:
+# made by plugin/resources (or the Windows build), not by cw_add_room.
+cw_room(ids plugin/resources TARGET cw_resource_ids)
 
 # The plug-in: the kernel at the bottom, the host wrappers, the framework on both, the tools and
 # the commands on the framework, the composition root (module) on everything.
 cw_room(geometry  plugin/geometry)
 cw_room(host      plugin/host      PUBLIC abi)
 cw_room(platform  plugin/platform  PUBLIC abi)
-cw_room(framework plugin/framework PUBLIC geometry host abi PRIVATE platform)
-cw_room(tools     plugin/tools     PUBLIC framework geometry host abi)
-cw_room(commands  plugin/commands  PUBLIC geometry abi PRIVATE framework host platform)
+cw_room(framework plugin/framework PUBLIC geometry host abi ids PRIVATE platform)
+cw_room(tools     plugin/tools     PUBLIC framework geometry host abi ids)
+cw_room(commands  plugin/commands  PUBLIC geometry abi PRIVATE framework host platform ids)
 cw_room(module    plugin/module    PRIVATE tools commands framework host platform geometry abi)
 
 # The workbench: the document model and the file layer at the bottom, SVG on both; the public
@@ -61,9 +64,9 @@ cw_room(svg       workbench/svg     TARGET cw_wb_svg    PUBLIC model PRIVATE io
 cw_room(records   workbench         TARGET cw_wb_records HEADERS host_records.h PUBLIC model abi)
 cw_room(suites    workbench/suites  TARGET cw_wb_suites PUBLIC records model abi PRIVATE io)
 cw_room(api       workbench         TARGET cw_wb_api    TOP
-        PUBLIC records model abi PRIVATE suites svg io)
+        PUBLIC records model abi ids PRIVATE suites svg io)
 cw_room(script    workbench/script  TARGET cw_wb_script PUBLIC api records PRIVATE svg io model)
-cw_room(server    workbench/server  TARGET cw_web_server PUBLIC api model PRIVATE svg io)
+cw_room(server    workbench/server  TARGET cw_web_server PUBLIC api model PRIVATE svg io ids)
 
 # Every source of a room (its PORTABLE ones with PORTABLE set); a room's demo/ programs are not
 # part of it.

@@ -294,6 +294,7 @@ document.addEventListener("keyup", (e) => {
 async function start() {
   state.resources = await (await fetch("/api/resources")).json();
   if (!state.resources.dialogs) state.resources.dialogs = {};
+  Object.assign(state.resourceIds, await (await fetch("/api/resource-ids")).json());
   const first = await send({ type: "state" });
   if (!first) return;
   // From the page's start to the whole drawing painted.

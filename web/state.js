@@ -12,6 +12,7 @@ export const state = {
   frame: null,                   // the last frame, with what later frames left out filled in
   view: { left: 0, top: 1000, zoom: 1 },
   resources: { dialogs: {} },
+  resourceIds: { hostItems: {}, cursors: {} },  // the module's numbers by name (/api/resource-ids)
   tool: SELECTION_TOOL,          // the tool the page shows as chosen
   shownInSet: {},                // tool set leader -> the tool the set shows
   mods: 0,

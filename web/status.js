@@ -4,8 +4,6 @@ import { $, state, SELECTION_TOOL } from "./state.js";
 import { typed } from "./coordinates.js";
 
 export const SELECTION_LETTER = "V";
-// The module's cursor for "this press would do nothing here".
-const CURSOR_CANNOT_EDIT = 16500;
 const SELECTION_GUIDE = "click art to select it; shift-click adds or removes; drag a marquee around paths";
 
 // Whether the module has answered a pointer event since the tool was chosen: until then the
@@ -48,7 +46,7 @@ export function refusalText() {
   const tool = toolOf(state.tool);
   if (!pointerSeen || !tool || !tool.guide || !state.frame) return null;
   const cannot = tool.guide.steps[String(state.frame.cursor)];
-  return state.frame.cursor === CURSOR_CANNOT_EDIT && cannot ? cannot : null;
+  return state.frame.cursor === state.resourceIds.cursors.CannotEdit && cannot ? cannot : null;
 }
 
 export function showGuide() {

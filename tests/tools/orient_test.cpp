@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kOrient = "CWR Orient";
 constexpr const char* kOptionsDialog = "ToolOrientOptions";
-constexpr int32_t kScaleItem = 3;
 constexpr const char* kStartX = "Curvewright_Orient_Axis_Start_X";
 constexpr const char* kStartY = "Curvewright_Orient_Axis_Start_Y";
 constexpr const char* kEndX = "Curvewright_Orient_Axis_End_X";
@@ -803,9 +802,9 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
     using Step = wb::DialogStep;
     const Case cases[] = {
         {"unchecked and OK",
-         {{Step::Kind::Check, kScaleItem, 0}, {Step::Kind::Press, CW_ITEM_OK, 0}}, false},
+         {{Step::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, 0}, {Step::Kind::Press, CW_ITEM_OK, 0}}, false},
         {"unchecked and Cancel",
-         {{Step::Kind::Check, kScaleItem, 0}, {Step::Kind::Press, CW_ITEM_CANCEL, 0}}, true},
+         {{Step::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, 0}, {Step::Kind::Press, CW_ITEM_CANCEL, 0}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -814,7 +813,7 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
         bench().queueDialog(kOptionsDialog, c.steps);
         ASSERT_EQ(bench().editOptions(), CW_OK);
         const wb::DialogRecord& shown = bench().dialogsShown().back();
-        EXPECT_EQ(shown.resourceId, 16003);
+        EXPECT_EQ(shown.resourceId, resources::ToolOrientOptions::kResource);
         const std::optional<wb::PrefValue> stored =
             bench().preference("Curvewright", "OrientScaleArtwork");
         if (c.expected) {
@@ -828,7 +827,7 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
     bench().setPreference("Curvewright", "OrientScaleArtwork", false);
     ASSERT_EQ(bench().editOptions(), CW_OK);
     for (const wb::DialogItemState& item : bench().dialogsShown().back().items) {
-        if (item.id == kScaleItem) {
+        if (item.id == resources::ToolOrientOptions::kScaleArtwork) {
             EXPECT_FALSE(item.checked);
         }
     }

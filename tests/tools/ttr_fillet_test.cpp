@@ -21,9 +21,8 @@ namespace fs = std::filesystem;
 constexpr const char* kTangentCircle = "CWR Tangent Circle";
 constexpr const char* kFillet = "CWR Fillet";
 constexpr const char* kOptionsDialog = "TTRFilletOptions";
-constexpr int kCursorRadius = 16003;
-constexpr int kRadiusItem = 4;
-constexpr int kPreviewItem = 6;
+// The options dialog's items.
+namespace ids = resources::TTRFilletOptions;
 
 const fs::path kCases = CW_GOLDEN_CASES_DIR;
 
@@ -255,13 +254,13 @@ TEST_F(TangentToolsTest, ThePreviewFollowsEveryRadiusChangeWhileTheDialogIsOpen)
     bench().setDialogDriver([&](wb::DialogSession& session) {
         EXPECT_EQ(session.title(), "Circle options");
         look();  // shown at once
-        session.apply({wb::DialogStep::Kind::Set, kRadiusItem, 30});
+        session.apply({wb::DialogStep::Kind::Set, ids::kRadius, 30});
         look();
-        session.apply({wb::DialogStep::Kind::Set, kRadiusItem, 40});
+        session.apply({wb::DialogStep::Kind::Set, ids::kRadius, 40});
         look();
-        session.apply({wb::DialogStep::Kind::Check, kPreviewItem, 0});
+        session.apply({wb::DialogStep::Kind::Check, ids::kPreview, 0});
         look();
-        session.apply({wb::DialogStep::Kind::Check, kPreviewItem, 1});
+        session.apply({wb::DialogStep::Kind::Check, ids::kPreview, 1});
         look();
         session.apply({wb::DialogStep::Kind::Press, CW_ITEM_CANCEL, 0});
     });
@@ -280,7 +279,7 @@ TEST_F(TangentToolsTest, DraggingTheRadiusShowsItAndRoundsItWithShift) {
     down(kPickB);
     drag({kPickB.x - 10, kPickB.y}, CW_MOD_SHIFT);
     drag({kPickB.x - 37.3, kPickB.y}, CW_MOD_SHIFT);
-    EXPECT_EQ(bench().cursor(), kCursorRadius);
+    EXPECT_EQ(bench().cursor(), resources::kCursorRadius);
     const double rounded = geometry::RoundToUnitStep(37.3, 1, CW_UNIT_POINTS);
     ASSERT_NE(rounded, 37.3);
     bool readout = false;
@@ -378,7 +377,7 @@ TEST_F(TangentToolsTest, TheFilletPreviewHidesTheSourcesUntilTheDialogCloses) {
         EXPECT_EQ(added().size(), 1u);
         EXPECT_NE(art(lineA_).userAttributes & CW_ATTR_HIDDEN, 0);
         EXPECT_NE(art(lineB_).userAttributes & CW_ATTR_HIDDEN, 0);
-        session.apply({wb::DialogStep::Kind::Set, kRadiusItem, 30});
+        session.apply({wb::DialogStep::Kind::Set, ids::kRadius, 30});
         ASSERT_EQ(added().size(), 1u);
         EXPECT_NEAR(std::abs(ExpectCurvedPiecesOn(art(added().front()), WideSectorCentre(30), 30)),
                     Pi() - kWideSector, 1e-4);
@@ -426,14 +425,14 @@ TEST_F(TangentToolsTest, EditOptionsStoreEachToolsOwnSettings) {
         for (const char* key : {"CircleTTRRadius", "CircleTTRAsk", "FilletRadius", "FilletAsk"})
             bench().removePreference("Curvewright", key);
         select(c.tool);
-        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, kRadiusItem, 12},
-                                             {wb::DialogStep::Kind::Check, 5, 0},
+        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, ids::kRadius, 12},
+                                             {wb::DialogStep::Kind::Check, ids::kAsk, 0},
                                              {wb::DialogStep::Kind::Press, CW_ITEM_CANCEL, 0}});
         ASSERT_EQ(bench().editOptions(), CW_OK);
         EXPECT_EQ(bench().dialogsShown().back().title, c.title);
         EXPECT_EQ(preference(c.radiusKey), std::nullopt);
-        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, kRadiusItem, 12},
-                                             {wb::DialogStep::Kind::Check, 5, 0},
+        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, ids::kRadius, 12},
+                                             {wb::DialogStep::Kind::Check, ids::kAsk, 0},
                                              {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0}});
         ASSERT_EQ(bench().editOptions(), CW_OK);
         EXPECT_EQ(preference(c.radiusKey), 12.0);

@@ -527,6 +527,7 @@ struct WebServer::Impl {
     int port = 0;
     std::map<std::string, StaticFile> files;
     std::string bundle;  // the module's resource bundle (dialog templates) as JSON text
+    std::string resourceIds;  // the bundle's numbers by name, as the build wrote them beside it
     std::vector<std::string> startWarnings;  // the reader's for the served file, set before serving
 
     // Host-thread state: touched only by the host thread.
@@ -1055,6 +1056,9 @@ struct WebServer::Impl {
         pages["/api/resources"] = [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(bundle, "application/json");
         };
+        pages["/api/resource-ids"] = [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(resourceIds, "application/json");
+        };
         pages["/api/document"] = [this](const httplib::Request& request, httplib::Response& response) {
             std::optional<uint64_t> since;
             if (request.has_param("since")) {
@@ -1141,9 +1145,14 @@ struct WebServer::Impl {
 WebServer::WebServer(ServeSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {
     Impl& impl = *impl_;
     impl.files = LoadStaticFiles(impl.settings.webRoot, impl.settings.artwork);
-    fs::path bundle = impl.settings.module;
-    bundle.replace_extension(".resources.json");
-    impl.bundle = fs::exists(bundle) ? ReadWhole(bundle) : std::string("{}");
+    // The module's own files beside it, named after it; "{}" for one it came without.
+    const auto besideModule = [&impl](const char* extension) {
+        fs::path path = impl.settings.module;
+        path.replace_extension(extension);
+        return fs::exists(path) ? ReadWhole(path) : std::string("{}");
+    };
+    impl.bundle = besideModule(".resources.json");
+    impl.resourceIds = besideModule(".resource-ids.json");
 
     // The workbench is made, and the module loaded, on the host thread that will use them.
     std::promise<void> started;

@@ -12,6 +12,15 @@
 
 namespace Tools {
 
+// The tool's settings: the radius (points), whether finishing a pick asks for it, the preview.
+namespace prefs {
+inline constexpr RealPreference kCircleTTRRadius{"CircleTTRRadius", 50.0};
+inline constexpr BoolPreference kCircleTTRAsk{"CircleTTRAsk", true};
+inline constexpr BoolPreference kCircleTTRPreview{"CircleTTRPreview", true};
+}  // namespace prefs
+inline constexpr RadiusOptionsKeys kCircleTTROptionKeys{prefs::kCircleTTRRadius, prefs::kCircleTTRAsk,
+                                                        prefs::kCircleTTRPreview};
+
 // Snaps nothing, and keeps its state across a deselect.
 class ToolCircleTTR final : public Described<TwoPathTool<ToolCircleTTR>, ToolId::CircleTTR>,
                             public TTRCallbackPreview {

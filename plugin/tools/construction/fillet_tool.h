@@ -12,6 +12,14 @@
 
 namespace Tools {
 
+// The tool's own settings, the same three as the tangent circle tool's.
+namespace prefs {
+inline constexpr RealPreference kFilletRadius{"FilletRadius", 50.0};
+inline constexpr BoolPreference kFilletAsk{"FilletAsk", true};
+inline constexpr BoolPreference kFilletPreview{"FilletPreview", true};
+}  // namespace prefs
+inline constexpr RadiusOptionsKeys kFilletOptionKeys{prefs::kFilletRadius, prefs::kFilletAsk, prefs::kFilletPreview};
+
 class ToolFillet final : public Described<TwoPathTool<ToolFillet>, ToolId::Fillet>,
                          public TTRCallbackPreview {
 public:

@@ -12,8 +12,11 @@ const SELECTION_GUIDE = "click art to select it; shift-click adds or removes; dr
 // cursor in the frame may be the one it showed before (another tool's, another drawing's), and the
 // guide shows the tool's whole clicks.
 let pointerSeen = false;
+const POINTER_EVENTS = new Set(["move", "drag", "down", "up"]);
 export function toolChosen() { pointerSeen = false; }
-export function pointerAnswered() { pointerSeen = true; }
+export function notePointerAnswered(frame, sent) {
+  if (!frame.error && POINTER_EVENTS.has(sent.event.type)) pointerSeen = true;
+}
 
 export function toolOf(title) {
   return ((state.frame && state.frame.tools) || []).find((t) => t.title === title) || null;

@@ -84,9 +84,16 @@ async function run(size, browser, work) {
     if (r) { r.bytes = e.encodedDataLength; r.done = true; }
   });
 
+  // Tasks that held the page's thread over 50 ms, from its start until the drawing is shown.
+  await page.addInitScript(() => {
+    window.benchLongTasks = [];
+    new PerformanceObserver((list) => { for (const task of list.getEntries()) window.benchLongTasks.push(task.duration); })
+      .observe({ type: "longtask", buffered: true });
+  });
   await page.goto(address);
   await waitFor(page, () => window.curvewright && window.curvewright.frame() && window.curvewright.idle());
   const drawn = await measures(page, "cw:document-drawn");
+  const longTasks = await page.evaluate(() => window.benchLongTasks);
 
   // The three-point arc tool, chosen as a user does: from its tool set's flyout.
   await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
@@ -97,6 +104,8 @@ async function run(size, browser, work) {
   const somewhere = () => ({ x: box.x + 40 + next() * (box.width - 80), y: box.y + 40 + next() * (box.height - 80) });
 
   await measures(page, "cw:move-overlay");
+  await measures(page, "cw:move-answered");
+  await page.evaluate(() => performance.clearResourceTimings());
   requests.clear();
   for (let i = 0; i < MOVES; ++i) {
     const p = somewhere();
@@ -104,6 +113,11 @@ async function run(size, browser, work) {
     await settle(page);
   }
   const move = await measures(page, "cw:move-overlay");
+  const moveAnswered = await measures(page, "cw:move-answered");
+  // Each move's request as the page saw it: queued until sent, then the server's answer.
+  const moveRequests = await page.evaluate(() => performance.getEntriesByType("resource")
+    .filter((r) => r.name.endsWith("/api/event")).map((r) => ({ queued: r.requestStart - r.startTime,
+                                                                 server: r.responseStart - r.requestStart })));
   await new Promise((r) => setTimeout(r, 50));
   const moveBytes = [...requests.values()].filter((r) => r.done && r.type === "move").map((r) => r.bytes);
   const otherBytes = [...requests.values()].filter((r) => r.done && r.type !== "move").reduce((s, r) => s + r.bytes, 0);
@@ -145,7 +159,8 @@ async function run(size, browser, work) {
   const mode = await page.evaluate(() => window.curvewright.document().mode);
   await page.close();
   child.kill("SIGTERM");
-  return { size, mode, drawn: median(drawn), move: median(move), moveBytes: median(moveBytes), arc: median(arc),
+  return { size, mode, drawn: median(drawn), longTasks, move: median(move), moveAnswered: median(moveAnswered),
+           moveQueued: median(moveRequests.map((r) => r.queued)), moveServer: median(moveRequests.map((r) => r.server)), moveBytes: median(moveBytes), arc: median(arc),
            viewFrame: median(viewFrame), viewFrameMax: Math.max(...viewFrame), sliceMax: Math.max(...slices),
            moves: move.length, otherBytes };
 }
@@ -166,6 +181,13 @@ console.log(`| ---: | --- | ${GOALS.map(() => "---:").join(" | ")} | ---: | ---:
 for (const r of results)
   console.log(`| ${r.size} | ${r.mode} | ${GOALS.map(([, key, , unit]) => fmt(r[key], unit)).join(" | ")} | ` +
               `${fmt(r.viewFrameMax, "ms")} | ${fmt(r.sliceMax, "ms")} |`);
+console.log("");
+for (const r of results) {
+  console.log(`${r.size}: tasks over 50 ms while loading: ${r.longTasks.length}` +
+              (r.longTasks.length ? ` (longest ${fmt(Math.max(...r.longTasks), "ms")})` : ""));
+  console.log(`${r.size}: move -> answer taken ${fmt(r.moveAnswered, "ms")} (request queued ${fmt(r.moveQueued, "ms")}, ` +
+              `server ${fmt(r.moveServer, "ms")}), then the next frame painted: ${fmt(r.move, "ms")} in all`);
+}
 const big = results.find((r) => r.size === 100000), small = results.find((r) => r.size === 10000);
 if (big) {
   console.log("\ngoals:");

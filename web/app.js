@@ -5,8 +5,8 @@
 // and turns the user's input into artwork coordinates. Each concern lives in its own module; this
 // one wires them together.
 import { state, canvasSize, toView } from "./state.js";
-import { send, hooks, held, eventsIdle, documentIdle } from "./protocol.js";
-import { applyDocument, placeView, whenDrawn, drawingIdle, documentCopy } from "./renderer.js";
+import { send, hooks, held, eventsIdle, documentIdle, documentTaking } from "./protocol.js";
+import { applyDocument, whenDrawn, drawingIdle, documentCopy } from "./renderer.js";
 import { drawOverlay } from "./overlay.js";
 import { say, showBusy, clearStaleMessage, showToolsAndMenus, showCursor, showUndo, showRedo, showFile, showTool,
          openUrls, showWarnings, showRefusals } from "./ui.js";
@@ -47,11 +47,10 @@ hooks.frame = (frame, sent) => {
   for (const [field, show] of FRAME_FIELDS) if (field in frame) show(frame[field], frame, sent);
 };
 
-hooks.document = (answer) => {
+hooks.document = async (answer, pieces) => {
   const started = performance.now();
-  const taken = applyDocument(answer);
+  const taken = await applyDocument(answer, pieces);
   measureSince(answer.full ? "cw:document-taken" : "cw:delta-taken", started);
-  if (taken && answer.full) placeView();
   return taken;
 };
 
@@ -70,7 +69,8 @@ async function start() {
 }
 
 // For the browser tests and the benchmark: where an artwork point is in page pixels, the last
-// frame, the page's copy of the drawing, and whether everything sent has been answered and drawn.
+// frame, the page's copy of the drawing (and how much of a new one is taken while it comes in
+// pieces), and whether everything sent has been answered and drawn.
 window.curvewright = {
   toPage(x, y) {
     const r = canvasSize(), p = toView(x, y);
@@ -78,6 +78,7 @@ window.curvewright = {
   },
   frame: () => state.frame,
   document: documentCopy,
+  taking: documentTaking,
   held: () => ({ ...held }),
   idle: () => eventsIdle() && documentIdle() && drawingIdle(),
 };

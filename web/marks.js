@@ -1,6 +1,7 @@
 // Performance measures the benchmark reads (performance.getEntriesByType("measure")):
 //   cw:document-drawn  the page's start (or an Open) to the first full drawing painted
 //   cw:move-overlay    a pointer move to the overlay with its answer painted
+//   cw:move-answered   a pointer move to its answer taken (the overlay changed, not yet painted)
 //   cw:change-shown    the event that changed the drawing to the change painted
 //   cw:view-frame      a pan or zoom input to its frame painted
 //   cw:redraw-slice    one slice of a full redraw (no slice should block a frame for long)

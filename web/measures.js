@@ -9,7 +9,10 @@ const CHANGES = new Set(["down", "up", "drag", "menu", "dialog", "undo", "redo",
 
 export function measureAnswer(frame, sent) {
   const type = sent.event.type;
-  if (type === "move") measureToPaint("cw:move-overlay", sent.t0);
+  if (type === "move") {
+    measureSince("cw:move-answered", sent.t0);
+    measureToPaint("cw:move-overlay", sent.t0);
+  }
   if (CHANGES.has(type) && frame.revision !== documentRevision())
     whenDrawn(frame.revision, (paintedAt) => measureSince("cw:change-shown", sent.t0, paintedAt));
 }

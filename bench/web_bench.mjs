@@ -19,13 +19,16 @@ const sizes = (args.sizes || "100000,10000").split(",").map(Number);
 const MOVES = Number(args.moves || 60), ARCS = Number(args.arcs || 5), PANS = 3, ZOOMS = 6;
 const VIEWPORT = { width: 1100, height: 800 };
 
-// The goals at 100k paths; a 10k drawing should reach a third of each 100k figure.
+// The goals at 100k paths; a 10k drawing should reach a third of each 100k figure that grows
+// with the drawing. The others are the same at any size, by design: a move's answer holds what
+// the tool draws, never the drawing; its paint waits for the display's next frame; a pan moves
+// the drawn layer and redraws it later; a change is drawn where it is.
 const GOALS = [
-  ["first full drawing", "drawn", 3000, "ms"],
-  ["move -> overlay painted", "move", 16, "ms"],
-  ["received per move", "moveBytes", 4096, "B"],
-  ["arc made -> shown", "arc", 50, "ms"],
-  ["pan/zoom frame", "viewFrame", 33, "ms"],
+  ["first full drawing", "drawn", 3000, "ms", true],
+  ["move -> overlay painted", "move", 16, "ms", false],
+  ["received per move", "moveBytes", 4096, "B", false],
+  ["arc made -> shown", "arc", 50, "ms", false],
+  ["pan/zoom frame", "viewFrame", 33, "ms", false],
 ];
 
 const median = (values) => {
@@ -58,11 +61,24 @@ async function waitFor(page, predicate, arg) {
   while (!(await page.evaluate(predicate, arg))) await new Promise((r) => setTimeout(r, 5));
 }
 const settle = (page) => waitFor(page, () => window.curvewright.idle());
-const measures = (page, name) => page.evaluate((name) => {
-  const found = performance.getEntriesByName(name, "measure").map((m) => m.duration);
+const measures = async (page, name) => (await timedMeasures(page, name)).map((m) => m.duration);
+// Each measure with its start (the input it measures from).
+const timedMeasures = (page, name) => page.evaluate((name) => {
+  const found = performance.getEntriesByName(name, "measure").map((m) => ({ start: m.startTime, duration: m.duration }));
   performance.clearMeasures(name);
   return found;
 }, name);
+// The display's frame interval, from the page's animation frames.
+const frameInterval = (page) => page.evaluate(() => new Promise((resolve) => {
+  const starts = [];
+  const next = (t) => {
+    starts.push(t);
+    if (starts.length < 21) { requestAnimationFrame(next); return; }
+    const gaps = starts.slice(1).map((s, i) => s - starts[i]).sort((a, b) => a - b);
+    resolve(gaps[gaps.length >> 1]);
+  };
+  requestAnimationFrame(next);
+}));
 
 async function run(size, browser, work) {
   const file = join(work, `lines-${size}.svg`);
@@ -103,8 +119,7 @@ async function run(size, browser, work) {
   const next = random(7);
   const somewhere = () => ({ x: box.x + 40 + next() * (box.width - 80), y: box.y + 40 + next() * (box.height - 80) });
 
-  await measures(page, "cw:move-overlay");
-  await measures(page, "cw:move-answered");
+  for (const name of ["cw:move-overlay", "cw:move-answered", "cw:move-frame"]) await measures(page, name);
   await page.evaluate(() => performance.clearResourceTimings());
   requests.clear();
   for (let i = 0; i < MOVES; ++i) {
@@ -113,7 +128,12 @@ async function run(size, browser, work) {
     await settle(page);
   }
   const move = await measures(page, "cw:move-overlay");
-  const moveAnswered = await measures(page, "cw:move-answered");
+  // Where a move's time goes: to its answer taken, then to the start of the frame that paints it.
+  const answered = new Map((await timedMeasures(page, "cw:move-answered")).map((m) => [m.start, m.duration]));
+  const moveFrames = (await timedMeasures(page, "cw:move-frame")).filter((m) => answered.has(m.start));
+  const frame = await frameInterval(page);
+  const moveAnswered = [...answered.values()];
+  const firstFrame = moveFrames.filter((m) => m.duration - answered.get(m.start) < frame).length;
   // Each move's request as the page saw it: queued until sent, then the server's answer.
   const moveRequests = await page.evaluate(() => performance.getEntriesByType("resource")
     .filter((r) => r.name.endsWith("/api/event")).map((r) => ({ queued: r.requestStart - r.startTime,
@@ -160,6 +180,7 @@ async function run(size, browser, work) {
   await page.close();
   child.kill("SIGTERM");
   return { size, mode, drawn: median(drawn), longTasks, move: median(move), moveAnswered: median(moveAnswered),
+           moveFrame: median(moveFrames.map((m) => m.duration)), firstFrame, moveFrames: moveFrames.length, frame,
            moveQueued: median(moveRequests.map((r) => r.queued)), moveServer: median(moveRequests.map((r) => r.server)), moveBytes: median(moveBytes), arc: median(arc),
            viewFrame: median(viewFrame), viewFrameMax: Math.max(...viewFrame), sliceMax: Math.max(...slices),
            moves: move.length, otherBytes };
@@ -186,14 +207,17 @@ for (const r of results) {
   console.log(`${r.size}: tasks over 50 ms while loading: ${r.longTasks.length}` +
               (r.longTasks.length ? ` (longest ${fmt(Math.max(...r.longTasks), "ms")})` : ""));
   console.log(`${r.size}: move -> answer taken ${fmt(r.moveAnswered, "ms")} (request queued ${fmt(r.moveQueued, "ms")}, ` +
-              `server ${fmt(r.moveServer, "ms")}), then the next frame painted: ${fmt(r.move, "ms")} in all`);
+              `server ${fmt(r.moveServer, "ms")}); -> start of the frame painting it ${fmt(r.moveFrame, "ms")} ` +
+              `(the first frame after the answer for ${r.firstFrame} of ${r.moveFrames} moves; a frame is ` +
+              `${fmt(r.frame, "ms")}); -> painted ${fmt(r.move, "ms")}`);
 }
 const big = results.find((r) => r.size === 100000), small = results.find((r) => r.size === 10000);
 if (big) {
   console.log("\ngoals:");
-  for (const [name, key, goal, unit] of GOALS) {
-    const third = small ? `; 10k ${fmt(small[key], unit)} vs a third of 100k ${fmt(big[key] / 3, unit)}: ` +
-      (small[key] <= big[key] / 3 ? "met" : "missed") : "";
+  for (const [name, key, goal, unit, grows] of GOALS) {
+    const third = !small ? "" : !grows ? `; 10k ${fmt(small[key], unit)}: the same at any size` :
+      `; 10k ${fmt(small[key], unit)} vs a third of 100k ${fmt(big[key] / 3, unit)}: ` +
+      (small[key] <= big[key] / 3 ? "met" : "missed");
     console.log(`  ${name}: 100k ${fmt(big[key], unit)} (goal < ${fmt(goal, unit)}): ${big[key] < goal ? "met" : "missed"}${third}`);
   }
 }

@@ -1,6 +1,6 @@
 // The measures of answered events (web/marks.js lists them): a move to its overlay painted, a
 // change of the drawing to the change painted.
-import { measureSince, measureToPaint } from "./marks.js";
+import { afterPaint, measureSince } from "./marks.js";
 import { whenDrawn, documentRevision } from "./renderer.js";
 
 // Events whose frames show what the user did to the drawing.
@@ -11,7 +11,10 @@ export function measureAnswer(frame, sent) {
   const type = sent.event.type;
   if (type === "move") {
     measureSince("cw:move-answered", sent.t0);
-    measureToPaint("cw:move-overlay", sent.t0);
+    afterPaint((frameStart) => {
+      measureSince("cw:move-frame", sent.t0, frameStart);
+      measureSince("cw:move-overlay", sent.t0);
+    });
   }
   if (CHANGES.has(type) && frame.revision !== documentRevision())
     whenDrawn(frame.revision, (paintedAt) => measureSince("cw:change-shown", sent.t0, paintedAt));

@@ -1,6 +1,6 @@
 // The guide on the status line and in the tooltips: what the current tool expects now (the cursor
 // it shows says where it is in its clicks), what the keys held change, and a point being typed.
-import { $, state, SELECTION_TOOL } from "./state.js";
+import { $, state, update, SELECTION_TOOL } from "./state.js";
 import { typed } from "./coordinates.js";
 
 export const SELECTION_LETTER = "V";
@@ -55,8 +55,6 @@ export function refusalText() {
 }
 
 export function showGuide() {
-  $("guide").textContent = guideText();
-  const entry = $("typed-point");
-  entry.textContent = typed.text ? `point: ${typed.text}` : "";
-  entry.hidden = !typed.text;
+  update($("guide"), { textContent: guideText() });
+  update($("typed-point"), { textContent: typed.text ? `point: ${typed.text}` : "", hidden: !typed.text });
 }

@@ -1,6 +1,6 @@
 // The chrome around the drawing: the message line, the file name, the toolbox and the menus,
 // and what of each frame shows there.
-import { $, state, canvas, SELECTION_TOOL, DIRECT_TOOL } from "./state.js";
+import { $, state, canvas, update, SELECTION_TOOL, DIRECT_TOOL } from "./state.js";
 import { send } from "./protocol.js";
 import { documentRevision } from "./renderer.js";
 import { tooltipOf, selectionTooltip, showGuide, toolChosen } from "./status.js";
@@ -57,11 +57,15 @@ export function openUrls(urls) {
 // Which file Save writes, if any: the served file, never one the user did not name for this drawing.
 export function showFile(fileName, frame) {
   const save = $("menu-save"), name = $("file-name");
-  save.disabled = !frame.canSave;
-  save.textContent = frame.canSave ? `Save to ${frame.fileName}` : "Save";
-  save.title = frame.canSave ? `writes ${frame.savePath}` : "this drawing is not from the served file: Save As (download) keeps it";
-  name.textContent = frame.canSave ? frame.fileName : `${frame.fileName} (not on the server: Save As keeps it)`;
-  name.title = frame.canSave ? frame.savePath : "";
+  update(save, {
+    disabled: !frame.canSave,
+    textContent: frame.canSave ? `Save to ${frame.fileName}` : "Save",
+    title: frame.canSave ? `writes ${frame.savePath}` : "this drawing is not from the served file: Save As (download) keeps it",
+  });
+  update(name, {
+    textContent: frame.canSave ? frame.fileName : `${frame.fileName} (not on the server: Save As keeps it)`,
+    title: frame.canSave ? frame.savePath : "",
+  });
 }
 
 export function showCursor(number) {
@@ -74,8 +78,7 @@ export function showCursor(number) {
 export function showUndo(step) { showStep($("menu-undo"), "Undo", step); }
 export function showRedo(step) { showStep($("menu-redo"), "Redo", step); }
 function showStep(button, plain, step) {
-  button.textContent = step || plain;
-  button.disabled = !step;
+  update(button, { textContent: step || plain, disabled: !step });
 }
 
 // ---- the toolbox ---------------------------------------------------------------------------
@@ -191,7 +194,7 @@ export function markTool(title) {
   state.tool = title;
   for (const button of document.querySelectorAll("#toolbox > .tool-set > .tool-button"))
     button.classList.toggle("active", button.dataset.tool === title);
-  $("current-tool").textContent = title;
+  update($("current-tool"), { textContent: title });
   showGuide();
 }
 

@@ -144,6 +144,12 @@ function wantRevision(revision) {
 const reader = new Worker("/document_worker.js", { type: "module" });
 let requests = 0;
 let taking = null;       // a copy being taken: {taken, count} items
+// The worker itself failed (not loaded, or thrown out of): no answer will come from it.
+let readerFailure = null, failRequest = null;
+reader.onerror = (event) => {
+  readerFailure = new Error(`the page's reader of the drawing failed${event.message ? ": " + event.message : ""}`);
+  if (failRequest) failRequest(readerFailure);
+};
 
 export function documentTaking() { return taking && { ...taking }; }
 
@@ -172,6 +178,11 @@ function readDocument(url) {
         }
       },
     };
+    // The pieces' reader, when it waits for the next message.
+    const rouse = () => { if (wake) { const woken = wake; wake = null; woken(); } };
+    const fail = (error) => { failure = error; reject(error); rouse(); };
+    if (readerFailure) { fail(readerFailure); return; }
+    failRequest = fail;
     reader.onmessage = ({ data }) => {
       // What a request given up on still had on its way.
       if (data.id !== id) return;
@@ -185,8 +196,8 @@ function readDocument(url) {
         resolve({ answer: data.answer, pieces });
       } else if (data.kind === "items") queue.push(data.items);
       else if (data.kind === "end") ended = true;
-      else if (data.kind === "failed") { failure = new Error(data.message); reject(failure); }
-      if (wake) { const woken = wake; wake = null; woken(); }
+      else if (data.kind === "failed") fail(new Error(data.message));
+      rouse();
     };
     reader.postMessage({ id, url });
   });

@@ -189,7 +189,7 @@ export async function applyDocument(answer, pieces = null) {
   if (answer.full) {
     const mapping = fileMapping(answer.mapping);
     const copy = answer.mode === "svg" ? null : await copyOf(answer.items || [], pieces);
-    tellWaitersOf(answer.revision);
+    lowerWaitersTo(answer.revision);
     doc.mode = answer.mode;
     doc.mapping = mapping;
     if (answer.mode === "svg") return showSvg(answer);
@@ -203,7 +203,7 @@ export async function applyDocument(answer, pieces = null) {
     for await (const piece of pieces) items.push(...piece);
     answer = { ...answer, items };
   }
-  tellWaitersOf(answer.revision);
+  lowerWaitersTo(answer.revision);
   if (doc.mode !== "canvas" || answer.mode && answer.mode !== "canvas") return false;
   const damage = [];
   const added = answer.items || [], removed = answer.removed || [];
@@ -275,7 +275,7 @@ function thread() {
 
 // A drawing opened anew may number its revisions from lower down: what waited for a later one
 // of the old drawing is shown with this one.
-function tellWaitersOf(revision) {
+function lowerWaitersTo(revision) {
   for (const w of drawnWaiters) if (w[0] > revision) w[0] = revision;
 }
 

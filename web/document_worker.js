@@ -1,8 +1,8 @@
 // Reads the page's copy of the drawing off the page's own thread (a module worker of the page,
 // see protocol.js): fetches GET /api/document, parses it, and posts it back. A copy of many items
-// goes in pieces, each posted on its own and the next only when the page has started taking the
-// one before: a piece is a short task on the page, and what else comes for the page (an answer
-// to a move, a frame to paint) waits behind one piece at most, never behind the whole copy.
+// goes in pieces, each posted on its own, and a new one only as the page starts taking one: a
+// piece is a short task on the page, and what else comes for the page (an answer to a move, a
+// frame to paint) waits behind a piece or two, never behind the whole copy.
 //
 // Takes {id, url} (a new request: any earlier one is dropped) and {id, more: true} (the page took
 // a piece). Posts, each message with its request's id: {kind: "progress", got, total} while the
@@ -15,6 +15,9 @@ import { boundsOf } from "./bounds.js";
 
 // Items per piece: taking one on the page, clone included, stays far below a frame.
 const PIECE_ITEMS = 2048;
+// Pieces on their way to the page at a time: enough that it need not wait for the next while it
+// takes one, few enough that an answer waits behind little.
+const PIECES_AHEAD = 2;
 
 async function readBody(response, tell) {
   const total = Number(response.headers.get("Content-Length")) || 0;
@@ -63,8 +66,7 @@ async function respond(id, url) {
     const head = Array.isArray(answer.items) ? { ...answer, items: items.slice(0, PIECE_ITEMS) } : answer;
     post(id, { kind: "head", answer: head, count: items.length, bounds: boundsOf(items) });
     Object.assign(current, { items, at: PIECE_ITEMS });
-    // One piece on its way while the page takes the head.
-    postPiece(current);
+    for (let ahead = 0; ahead < PIECES_AHEAD && current?.id === id; ++ahead) postPiece(current);
   } catch (error) {
     post(id, { kind: "failed", message: error.message });
     if (current?.id === id) current = null;

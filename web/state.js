@@ -24,6 +24,13 @@ export const state = {
   warningsShown: null,           // the reader's warnings last put on the message line, as JSON
 };
 
+// Sets an element's properties (text, title, ...) that differ from the values given: writing the
+// same text still replaces its node, and every frame would lay out the menus and the status line
+// again.
+export function update(element, properties) {
+  for (const [key, value] of Object.entries(properties)) if (element[key] !== value) element[key] = value;
+}
+
 // The canvas element's size in CSS pixels, read once per layout change: reading it on every
 // pointer event would force a layout each time.
 let size = null;

@@ -636,6 +636,44 @@ test("a 10k-path drawing is drawn on the canvas: an arc made shows at once, undo
   await page.close();
 });
 
+test("a 100k-path drawing is taken in pieces while the page goes on: a move is answered before the copy is whole", async () => {
+  const file = join(work, "lines-100k.svg");
+  execFileSync(join(bin, "workbench-bench"), ["--svg", "100000", file], { stdio: "ignore" });
+  const served = await startServer(file, "prefs-100k.json");
+  const page = await openPage("100k", served.address);
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
+  await page.click('.flyout [data-tool="CWR Arc by three points"]');
+  await settle(page);
+
+  // A fresh page holds no copy: it takes the whole drawing again, with the host's tool current.
+  await page.reload({ waitUntil: "domcontentloaded" });
+  const partway = await page.evaluate(async () => {
+    for (;;) {
+      const taking = window.curvewright.taking();
+      if (taking && taking.taken < taking.count) return taking;
+      if (window.curvewright.document().revision !== null) return null;
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+  });
+  assert.ok(partway, "the copy is taken in pieces, not at once");
+  assert.equal(partway.count, 100000);
+  const box = await page.locator("#canvas").boundingBox();
+  await page.mouse.move(box.x + box.width / 3, box.y + box.height / 3);
+  const whenAnswered = await page.evaluate(async () => {
+    while (!performance.getEntriesByName("cw:move-answered").length) await new Promise((resolve) => setTimeout(resolve, 0));
+    return window.curvewright.taking();
+  });
+  assert.ok(whenAnswered && whenAnswered.taken < whenAnswered.count,
+            "the move is answered while the copy is still coming: " + JSON.stringify(whenAnswered));
+  await settle(page);
+  const copy = await shown(page);
+  assert.equal(copy.items.length, 100000);
+  assert.equal(copy.drawnRevision, copy.revision);
+  assert.equal(await page.evaluate(() => window.curvewright.taking()), null);
+  await page.close();
+  served.process.kill("SIGTERM");
+});
+
 test("a drawing with a gradient and text is drawn by the browser from the inert SVG", async () => {
   const painted = `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300" viewBox="0 0 400 300">
   <defs><linearGradient id="sky"><stop offset="0" stop-color="#08f"/><stop offset="1" stop-color="#f80"/></linearGradient></defs>

@@ -98,12 +98,6 @@ const Art* HostState::art(CWArt handle) const
     return handle == nullptr ? nullptr : document.find(artIdOf(handle));
 }
 
-const Art* HostState::path(CWArt handle) const
-{
-    const Art* found = art(handle);
-    return found != nullptr && found->type == CW_ART_PATH ? found : nullptr;
-}
-
 Layer* HostState::layer(CWLayer handle)
 {
     return handle == nullptr ? nullptr : findLayer(document.doc, layerIdOf(handle));

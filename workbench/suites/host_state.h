@@ -120,7 +120,6 @@ struct HostState {
     // Art handles name art of the current document: lookups that treat dead handles as errors.
     // Reading never clones art an undo snapshot shares.
     const Art* art(CWArt handle) const;
-    const Art* path(CWArt handle) const;  // path art only
     CWArt artHandle(ArtId id) const { return wb::artHandle(id, document.generation); }
     ArtId artIdOf(CWArt art) const { return wb::artIdOf(art, document.generation); }
     Layer* layer(CWLayer handle);

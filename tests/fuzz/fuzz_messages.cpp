@@ -325,7 +325,7 @@ private:
         FUZZ_CHECK(diagnostics_.empty(), diagnostics_.front() + "\n" + log_);
     }
 
-    cwfuzz::Bytes bytes_;
+    cwtest::Bytes bytes_;
     wb::Workbench* bench_ = nullptr;
     std::vector<std::string> diagnostics_;
     std::string log_;

@@ -14,8 +14,8 @@ using geometry::kZeroLength;
 using geometry::kPi;
 using geometry::kTwoPi;
 using geometry::Point2;
-using kernel_test::kExact;
-using kernel_test::PointsNear;
+using cwtest::kExact;
+using cwtest::PointsNear;
 
 TEST(VectorGuards, NormalizeAndScaleGiveZeroAtTheZeroLengthGuardAndScaleJustAboveIt) {
     EXPECT_EQ(geometry::Normalize({0, 0}), (Point2{0, 0}));

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 // The handle length of a quarter-circle cubic, per unit of radius: (4/3)·tan(π/8).
@@ -279,4 +279,4 @@ TEST_F(Circle23, LockedLayerBlocksThePress) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

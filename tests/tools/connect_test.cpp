@@ -5,7 +5,7 @@
 #include "script_case.h"
 
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 const P kEndOfA{300, 100};
@@ -236,4 +236,4 @@ TEST_F(ConnectTool, AFirstEndThatRedoTakesAwayConnectsNothing) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -5,7 +5,7 @@
 #include "script_case.h"
 
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 inline constexpr const char* kExtendLine = "CWR Extend curve with line";
@@ -285,4 +285,4 @@ TEST_F(ExtendTool, DeselectingDuringADragClearsTheTangentSnapLine) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 struct Registration {
@@ -204,4 +204,4 @@ TEST_F(Framework, ModifierNotifierIsOnWhileAnArcToolListens) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

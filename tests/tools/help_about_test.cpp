@@ -2,7 +2,7 @@
 // addresses are taken from them.
 #include "tool_test.h"
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 constexpr const char* kHelpItem = "HelpCurvewright";
@@ -44,4 +44,4 @@ TEST_F(HelpAboutTest, ASettingThatIsNoWebAddressGivesTheBuiltInPage) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

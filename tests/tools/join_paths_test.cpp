@@ -10,7 +10,7 @@
 #include <cstring>
 #include <optional>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 constexpr const char* kJoinItem = "CurvewrightJoinPaths";
@@ -563,4 +563,4 @@ TEST_F(JoinPathsTest, AFailingSelectionQueryIsReturned) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -11,7 +11,7 @@
 #include <optional>
 #include <random>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 constexpr const char* kOrient = "CWR Orient";
@@ -869,4 +869,4 @@ TEST_F(Orient, AMapBeyondTheCoordinateRangeChangesNothing) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace tooltest {
+namespace cwtest {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool HasText(const std::vector<wb::Primitive>& primitives, const std::string& pr
     return false;
 }
 
-}  // namespace tooltest
+}  // namespace cwtest

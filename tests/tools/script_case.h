@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tooltest {
+namespace cwtest {
 
 class ScriptCase : public ToolTest {
 protected:
@@ -64,4 +64,4 @@ bool SameSegments(const std::vector<CWPathSegment>& a, const std::vector<CWPathS
 bool HasText(const std::vector<wb::Primitive>& primitives, const std::string& prefix,
              std::string* found = nullptr);
 
-}  // namespace tooltest
+}  // namespace cwtest

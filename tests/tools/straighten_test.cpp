@@ -4,7 +4,7 @@
 // own snapping switches off and so is tested here with it off.
 #include "script_case.h"
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 inline constexpr const char* kStraighten = "CWR Straighten";
@@ -189,4 +189,4 @@ TEST_F(StraightenTool, ASegmentThatRedoTakesAwayIsDroppedFromThePreview) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

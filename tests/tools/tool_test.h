@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tooltest {
+namespace cwtest {
 
 inline constexpr const char* kArcCSE = "CWR Arc center-start-end";
 inline constexpr const char* kArc3Pt = "CWR Arc by three points";
@@ -95,4 +95,4 @@ std::vector<wb::Primitive> OfKind(const std::vector<wb::Primitive>& primitives,
 bool Inside(CWViewPoint point, const CWViewRect& rect);
 std::string Describe(const CWViewRect& rect);
 
-}  // namespace tooltest
+}  // namespace cwtest

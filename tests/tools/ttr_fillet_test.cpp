@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -404,9 +404,9 @@ TEST_F(TangentToolsTest, ReleasingWithoutASecondPathDoesNothing) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 // Double-clicking the tool opens the same dialog without a preview; each tool keeps its own
@@ -443,9 +443,9 @@ TEST_F(TangentToolsTest, EditOptionsStoreEachToolsOwnSettings) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 // ---- failures ------------------------------------------------------------------------------
@@ -504,4 +504,4 @@ TEST_F(TangentToolsTest, ADialogThatCannotOpenTakesItsPreviewBack) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

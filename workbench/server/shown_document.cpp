@@ -53,8 +53,8 @@ bool IsPlainId(std::string_view id) {
 bool TransformKeepsLengths(std::string_view value) {
     size_t at = 0;
     while (true) {
-        while (at < value.size() && (value[at] == ',' || value[at] == ' ' || value[at] == '\t' || value[at] == '\n' ||
-                                     value[at] == '\r'))
+        while (at < value.size() &&
+               (value[at] == ',' || value[at] == ' ' || value[at] == '\t' || value[at] == '\n' || value[at] == '\r'))
             ++at;
         if (at >= value.size()) return true;
         const std::string_view rest = value.substr(at);
@@ -151,8 +151,8 @@ struct ShownDocument::SourceFacts {
     std::string unfaithful;  // the first thing in the file the canvas cannot draw
     ResolvedPaint root;      // the root element's paint
     double rootScale = 1;
-    std::map<int32_t, ResolvedPaint> layers;          // a layer element's paint
-    std::vector<std::optional<double>> spaceScale;    // per SvgSource::spaces
+    std::map<int32_t, ResolvedPaint> layers;        // a layer element's paint
+    std::vector<std::optional<double>> spaceScale;  // per SvgSource::spaces
 
     explicit SourceFacts(const SvgSource* source) {
         if (source == nullptr) return;
@@ -181,17 +181,17 @@ struct ShownDocument::SourceFacts {
         if (name == "style") return Refuse("a <style> sheet");
         constexpr std::string_view kShapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
         // Never drawn where they stand; what refers to them (paint, clip-path, use, ...) is refused.
-        constexpr std::string_view kUndrawn[] = {"defs",   "metadata", "title",          "desc",
-                                                 "symbol", "clipPath", "mask",           "marker",
-                                                 "pattern", "filter",  "linearGradient", "radialGradient",
-                                                 "script", "foreignObject"};
+        constexpr std::string_view kUndrawn[] = {"defs",           "metadata",       "title",  "desc",         "symbol",
+                                                 "clipPath",       "mask",           "marker", "pattern",      "filter",
+                                                 "linearGradient", "radialGradient", "script", "foreignObject"};
         bool container = name == "g" || (name == "svg" && element == 0);
         if (std::find(std::begin(kUndrawn), std::end(kUndrawn), name) != std::end(kUndrawn)) {
             drawn = false;
             container = true;
         }
         if (drawn && std::find(std::begin(kShapes), std::end(kShapes), name) != std::end(kShapes)) {
-            if (const auto transform = source.Attribute(element, "transform"); transform && !TransformKeepsLengths(*transform))
+            if (const auto transform = source.Attribute(element, "transform");
+                transform && !TransformKeepsLengths(*transform))
                 Refuse("a shape whose own transform scales its stroke");
             if (source.Attribute(element, "pathLength")) Refuse("a shape with a pathLength");
             return;
@@ -207,7 +207,9 @@ const ResolvedPaint* ShownDocument::Resolve(const ResolvedPaint* parent, const P
     const auto key = std::pair{parent, static_cast<const void*>(&paint.attributes())};
     auto found = paints_.find(key);
     if (found == paints_.end())
-        found = paints_.emplace(key, std::pair{paint, std::make_unique<ResolvedPaint>(ResolvePaint(*parent, paint.attributes()))})
+        found = paints_
+                    .emplace(key, std::pair{paint,
+                                            std::make_unique<ResolvedPaint>(ResolvePaint(*parent, paint.attributes()))})
                     .first;
     return found->second.second.get();
 }
@@ -218,7 +220,7 @@ struct ShownDocument::Walk {
     const Document& document;
     const std::vector<uint8_t>* dirty;  // by art id; null: every item is built anew
     std::vector<Item>& items;
-    std::vector<int32_t>& reused;       // per item: the index in shown.items_ whose body it keeps, or -1
+    std::vector<int32_t>& reused;  // per item: the index in shown.items_ whose body it keeps, or -1
     std::string why;
     PageIds pageIds{document};
 
@@ -357,7 +359,8 @@ struct ShownDocument::Walk {
             number("width", width);
             constexpr const char* kCaps[] = {"butt", "round", "square"};
             constexpr const char* kJoins[] = {"miter", "round", "bevel"};
-            if (paint.cap != LineCap::Butt) (out += ",\"cap\":\"") += std::string(kCaps[static_cast<int>(paint.cap)]) + "\"";
+            if (paint.cap != LineCap::Butt)
+                (out += ",\"cap\":\"") += std::string(kCaps[static_cast<int>(paint.cap)]) + "\"";
             if (paint.join != LineJoin::Miter)
                 (out += ",\"join\":\"") += std::string(kJoins[static_cast<int>(paint.join)]) + "\"";
             else if (paint.miterLimit != 4)
@@ -419,7 +422,8 @@ bool SamePage(const Document& a, const Document& b) {
 }  // namespace
 
 ShownDocument::Change ShownDocument::update(const Document& document) {
-    const bool sameArt = forEachDifference(shown_.art, document.art, [](ArtId, const Art*, const Art*) { return false; });
+    const bool sameArt =
+        forEachDifference(shown_.art, document.art, [](ArtId, const Art*, const Art*) { return false; });
     const bool sameSource = started_ && shown_.source == document.source;
     if (sameSource && sameArt && SameLayers(shown_, document) && SamePage(shown_, document)) return Change::None;
 
@@ -452,7 +456,8 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
             if (!layer.visible) continue;
             const ResolvedPaint* paint = root;
             double scale = facts_->rootScale;
-            if (const auto own = facts_->layers.find(layer.sourceNode); layer.sourceNode > 0 && own != facts_->layers.end()) {
+            if (const auto own = facts_->layers.find(layer.sourceNode);
+                layer.sourceNode > 0 && own != facts_->layers.end()) {
                 paint = &own->second;
                 const int32_t space = document.source->elements[layer.sourceNode].space;
                 if (space >= 0) {
@@ -490,7 +495,7 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
         const bool wasCanvas = started_ && canvas_ && sameSource;
         for (size_t p = 0; p < items.size(); ++p) {
             const Item& item = items[p];
-            const int32_t q = reused[p] >= 0 ? reused[p]
+            const int32_t q = reused[p] >= 0                           ? reused[p]
                               : wasCanvas && item.art < slotOf_.size() ? slotOf_[item.art]
                                                                        : -1;
             if (q < 0) {
@@ -552,7 +557,8 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
         } catch (const SvgError& failure) {
             // Never seen with the writer's own output; an empty page is shown rather than a
             // drawing nothing was taken out of, and the reason goes to the message line.
-            inertSvg_ = BlankSvgText(document.page.right - document.page.left, document.page.top - document.page.bottom);
+            inertSvg_ =
+                BlankSvgText(document.page.right - document.page.left, document.page.top - document.page.bottom);
             error_ = std::string("the drawing cannot be shown: ") + failure.what();
         }
         writtenSvg_ = std::move(written);
@@ -577,7 +583,8 @@ std::string ShownDocument::MappingJson(const Document& document) const {
     const Affine m = document.source ? document.source->rootParentToArt
                                      : Affine{1, 0, 0, -1, -document.page.left, document.page.top};
     // (+ 0.0: no negative zeros in the answer)
-    nlohmann::json mapping = {{"x", -m.e + 0.0}, {"bottom", m.f + 0.0},
+    nlohmann::json mapping = {{"x", -m.e + 0.0},
+                              {"bottom", m.f + 0.0},
                               {"toArt", {m.a + 0.0, m.b + 0.0, m.c + 0.0, m.d + 0.0, m.e + 0.0, m.f + 0.0}}};
     return mapping.dump();
 }
@@ -589,8 +596,11 @@ std::string ShownDocument::answer(std::optional<uint64_t> since) const {
     const CWRealRect& page = shown_.page;
     out += ",\"page\":" + nlohmann::json({page.left, page.top, page.right, page.bottom}).dump();
     if (!canvas_) {
-        out += ",\"reason\":" + nlohmann::json(svgReason_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (full) out += ",\"svg\":" + nlohmann::json(inertSvg_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out +=
+            ",\"reason\":" + nlohmann::json(svgReason_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (full)
+            out +=
+                ",\"svg\":" + nlohmann::json(inertSvg_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         out += ",\"items\":[],\"removed\":[]}";
         return out;
     }

@@ -43,9 +43,9 @@ std::optional<std::array<float, 4>> ControlBounds(const Document& document, cons
 class ShownDocument {
 public:
     enum class Change {
-        None,       // the document is the one last seen
-        Unseen,     // it changed, but not in anything the page draws (a selection, say)
-        Drawn,      // the revision moved
+        None,    // the document is the one last seen
+        Unseen,  // it changed, but not in anything the page draws (a selection, say)
+        Drawn,   // the revision moved
     };
 
     ShownDocument();
@@ -74,7 +74,7 @@ private:
     struct Item {
         ArtId art = 0;
         std::string id;
-        std::string body;  // the item's JSON members after id and after, each led by a comma
+        std::string body;                      // the item's JSON members after id and after, each led by a comma
         const ResolvedPaint* paint = nullptr;  // what the body was built with
         double scale = 1;
     };
@@ -96,11 +96,11 @@ private:
     std::string svgReason_;
     std::string writtenSvg_, inertSvg_, error_;  // svg mode: the drawing written, and made inert
 
-    std::vector<Item> items_;       // canvas mode: paint order, bottom to top
-    std::vector<int32_t> slotOf_;   // by art id: its index in items_, -1 for none
-    std::deque<Logged> log_;        // revisions after logBase_, oldest first
+    std::vector<Item> items_;      // canvas mode: paint order, bottom to top
+    std::vector<int32_t> slotOf_;  // by art id: its index in items_, -1 for none
+    std::deque<Logged> log_;       // revisions after logBase_, oldest first
     size_t loggedIds_ = 0;
-    uint64_t logBase_ = 0;          // a page at this revision or later can be sent a delta
+    uint64_t logBase_ = 0;  // a page at this revision or later can be sent a delta
 
     std::shared_ptr<const SvgSource> factsOf_;
     std::unique_ptr<SourceFacts> facts_;

@@ -177,6 +177,32 @@ TEST_F(WebServerTest, NumbersTheHostCannotHoldAreRefusedAndTheDrawingStaysAsItWa
     EXPECT_EQ(Drawing(), drawing);
 }
 
+// A field of the wrong kind, or one missing, refuses the event by the field's name: never the
+// JSON library's own words.
+TEST_F(WebServerTest, FieldsOfTheWrongKindAreRefusedByName) {
+    Start(kThreeLines);
+    const struct {
+        json event;
+        const char* error;
+    } cases[] = {
+        {{{"type", "select"}, {"ids", json::array()}, {"add", "yes"}}, "the event's \"add\" is not true or false"},
+        {{{"type", "select"}}, "the event's \"ids\" is missing"},
+        {{{"type", "layerLocked"}, {"layer", 1}}, "the event's \"on\" is missing"},
+        {{{"type", "layerVisible"}, {"layer", 1}, {"on", 0}}, "the event's \"on\" is not true or false"},
+        {{{"type", "tool"}}, "the event's \"title\" is missing"},
+        {{{"type", "menu"}, {"name", 7}}, "the event's \"name\" is not text"},
+        {{{"type", "open"}, {"svg", json::array()}}, "the event's \"svg\" is not text"},
+    };
+    const std::string drawing = Drawing();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event.dump());
+        const auto [status, frame] = Post(c.event);
+        EXPECT_EQ(status, 422);
+        EXPECT_EQ(frame.value("error", std::string()), c.error);
+        EXPECT_EQ(Drawing(), drawing);
+    }
+}
+
 // Escape takes back a press in progress, and a drawing opened in the middle of one starts the
 // tool afresh: in both, the first clicks after it make the arc they make in a new session.
 TEST_F(WebServerTest, EscapeAndOpenLeaveNoGestureBehind) {

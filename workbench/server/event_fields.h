@@ -53,6 +53,29 @@ Int IntegerField(const json& event, const char* name, std::optional<Int> absent 
     return static_cast<Int>(field.get<int64_t>());
 }
 
+// A field the event must have as true or false; `absent` when it may be left out.
+inline bool BoolField(const json& event, const char* name, std::optional<bool> absent = std::nullopt) {
+    const auto at = event.find(name);
+    if (at == event.end()) {
+        if (absent) return *absent;
+        RefuseField(name, "is missing");
+    }
+    if (!at->is_boolean()) RefuseField(name, "is not true or false");
+    return at->get<bool>();
+}
+
+// A field the event must have as text; `absent` when it may be left out.
+inline std::string TextField(const json& event, const char* name,
+                             std::optional<std::string_view> absent = std::nullopt) {
+    const auto at = event.find(name);
+    if (at == event.end()) {
+        if (absent) return std::string(*absent);
+        RefuseField(name, "is missing");
+    }
+    if (!at->is_string()) RefuseField(name, "is not text");
+    return at->get<std::string>();
+}
+
 // JSON text for the page. A string that is not UTF-8 (the module's text, a name from the file
 // system, a message quoting what a request sent) is written with replacement characters rather
 // than failing the answer.

@@ -220,19 +220,20 @@ struct WebServer::Impl {
 
     static void applyDialogStep(DialogSession& session, const json& event) {
         DialogStep step;
-        const std::string kind = event.at("step").get<std::string>();
+        const std::string kind = TextField(event, "step");
         step.kind = kind == "set"     ? DialogStep::Kind::Set
                     : kind == "check" ? DialogStep::Kind::Check
                     : kind == "press" ? DialogStep::Kind::Press
                                       : throw Error("unknown dialog step \"" + kind + "\"");
         step.item = IntegerField<int32_t>(event, "item");
-        step.value = event.value("value", 0.0);
+        step.value = event.contains("value") ? NumberField(event, "value").get<double>() : 0.0;
         session.apply(step);
     }
 
     // The art a "select" event names, added to the selection or toggled in it: one walk over the
     // document, each art's page id looked up among the ids asked for.
     std::vector<ArtId> ChosenArt(const json& event) const {
+        if (!event.contains("ids")) RefuseField("ids", "is missing");
         const json& ids = event.at("ids");
         if (!ids.is_array()) RefuseField("ids", "is not a list");
         std::unordered_map<std::string_view, size_t> asked;  // how often each id is named
@@ -242,11 +243,11 @@ struct WebServer::Impl {
             ++asked[id.get_ref<const std::string&>()];
         }
         std::unordered_set<ArtId> before;
-        if (event.value("add", false)) {
+        if (BoolField(event, "add", false)) {
             const std::vector<ArtId> selected = bench->selection();
             before.insert(selected.begin(), selected.end());
         }
-        const bool toggle = event.value("toggle", false);
+        const bool toggle = BoolField(event, "toggle", false);
 
         const Document& document = bench->document();
         PageIds pageIds(document);
@@ -291,7 +292,7 @@ struct WebServer::Impl {
             return;
         }
         if (type == "tool") {
-            Answered(bench->selectTool(event.at("title").get<std::string>()));
+            Answered(bench->selectTool(TextField(event, "title")));
             return;
         }
         if (type == "selectionTool") {
@@ -323,7 +324,7 @@ struct WebServer::Impl {
             return;
         }
         if (type == "menu") {
-            const std::string name = event.at("name").get<std::string>();
+            const std::string name = TextField(event, "name");
             refuseWithoutSelection(name);
             Answered(bench->runMenu(name));
             return;
@@ -342,8 +343,8 @@ struct WebServer::Impl {
         }
         if (applySelectionEvent(type, event)) return;
         if (type == "open") {
-            const std::string name = event.value("name", "(opened file)");
-            Document opened = ReadSvgText(event.at("svg").get<std::string>(), name);
+            const std::string name = TextField(event, "name", "(opened file)");
+            Document opened = ReadSvgText(TextField(event, "svg"), name);
             warnings = opened.source->warnings;
             bench->setDocument(std::move(opened));
             // The drawing comes from the user's computer, not from the served file.
@@ -505,7 +506,7 @@ struct WebServer::Impl {
 
     // The selection and layer events: the host's own selection tools and edits.
     bool applySelectionEvent(const std::string& type, const json& event) {
-        const auto flag = [&](const char* name) { return event.value(name, false); };
+        const auto flag = [&](const char* name) { return BoolField(event, name, false); };
         const auto layer = [&] { return IntegerField<LayerId>(event, "layer"); };
         if (type == "selectAnchors") {
             const CWRealRect area{FloatField(event, "left"), FloatField(event, "top"), FloatField(event, "right"),
@@ -520,9 +521,9 @@ struct WebServer::Impl {
         } else if (type == "deleteSelection") {
             bench->deleteSelection();
         } else if (type == "layerVisible") {
-            bench->setLayerVisible(layer(), flag("on"));
+            bench->setLayerVisible(layer(), BoolField(event, "on"));
         } else if (type == "layerLocked") {
-            bench->setLayerLocked(layer(), flag("on"));
+            bench->setLayerLocked(layer(), BoolField(event, "on"));
         } else if (type == "currentLayer") {
             bench->setCurrentLayer(layer());
         } else {

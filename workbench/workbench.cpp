@@ -411,28 +411,31 @@ int Workbench::callDepth() const { return impl_->depth; }
 
 // ---- undo and redo ----------------------------------------------------------------------------
 
-bool Workbench::undo() {
-    impl_->endGesture();
-    if (impl_->document.undoStack.empty()) return false;
-    impl_->hostAction("Undo", [&] {
-        UndoStep step = std::move(impl_->document.undoStack.back());
-        impl_->document.undoStack.pop_back();
-        impl_->document.restore(*step.before);
-        impl_->document.redoStack.push_back(std::move(step));
+namespace {
+
+// Ends any gesture and moves the newest step of `from` onto `to` as one host action, the document
+// set to the step's state `side`. False, and nothing done, when `from` is empty.
+bool replayStep(HostState& impl, const char* action, std::vector<UndoStep>& from, std::vector<UndoStep>& to,
+                std::shared_ptr<const Document> UndoStep::*side) {
+    impl.endGesture();
+    if (from.empty()) return false;
+    impl.hostAction(action, [&] {
+        UndoStep step = std::move(from.back());
+        from.pop_back();
+        impl.document.restore(*(step.*side));
+        to.push_back(std::move(step));
     });
     return true;
 }
 
+}  // namespace
+
+bool Workbench::undo() {
+    return replayStep(*impl_, "Undo", impl_->document.undoStack, impl_->document.redoStack, &UndoStep::before);
+}
+
 bool Workbench::redo() {
-    impl_->endGesture();
-    if (impl_->document.redoStack.empty()) return false;
-    impl_->hostAction("Redo", [&] {
-        UndoStep step = std::move(impl_->document.redoStack.back());
-        impl_->document.redoStack.pop_back();
-        impl_->document.restore(*step.after);
-        impl_->document.undoStack.push_back(std::move(step));
-    });
-    return true;
+    return replayStep(*impl_, "Redo", impl_->document.redoStack, impl_->document.undoStack, &UndoStep::after);
 }
 
 std::vector<std::string> Workbench::undoTexts() const {

@@ -25,30 +25,31 @@ private:
     CWHitRef ref_ = nullptr;
 };
 
-}  // namespace
-
 // A hit test or a reading of its hit that fails is a host failure like any other: taken for
-// "nothing there", the pointer would lose its target without a word.
-geometry::PathHit HitTestPath(HostServices& host, CWRealPoint point, int32_t request) {
+// "nothing there", the pointer would lose its target without a word. The hit is judged while its
+// reference is still held.
+template <class Accept>
+geometry::PathHit HitAccepted(HostServices& host, const CWRealPoint& point, int32_t request, Accept accept) {
     HitScope reference(host);
     ai::Check(host.hitTest(nullptr, &point, request, reference.out()));
     geometry::PathHit hit;
     if (host.hitIsHit(reference.get()) == 0) return hit;
     CWHitData data{};
     ai::Check(host.hitGetData(reference.get(), &data));
-    if (data.present != 0 && IsPathArt(host, data.art)) hit = ToPathHit(data);
+    if (accept(data)) hit = ToPathHit(data);
     return hit;
 }
 
+}  // namespace
+
+geometry::PathHit HitTestPath(HostServices& host, CWRealPoint point, int32_t request) {
+    return HitAccepted(host, point, request,
+                       [&](const CWHitData& data) { return data.present != 0 && IsPathArt(host, data.art); });
+}
+
 geometry::PathHit HitPathElement(HostServices& host, const CWRealPoint& point) {
-    HitScope reference(host);
-    ai::Check(host.hitTest(nullptr, &point, CW_HIT_REQUEST_ALL, reference.out()));
-    geometry::PathHit hit;
-    if (host.hitIsHit(reference.get()) == 0) return hit;
-    CWHitData data{};
-    ai::Check(host.hitGetData(reference.get(), &data));
-    if (data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT) hit = ToPathHit(data);
-    return hit;
+    return HitAccepted(host, point, CW_HIT_REQUEST_ALL,
+                       [](const CWHitData& data) { return data.kind == CW_HIT_ANCHOR || data.kind == CW_HIT_SEGMENT; });
 }
 
 bool IsOpenPathEndHit(HostServices& host, const geometry::PathHit& hit) {

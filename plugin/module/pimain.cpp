@@ -8,14 +8,10 @@
 #include "module/startup.h"
 
 #ifdef _WIN32
-#define CW_MODULE_EXPORT __declspec(dllexport)
-#else
-#ifdef _WIN32
 // Undecorated, with the default calling convention: the one export of the DLL.
 #define CW_MODULE_EXPORT __declspec(dllexport)
 #else
 #define CW_MODULE_EXPORT __attribute__((visibility("default")))
-#endif
 #endif
 
 namespace {
@@ -31,10 +27,14 @@ struct Incoming {
 
 // ---- addressees ------------------------------------------------------------------------------
 
-struct ToolRoute {
+// A message for one object: its selector names the member that handles it.
+template <class Addressee, class Message>
+struct MemberRoute {
     const char* selector;
-    void (Tools::BaseTool::*operation)(CWToolMessage*);
+    void (Addressee::*operation)(Message*);
 };
+
+using ToolRoute = MemberRoute<Tools::BaseTool, CWToolMessage>;
 constexpr ToolRoute kToolRoutes[] = {
     {CW_SEL_TRACK_CURSOR, &Tools::BaseTool::trackCursor},
     {CW_SEL_MOUSE_DOWN, &Tools::BaseTool::mouseDown},
@@ -46,19 +46,13 @@ constexpr ToolRoute kToolRoutes[] = {
     {CW_SEL_EDIT_OPTIONS, &Tools::BaseTool::editOptions},
 };
 
-struct AnnotationRoute {
-    const char* selector;
-    void (IAnnotator::*operation)(CWAnnotationMessage*);
-};
+using AnnotationRoute = MemberRoute<IAnnotator, CWAnnotationMessage>;
 constexpr AnnotationRoute kAnnotationRoutes[] = {
     {CW_SEL_DRAW, &IAnnotator::drawAnnotations},
     {CW_SEL_INVALIDATE, &IAnnotator::invalidateAnnotations},
 };
 
-struct MenuRoute {
-    const char* selector;
-    void (MenuCommands::MenuCommand::*operation)(CWMenuMessage*);
-};
+using MenuRoute = MemberRoute<MenuCommands::MenuCommand, CWMenuMessage>;
 constexpr MenuRoute kMenuRoutes[] = {
     {CW_SEL_GO, &MenuCommands::MenuCommand::go},
     {CW_SEL_UPDATE, &MenuCommands::MenuCommand::update},
@@ -84,25 +78,25 @@ Entry* findEntry(Entry (&entries)[N], const void* target) {
     return nullptr;
 }
 
-void dispatchTool(const Incoming& in) {
-    PluginGlobals* globals = Globals();
-    if (globals == nullptr) return;
-    ToolEntry* entry = findEntry(globals->tools, in.message->target);
-    if (entry == nullptr || entry->tool == nullptr) return;
-    if (const ToolRoute* route = findRoute(in, kToolRoutes)) {
-        (entry->tool->*route->operation)(reinterpret_cast<CWToolMessage*>(in.message));
+// The message goes to the entry it is addressed to, by the route of its selector; one for no
+// live entry, or with no route, is ignored.
+template <class Entry, size_t N, class Object, class Addressee, class Message, size_t R>
+void deliver(const Incoming& in, Entry (&entries)[N], Object* Entry::*object,
+             const MemberRoute<Addressee, Message> (&routes)[R]) {
+    Entry* entry = findEntry(entries, in.message->target);
+    if (entry == nullptr || entry->*object == nullptr) return;
+    if (const MemberRoute<Addressee, Message>* route = findRoute(in, routes)) {
+        Addressee& addressee = *(entry->*object);
+        (addressee.*route->operation)(reinterpret_cast<Message*>(in.message));
     }
 }
 
+void dispatchTool(const Incoming& in) {
+    if (PluginGlobals* globals = Globals()) deliver(in, globals->tools, &ToolEntry::tool, kToolRoutes);
+}
+
 void dispatchAnnotation(const Incoming& in) {
-    PluginGlobals* globals = Globals();
-    if (globals == nullptr) return;
-    AnnotatorEntry* entry = findEntry(globals->annotators, in.message->target);
-    if (entry == nullptr || entry->owner == nullptr) return;
-    if (const AnnotationRoute* route = findRoute(in, kAnnotationRoutes)) {
-        IAnnotator& owner = *entry->owner;
-        (owner.*route->operation)(reinterpret_cast<CWAnnotationMessage*>(in.message));
-    }
+    if (PluginGlobals* globals = Globals()) deliver(in, globals->annotators, &AnnotatorEntry::owner, kAnnotationRoutes);
 }
 
 // The document changed list is not dispatched: its notifier stays off.
@@ -115,13 +109,7 @@ void dispatchNotifier(const Incoming& in) {
 }
 
 void dispatchMenu(const Incoming& in) {
-    PluginGlobals* globals = Globals();
-    if (globals == nullptr) return;
-    MenuCommandEntry* entry = findEntry(globals->menuCommands, in.message->target);
-    if (entry == nullptr || entry->command == nullptr) return;
-    if (const MenuRoute* route = findRoute(in, kMenuRoutes)) {
-        (entry->command->*route->operation)(reinterpret_cast<CWMenuMessage*>(in.message));
-    }
+    if (PluginGlobals* globals = Globals()) deliver(in, globals->menuCommands, &MenuCommandEntry::command, kMenuRoutes);
 }
 
 void dispatchAction(const Incoming& in) {

@@ -1,6 +1,7 @@
 // The `curvewright` program run end to end in a scratch folder: the real program, the real module.
 #pragma once
 
+#include "support/test_folder.h"
 #include "support/text_file.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,7 @@ struct Outcome {
 class CurvewrightRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("cw-cli-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        folder_ = FreshTestFolder("cw-cli");
         // Tests never touch the user's preferences.
         ::setenv("CURVEWRIGHT_PREFERENCES", (folder_ / "preferences.json").c_str(), 1);
         fs::copy_file(fs::path(CW_CLI_FIXTURES) / "lines.svg", folder_ / "lines.svg");

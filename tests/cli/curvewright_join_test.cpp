@@ -1,4 +1,5 @@
 // `curvewright join` end to end: the real program and module on files in a scratch folder.
+#include "support/test_folder.h"
 #include "support/text_file.h"
 #include "svg/svg_reader.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using cwtest::FreshTestFolder;
 using cwtest::ReadText;
 using cwtest::WriteText;
 
@@ -36,10 +38,7 @@ struct Outcome {
 class CurvewrightJoin : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("cw-join-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        folder_ = FreshTestFolder("cw-join");
         ::setenv("CURVEWRIGHT_PREFERENCES", Path("preferences.json").c_str(), 1);
         WriteText(Path("pieces.svg"), kPieces);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/web_server.h"
+#include "support/test_folder.h"
 #include "support/text_file.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,7 @@ constexpr const char* kThreeLines =
 
 class WebServerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("cw-server-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = FreshTestFolder("cw-server"); }
     void TearDown() override {
         if (server_) {
             server_->stop();

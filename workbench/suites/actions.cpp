@@ -50,11 +50,7 @@ CWResult actionNewParamType(CWActionParamType* type) {
 
 CWResult actionReleaseParamType(CWActionParamType type) {
     return hostCall("actionReleaseParamType", type, kInsideCall, [&](HostState& host) {
-        if (!host.objects.paramTypes.remove(type)) {
-            host.diagnose("actionReleaseParamType of a parameter type that is not live");
-            return CW_ERR_BAD_PARAMETER;
-        }
-        return CW_OK;
+        return releaseLive(host, host.objects.paramTypes, type, "actionReleaseParamType", "a parameter type");
     });
 }
 

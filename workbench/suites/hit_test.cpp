@@ -204,13 +204,8 @@ CWResult hitTest(CWArt art, const CWRealPoint* point, int32_t request, CWHitRef*
 }
 
 CWResult hitRelease(CWHitRef hit) {
-    return hostCall("hitRelease", hit, kInsideCall, [&](HostState& host) {
-        if (!host.objects.hits.remove(hit)) {
-            host.diagnose("hitRelease of a hit that is not live");
-            return CW_ERR_BAD_PARAMETER;
-        }
-        return CW_OK;
-    });
+    return hostCall("hitRelease", hit, kInsideCall,
+                    [&](HostState& host) { return releaseLive(host, host.objects.hits, hit, "hitRelease", "a hit"); });
 }
 
 CWResult hitGetData(CWHitRef hit, CWHitData* data) {

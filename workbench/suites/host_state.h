@@ -235,6 +235,15 @@ CWResult hostCall(const char* operation, const void* subject, HostState::Access 
     }
 }
 
+// Takes `handle` out of the live ones of `table`: a handle that is not live is refused, and
+// diagnosed as the operation's release of `what`.
+template <class Table>
+CWResult releaseLive(HostState& host, Table& table, const void* handle, const char* operation, const char* what) {
+    if (table.remove(handle)) return CW_OK;
+    host.diagnose(std::string(operation) + " of " + what + " that is not live");
+    return CW_ERR_BAD_PARAMETER;
+}
+
 constexpr auto kAnywhere = HostState::Access::Anywhere;
 constexpr auto kInsideCall = HostState::Access::InsideCall;
 

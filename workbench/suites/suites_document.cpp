@@ -106,11 +106,7 @@ const std::string* keyName(const HostState& host, CWDictKey key) {
 
 CWResult dictRelease(CWDictionary dictionary) {
     return hostCall("dictRelease", dictionary, kInsideCall, [&](HostState& host) {
-        if (!host.objects.dictionaries.remove(dictionary)) {
-            host.diagnose("dictRelease of a dictionary reference that is not live");
-            return CW_ERR_BAD_PARAMETER;
-        }
-        return CW_OK;
+        return releaseLive(host, host.objects.dictionaries, dictionary, "dictRelease", "a dictionary reference");
     });
 }
 
@@ -184,11 +180,7 @@ CWResult ustrFromText(CWHostString* string, const char* text, int32_t length, in
 CWResult ustrDispose(CWHostString string) {
     return hostCall("ustrDispose", string, kAnywhere, [&](HostState& host) {
         if (string == nullptr) return CW_OK;
-        if (!host.objects.strings.remove(string)) {
-            host.diagnose("ustrDispose of a host string that is not live");
-            return CW_ERR_BAD_PARAMETER;
-        }
-        return CW_OK;
+        return releaseLive(host, host.objects.strings, string, "ustrDispose", "a host string");
     });
 }
 

@@ -27,8 +27,15 @@ constexpr size_t kLogRevisions = 256;
 constexpr size_t kLogIds = size_t{1} << 18;
 // Resolved paints kept for reuse; a drawing with more distinct ones starts the cache over.
 constexpr size_t kMaxPaints = 1u << 14;
-// Longer ids are not taken as item ids (the drawing is then shown through the SVG renderer).
+// Longer ids are not taken as item ids (the object is then shown through the SVG renderer).
 constexpr size_t kMaxItemId = 256;
+// Each svg part splits the canvas below it from the one above, and the page keeps a canvas of the
+// view's size for each: a drawing cut into more parts is drawn by the SVG renderer as a whole.
+constexpr size_t kMaxSvgParts = 16;
+// A unit of an svg part that is a file element rather than art.
+constexpr uint64_t kElementUnit = uint64_t{1} << 32;
+// References followed from an svg part to the drawn elements it uses.
+constexpr size_t kMaxUseTargets = 256;
 
 // The uniform scale of a transform, none when it stretches, skews or flattens.
 std::optional<double> UniformScale(const Affine& m) {
@@ -148,56 +155,122 @@ std::optional<std::array<float, 4>> ControlBounds(const Document& document, cons
 
 // What the served file says about drawing it from items, found once per file.
 struct ShownDocument::SourceFacts {
-    std::string unfaithful;  // the first thing in the file the canvas cannot draw
+    std::string unfaithful;  // what keeps the whole drawing from being drawn from items
     ResolvedPaint root;      // the root element's paint
     double rootScale = 1;
     std::map<int32_t, ResolvedPaint> layers;          // a layer element's paint
     std::vector<std::optional<double>> spaceScale;    // per SvgSource::spaces
+    // Why an element cannot be drawn from items: a shape's own attributes; a group's or layer's
+    // children that are no art; all of anything else that draws. -1: nothing; else in `reasons`.
+    std::vector<int16_t> reasonOf;
+    std::vector<std::string> reasons;
+    // The root's and the layers' children that draw but are no art, by container, in file order.
+    std::map<int32_t, std::vector<int32_t>> others;
+    // The text of every outermost definition (paint servers, clip paths, masks, markers, filters,
+    // symbols, defs): what an svg part may refer to, wherever it lies in the file.
+    std::string definitions;
+    std::vector<ArtId> artOf;  // by element: the art read from it, 0 for none
+    std::optional<std::map<std::string_view, int32_t, std::less<>>> byId;  // elements by id, when asked
 
-    explicit SourceFacts(const SvgSource* source) {
+    SourceFacts(const SvgSource* source, const Document& document) {
         if (source == nullptr) return;
         root = ResolvePaint(ResolvedPaint{}, PaintAttributesOf(*source, 0));
+        // What the root passes on to all it holds (its opacity, say) is only faithful drawn as a whole.
+        if (const ResolvedPaint inside = ResolvePaint(root, {}); !inside.unfaithful.empty()) Refuse(inside.unfaithful);
         for (const Affine& space : source->spaces) spaceScale.push_back(UniformScale(space));
         const std::optional<double> scale = UniformScale(source->ToArt(0));
         if (!scale) Refuse("the drawing's viewBox stretches it");
         rootScale = scale.value_or(1);
+        reasonOf.assign(source->elements.size(), -1);
         Scan(*source, 0, true);
-        for (int32_t element = 0; element < static_cast<int32_t>(source->elements.size()); ++element)
-            if (source->elements[element].role == SvgRole::Layer)
-                layers.emplace(element, ResolvePaint(root, PaintAttributesOf(*source, element)));
+        for (int32_t element = 0; element < static_cast<int32_t>(source->elements.size()); ++element) {
+            const SvgElement& e = source->elements[element];
+            if (e.role == SvgRole::Layer) layers.emplace(element, ResolvePaint(root, PaintAttributesOf(*source, element)));
+            if (e.role == SvgRole::Other && reasonOf[element] >= 0 && e.parent >= 0 &&
+                (e.parent == 0 || source->elements[e.parent].role == SvgRole::Layer))
+                others[e.parent].push_back(element);
+        }
+        artOf.assign(source->elements.size(), 0);
+        for (const auto& [id, art] : document.art)
+            if (art.sourceNode > 0 && static_cast<size_t>(art.sourceNode) < artOf.size()) artOf[art.sourceNode] = id;
     }
 
     void Refuse(std::string why) {
         if (unfaithful.empty()) unfaithful = std::move(why);
     }
 
-    // Elements that draw, or hold what draws, and that the items carry.
-    void Scan(const SvgSource& source, int32_t element, bool drawn) {
+    int16_t Reason(std::string why) {
+        const auto known = std::find(reasons.begin(), reasons.end(), why);
+        if (known != reasons.end()) return static_cast<int16_t>(known - reasons.begin());
+        reasons.push_back(std::move(why));
+        return static_cast<int16_t>(reasons.size() - 1);
+    }
+
+    const std::string* ReasonOf(int32_t element) const {
+        if (element < 0 || static_cast<size_t>(element) >= reasonOf.size() || reasonOf[element] < 0) return nullptr;
+        return &reasons[static_cast<size_t>(reasonOf[element])];
+    }
+
+    // Notes what in an element's content a canvas cannot draw; returns the first such reason of
+    // the whole content (-1: none).
+    int16_t Scan(const SvgSource& source, int32_t element, bool drawn) {
         const SvgElement& e = source.elements[element];
         const std::string_view prefix =
             e.prefixSize > 0 ? source.Name(element).substr(0, e.prefixSize - 1) : std::string_view();
-        if (source.NamespaceOf(element, prefix) != kSvgNamespace) return;  // drawn by no one
+        if (source.NamespaceOf(element, prefix) != kSvgNamespace) return -1;  // drawn by no one
         const std::string_view name = source.LocalName(element);
-        if (name == "style") return Refuse("a <style> sheet");
+        // A sheet may restyle anything, the items included.
+        if (name == "style") {
+            Refuse("a <style> sheet");
+            return -1;
+        }
         constexpr std::string_view kShapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
         // Never drawn where they stand; what refers to them (paint, clip-path, use, ...) is refused.
         constexpr std::string_view kUndrawn[] = {"defs",   "metadata", "title",          "desc",
                                                  "symbol", "clipPath", "mask",           "marker",
                                                  "pattern", "filter",  "linearGradient", "radialGradient",
                                                  "script", "foreignObject"};
+        // Of those, what an svg part may refer to.
+        constexpr std::string_view kDefinitions[] = {"defs",    "symbol", "clipPath",       "mask",          "marker",
+                                                     "pattern", "filter", "linearGradient", "radialGradient"};
         bool container = name == "g" || (name == "svg" && element == 0);
         if (std::find(std::begin(kUndrawn), std::end(kUndrawn), name) != std::end(kUndrawn)) {
+            if (drawn && std::find(std::begin(kDefinitions), std::end(kDefinitions), name) != std::end(kDefinitions))
+                (definitions += source.text.substr(e.start, e.end - e.start)) += '\n';
             drawn = false;
             container = true;
         }
+        int16_t own = -1;
         if (drawn && std::find(std::begin(kShapes), std::end(kShapes), name) != std::end(kShapes)) {
             if (const auto transform = source.Attribute(element, "transform"); transform && !TransformKeepsLengths(*transform))
-                Refuse("a shape whose own transform scales its stroke");
-            if (source.Attribute(element, "pathLength")) Refuse("a shape with a pathLength");
-            return;
+                own = Reason("a shape whose own transform scales its stroke");
+            else if (source.Attribute(element, "pathLength"))
+                own = Reason("a shape with a pathLength");
+            return reasonOf[element] = own;
         }
-        if (drawn && !container) return Refuse("a <" + std::string(name) + "> element");
-        for (const int32_t child : e.children) Scan(source, child, drawn);
+        if (drawn && !container) own = Reason("a <" + std::string(name) + "> element");
+        int16_t inside = -1, notArt = -1;
+        for (const int32_t child : e.children) {
+            const int16_t found = Scan(source, child, drawn);
+            if (inside < 0) inside = found;
+            if (notArt < 0 && source.elements[child].role == SvgRole::Other) notArt = found;
+        }
+        // Art is judged by its own element; a container by the children that are no art.
+        const bool art = e.role == SvgRole::Root || e.role == SvgRole::Layer || e.role == SvgRole::Group;
+        reasonOf[element] = art ? notArt : own >= 0 ? own : inside;
+        return own >= 0 ? own : inside;
+    }
+
+    // The element a same-document reference (#id) names, or -1.
+    int32_t Named(const SvgSource& source, std::string_view reference) {
+        if (!reference.starts_with('#')) return -1;
+        if (!byId) {
+            byId.emplace();
+            for (int32_t element = 0; element < static_cast<int32_t>(source.elements.size()); ++element)
+                if (const std::string_view id = source.Id(element); !id.empty()) byId->emplace(id, element);
+        }
+        const auto found = byId->find(reference.substr(1));
+        return found == byId->end() ? -1 : found->second;
     }
 };
 
@@ -219,10 +292,48 @@ struct ShownDocument::Walk {
     const std::vector<uint8_t>* dirty;  // by art id; null: every item is built anew
     std::vector<Item>& items;
     std::vector<int32_t>& reused;       // per item: the index in shown.items_ whose body it keeps, or -1
-    std::string why;
+    std::string why;                    // why the top-level object at hand cannot be drawn from items
     PageIds pageIds{document};
+    int32_t run = -1;                   // the svg part open at the top of `items`, or -1
+    size_t parts = 0;
 
     bool Dirty(ArtId id) const { return dirty == nullptr || id >= dirty->size() || (*dirty)[id] != 0; }
+
+    // Art directly in a layer (or the root): items when it can be drawn so, else part of an svg part.
+    void TopLevel(const Art& art, const ResolvedPaint* paint, double scale, int32_t container, const std::string& forced) {
+        const size_t mark = items.size();
+        why = forced;
+        if (why.empty()) Container(art, paint, scale);
+        if (why.empty()) {
+            if (items.size() > mark) run = -1;
+            return;
+        }
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(mark), items.end());
+        reused.resize(mark);
+        if ((art.userAttributes & CW_ATTR_HIDDEN) != 0) return;
+        InPart(container, art.id, "#a" + std::to_string(art.id));
+    }
+
+    // A drawn element of the file that is no art.
+    void Other(int32_t element, int32_t container) {
+        why = *shown.facts_->ReasonOf(element);
+        InPart(container, kElementUnit | static_cast<uint64_t>(element), "#e" + std::to_string(element));
+    }
+
+    void InPart(int32_t container, uint64_t unit, std::string id) {
+        if (run < 0 || items[static_cast<size_t>(run)].part->container != container) {
+            Item item;
+            item.id = std::move(id);
+            item.part = std::make_unique<Part>();
+            item.part->container = container;
+            item.part->reason = why;
+            run = static_cast<int32_t>(items.size());
+            items.push_back(std::move(item));
+            reused.push_back(-1);
+            ++parts;
+        }
+        items[static_cast<size_t>(run)].part->units.push_back(unit);
+    }
 
     void Container(const Art& art, const ResolvedPaint* paint, double scale) {
         if ((art.userAttributes & CW_ATTR_HIDDEN) != 0) return;
@@ -230,6 +341,8 @@ struct ShownDocument::Walk {
         const ResolvedPaint* inner = shown.Resolve(paint, art.paint);
         const SvgSource* source = document.source.get();
         if (source != nullptr && art.sourceNode > 0 && static_cast<size_t>(art.sourceNode) < source->elements.size()) {
+            if (source->elements[art.sourceNode].role == SvgRole::Group)
+                if (const std::string* reason = shown.facts_->ReasonOf(art.sourceNode)) Refuse(*reason);
             const int32_t space = source->elements[art.sourceNode].space;
             if (space >= 0 && static_cast<size_t>(space) < shown.facts_->spaceScale.size()) {
                 const std::optional<double> own = shown.facts_->spaceScale[space];
@@ -249,12 +362,19 @@ struct ShownDocument::Walk {
         const ResolvedPaint* paint = shown.Resolve(container, art.paint);
         if (!paint->unfaithful.empty()) Refuse(paint->unfaithful);
         if (!paint->visible) return;
+        const SvgSource* source = document.source.get();
+        // A shape's own transform and pathLength go when it is written anew.
+        if (!art.changed && source != nullptr && art.sourceNode > 0 &&
+            static_cast<size_t>(art.sourceNode) < source->elements.size() &&
+            source->elements[art.sourceNode].role == SvgRole::Shape)
+            if (const std::string* reason = shown.facts_->ReasonOf(art.sourceNode)) Refuse(*reason);
         const std::vector<const Art*> paths = SubpathsOf(document, art);
         if (std::none_of(paths.begin(), paths.end(), [](const Art* p) { return !p->segments.empty(); })) return;
         Item item;
         item.art = art.id;
         item.id = pageIds.of(art);
         if (!IsPlainId(item.id)) Refuse("an id the page does not take as it stands");
+        if (!why.empty()) return;  // the object goes to an svg part: no item is built for it
         item.paint = paint;
         item.scale = scale;
         bool changed = Dirty(art.id);
@@ -268,6 +388,182 @@ struct ShownDocument::Walk {
             item.body = Body(item, paths, *paint, scale);
         }
         items.push_back(std::move(item));
+    }
+
+    // Whether art of the file still stands where the file had it, directly in `container`.
+    bool Present(int32_t element, int32_t container) const {
+        const SvgSource& source = *document.source;
+        const SvgRole role = source.elements[element].role;
+        if (role == SvgRole::Layer)
+            return std::any_of(document.layers.begin(), document.layers.end(),
+                               [&](const Layer& layer) { return layer.sourceNode == element; });
+        if (role != SvgRole::Group && role != SvgRole::Shape) return false;
+        const Art* art = findArt(document, shown.facts_->artOf[element]);
+        if (art == nullptr || art->parent != 0 || art->sourceNode != element) return false;
+        const Layer* layer = findLayer(document, art->layer);
+        return layer != nullptr && layer->sourceNode == container;
+    }
+
+    // Every layer's content in paint order. A drawn element of the file that is no art keeps its
+    // place after the object the file has before it (of those still there), as a save writes it.
+    void Layers() {
+        const SourceFacts& facts = *shown.facts_;
+        std::map<int32_t, std::vector<int32_t>> after, atStart;  // by the object before (or container)
+        for (const auto& [container, list] : facts.others) {
+            const std::vector<int32_t>& siblings = document.source->elements[container].children;
+            for (const int32_t element : list) {
+                auto at = std::lower_bound(siblings.begin(), siblings.end(), element);
+                int32_t anchor = -1;
+                while (anchor < 0 && at != siblings.begin())
+                    if (--at; Present(*at, container)) anchor = *at;
+                (anchor < 0 ? atStart[container] : after[anchor]).push_back(element);
+            }
+        }
+        const auto others = [&](const std::map<int32_t, std::vector<int32_t>>& from, int32_t key) {
+            if (const auto found = from.find(key); found != from.end())
+                for (const int32_t element : found->second) Other(element, document.source->elements[element].parent);
+        };
+        others(atStart, 0);
+        for (const Layer& layer : document.layers) {
+            const int32_t container = layer.sourceNode >= 0 ? layer.sourceNode : -1 - static_cast<int32_t>(layer.id);
+            const ResolvedPaint* paint = &facts.root;
+            double scale = facts.rootScale;
+            std::string forced;
+            if (const auto own = facts.layers.find(layer.sourceNode); layer.sourceNode > 0 && own != facts.layers.end()) {
+                paint = &own->second;
+                const int32_t space = document.source->elements[layer.sourceNode].space;
+                if (space >= 0) {
+                    const std::optional<double> layerScale = facts.spaceScale[space];
+                    if (!layerScale) forced = "a layer whose transform stretches or skews it";
+                    scale = layerScale.value_or(scale);
+                }
+            }
+            if (layer.visible && layer.sourceNode > 0) others(atStart, layer.sourceNode);
+            for (const ArtId id : layer.art) {
+                const Art* art = findArt(document, id);
+                if (art == nullptr) continue;
+                if (layer.visible) TopLevel(*art, paint, scale, container, forced);
+                // What follows art outside any layer of the file is drawn with the art's own layer hidden.
+                if ((layer.visible || layer.sourceNode == 0) && art->sourceNode > 0) others(after, art->sourceNode);
+            }
+            if (layer.sourceNode > 0) others(after, layer.sourceNode);
+        }
+    }
+
+    bool AnyDirty(const Art& art) const {
+        if (Dirty(art.id)) return true;
+        return std::any_of(art.children.begin(), art.children.end(), [&](ArtId child) {
+            const Art* sub = findArt(document, child);
+            return sub == nullptr || AnyDirty(*sub);
+        });
+    }
+
+    // The drawn elements a part's elements <use>, and those they use, that the file's definitions
+    // lack: the part carries them among its own.
+    std::string UseTargets(const std::vector<int32_t>& roots) {
+        const SvgSource& source = *document.source;
+        std::vector<int32_t> pending = roots, taken;
+        std::string out;
+        const auto inDefinitions = [&](int32_t element) {
+            for (int32_t at = element; at > 0; at = source.elements[at].parent) {
+                const std::string_view name = source.LocalName(at);
+                if (name == "defs" || name == "symbol" || name == "pattern" || name == "clipPath" || name == "mask" ||
+                    name == "marker")
+                    return true;
+            }
+            return false;
+        };
+        while (!pending.empty() && taken.size() < kMaxUseTargets) {
+            const int32_t root = pending.back();
+            pending.pop_back();
+            const uint32_t end = source.elements[root].end;
+            for (int32_t element = root; element < static_cast<int32_t>(source.elements.size()) &&
+                                         source.elements[element].start < end;
+                 ++element) {
+                if (source.LocalName(element) != "use") continue;
+                std::optional<std::string_view> href = source.Attribute(element, "href");
+                if (!href) href = source.Attribute(element, "xlink:href");
+                const int32_t target = href ? shown.facts_->Named(source, *href) : -1;
+                if (target <= 0 || inDefinitions(target) || std::find(taken.begin(), taken.end(), target) != taken.end())
+                    continue;
+                taken.push_back(target);
+                pending.push_back(target);
+                const SvgElement& e = source.elements[target];
+                (out += source.text.substr(e.start, e.end - e.start)) += '\n';
+            }
+        }
+        return out;
+    }
+
+    // The svg parts' bodies: kept from the last update where nothing in them changed, else cut
+    // out of the drawing as a save writes it. Returns why the parts cannot be shown (empty: they can).
+    std::string Parts(bool wasCanvas) {
+        std::vector<size_t> wanted;
+        for (size_t p = 0; p < items.size(); ++p) {
+            if (!items[p].part) continue;
+            const Part& part = *items[p].part;
+            if (const auto old = shown.partSlot_.find(items[p].id); wasCanvas && old != shown.partSlot_.end()) {
+                const Part& was = *shown.items_[old->second].part;
+                const bool same = was.container == part.container && was.units == part.units &&
+                                  std::none_of(part.units.begin(), part.units.end(), [&](uint64_t unit) {
+                                      if ((unit & kElementUnit) != 0) return false;
+                                      const Art* art = findArt(document, static_cast<ArtId>(unit));
+                                      return art == nullptr || AnyDirty(*art);
+                                  });
+                if (same) {
+                    reused[p] = old->second;
+                    continue;
+                }
+            }
+            wanted.push_back(p);
+        }
+        if (wanted.empty()) return {};
+        std::vector<int32_t> tags;
+        std::vector<ArtId> art;
+        for (const size_t p : wanted) {
+            const Part& part = *items[p].part;
+            if (part.container > 0) tags.push_back(part.container);
+            for (const uint64_t unit : part.units)
+                if ((unit & kElementUnit) == 0) art.push_back(static_cast<ArtId>(unit));
+        }
+        const SvgExcerpts written = WriteSvgExcerpts(document, tags, art);
+        const SvgSource* source = document.source.get();
+        const auto nameOf = [&](int32_t element) { return source ? std::string(source->Name(element)) : std::string("svg"); };
+        const auto dump = [](const std::string& text) {
+            return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        };
+        for (const size_t p : wanted) {
+            const Part& part = *items[p].part;
+            std::string units;
+            std::vector<int32_t> elements;
+            for (const uint64_t unit : part.units) {
+                if ((unit & kElementUnit) != 0) {
+                    const SvgElement& e = source->elements[static_cast<int32_t>(unit & ~kElementUnit)];
+                    (units += source->text.substr(e.start, e.end - e.start)) += '\n';
+                    elements.push_back(static_cast<int32_t>(unit & ~kElementUnit));
+                } else if (const auto text = written.art.find(static_cast<ArtId>(unit)); text != written.art.end()) {
+                    (units += text->second) += '\n';
+                    const Art* object = findArt(document, static_cast<ArtId>(unit));
+                    if (source != nullptr && object != nullptr && object->sourceNode > 0 && !object->changed)
+                        elements.push_back(object->sourceNode);
+                }
+            }
+            std::string text = written.rootStartTag + "\n";
+            if (source != nullptr) text += "<defs>\n" + shown.facts_->definitions + UseTargets(elements) + "</defs>\n";
+            if (part.container > 0)
+                text += written.startTags.at(part.container) + "\n" + units + "</" + nameOf(part.container) + ">\n";
+            else
+                text += units;
+            text += "</" + nameOf(0) + ">\n";
+            std::string inert;
+            try {
+                inert = InertSvgText(std::move(text));
+            } catch (const SvgError& failure) {
+                return std::string("a part of the drawing cannot be cut out of it: ") + failure.what();
+            }
+            items[p].body = ",\"svg\":" + dump(inert) + ",\"reason\":" + dump(part.reason);
+        }
+        return {};
     }
 
     std::string Body(const Item& item, const std::vector<const Art*>& paths, const ResolvedPaint& paint, double scale) {
@@ -424,7 +720,7 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
     if (sameSource && sameArt && SameLayers(shown_, document) && SamePage(shown_, document)) return Change::None;
 
     if (!sameSource || !facts_) {
-        facts_ = std::make_unique<SourceFacts>(document.source.get());
+        facts_ = std::make_unique<SourceFacts>(document.source.get(), document);
         factsOf_ = document.source;
         paints_.clear();
     }
@@ -445,56 +741,52 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
     // Items first: they may find that the canvas cannot draw this document.
     std::vector<Item> items;
     std::vector<int32_t> reused;
-    Walk walk{*this, document, rebuildAll ? nullptr : &dirty, items, reused, facts_->unfaithful};
-    if (walk.why.empty()) {
-        const ResolvedPaint* root = &facts_->root;
-        for (const Layer& layer : document.layers) {
-            if (!layer.visible) continue;
-            const ResolvedPaint* paint = root;
-            double scale = facts_->rootScale;
-            if (const auto own = facts_->layers.find(layer.sourceNode); layer.sourceNode > 0 && own != facts_->layers.end()) {
-                paint = &own->second;
-                const int32_t space = document.source->elements[layer.sourceNode].space;
-                if (space >= 0) {
-                    const std::optional<double> layerScale = facts_->spaceScale[space];
-                    if (!layerScale) walk.Refuse("a layer whose transform stretches or skews it");
-                    scale = layerScale.value_or(scale);
-                }
-            }
-            for (const ArtId id : layer.art)
-                if (const Art* art = findArt(document, id)) walk.Container(*art, paint, scale);
-            if (!walk.why.empty()) break;
-        }
-    }
-    if (walk.why.empty()) {
+    Walk walk{*this, document, rebuildAll ? nullptr : &dirty, items, reused, {}};
+    std::string global = facts_->unfaithful;
+    if (global.empty()) walk.Layers();
+    if (global.empty() && walk.parts > kMaxSvgParts)
+        global = "more than " + std::to_string(kMaxSvgParts) + " parts of the drawing need the SVG renderer";
+    if (global.empty()) {
         std::unordered_set<std::string_view> ids;
         ids.reserve(items.size());
         for (const Item& item : items)
-            if (!ids.insert(item.id).second) {
-                walk.Refuse("two items share the id '" + item.id + "'");
+            if (!item.part && !ids.insert(item.id).second) {
+                global = "two items share the id '" + item.id + "'";
                 break;
             }
     }
-    if (walk.why.empty())
+    if (global.empty())
         for (const auto& [key, value] : document.dictionary)
             if (!std::isfinite(value))
                 throw SvgError((document.source ? document.source->fileName : std::string("the drawing")) +
                                ": the dictionary entry '" + key + "' is not a finite number");
+    const bool wasCanvas = started_ && canvas_ && sameSource;
+    if (global.empty()) global = walk.Parts(wasCanvas);
 
     const bool pageMoved = !started_ || !SamePage(shown_, document);
-    if (walk.why.empty()) {
+    if (global.empty()) {
         // Canvas: what changed, item by item.
         std::vector<ArtId> touched;
-        std::vector<std::string> removed;
+        std::vector<std::string> touchedParts, removed;
         std::vector<uint8_t> kept(items_.size(), 0);
-        const bool wasCanvas = started_ && canvas_ && sameSource;
         for (size_t p = 0; p < items.size(); ++p) {
             const Item& item = items[p];
-            const int32_t q = reused[p] >= 0 ? reused[p]
-                              : wasCanvas && item.art < slotOf_.size() ? slotOf_[item.art]
-                                                                       : -1;
+            int32_t q = reused[p];
+            if (q < 0 && wasCanvas) {
+                if (item.part) {
+                    if (const auto old = partSlot_.find(item.id); old != partSlot_.end()) q = old->second;
+                } else if (item.art < slotOf_.size()) {
+                    q = slotOf_[item.art];
+                }
+            }
+            const auto touch = [&] {
+                if (item.part)
+                    touchedParts.push_back(item.id);
+                else
+                    touched.push_back(item.art);
+            };
             if (q < 0) {
-                touched.push_back(item.art);
+                touch();
                 continue;
             }
             kept[q] = 1;
@@ -502,8 +794,7 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
             const std::string_view below = p > 0 ? std::string_view(items[p - 1].id) : std::string_view();
             const std::string_view oldBelow = q > 0 ? std::string_view(items_[q - 1].id) : std::string_view();
             if (old.id != item.id) removed.push_back(old.id);
-            if (old.id != item.id || below != oldBelow || (reused[p] < 0 && old.body != item.body))
-                touched.push_back(item.art);
+            if (old.id != item.id || below != oldBelow || (reused[p] < 0 && old.body != item.body)) touch();
         }
         if (wasCanvas)
             for (size_t q = 0; q < items_.size(); ++q)
@@ -511,11 +802,17 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
         for (size_t p = 0; p < items.size(); ++p)
             if (reused[p] >= 0) items[p].body = std::move(items_[reused[p]].body);
 
-        const bool drawn = !wasCanvas || pageMoved || !touched.empty() || !removed.empty();
+        const size_t changes = touched.size() + touchedParts.size() + removed.size();
+        const bool drawn = !wasCanvas || pageMoved || changes > 0;
         items_ = std::move(items);
         slotOf_.assign(document.nextArtId + 1, -1);
-        for (size_t p = 0; p < items_.size(); ++p)
-            if (items_[p].art < slotOf_.size()) slotOf_[items_[p].art] = static_cast<int32_t>(p);
+        partSlot_.clear();
+        for (size_t p = 0; p < items_.size(); ++p) {
+            if (items_[p].part)
+                partSlot_.emplace(items_[p].id, static_cast<int32_t>(p));
+            else if (items_[p].art < slotOf_.size())
+                slotOf_[items_[p].art] = static_cast<int32_t>(p);
+        }
         canvas_ = true;
         svgReason_.clear();
         writtenSvg_.clear();
@@ -526,16 +823,17 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
         if (!drawn) return Change::Unseen;
         ++revision_;
         // A change as large as the drawing is sent whole anyway; the log need not hold it.
-        if (!wasCanvas || touched.size() + removed.size() > items_.size() / 2 + 1) {
+        if (!wasCanvas || changes > items_.size() / 2 + 1) {
             log_.clear();
             loggedIds_ = 0;
             logBase_ = revision_;
         } else {
-            loggedIds_ += touched.size() + removed.size();
-            log_.push_back({revision_, std::move(touched), std::move(removed)});
+            loggedIds_ += changes;
+            log_.push_back({revision_, std::move(touched), std::move(touchedParts), std::move(removed)});
             while (!log_.empty() && (log_.size() > kLogRevisions || loggedIds_ > kLogIds)) {
-                loggedIds_ -= log_.front().touched.size() + log_.front().removed.size();
-                logBase_ = log_.front().revision;
+                const Logged& oldest = log_.front();
+                loggedIds_ -= oldest.touched.size() + oldest.touchedParts.size() + oldest.removed.size();
+                logBase_ = oldest.revision;
                 log_.pop_front();
             }
         }
@@ -558,9 +856,10 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
         writtenSvg_ = std::move(written);
     }
     canvas_ = false;
-    svgReason_ = walk.why;
+    svgReason_ = global;
     items_.clear();
     slotOf_.clear();
+    partSlot_.clear();
     shown_ = document;
     started_ = true;
     if (!drawn) return Change::Unseen;
@@ -625,6 +924,9 @@ std::string ShownDocument::answer(std::optional<uint64_t> since) const {
             if (change.revision <= *since) continue;
             for (const ArtId art : change.touched)
                 if (art < slotOf_.size() && slotOf_[art] >= 0) places.push_back(static_cast<size_t>(slotOf_[art]));
+            for (const std::string& id : change.touchedParts)
+                if (const auto part = partSlot_.find(id); part != partSlot_.end())
+                    places.push_back(static_cast<size_t>(part->second));
             for (const std::string& id : change.removed) removed.push_back(id);
         }
         std::sort(places.begin(), places.end());

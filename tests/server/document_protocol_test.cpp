@@ -313,6 +313,22 @@ TEST_F(WebServerTest, WhatACanvasCannotDrawFaithfullyIsSentAsSvg) {
     }
 }
 
+// New art is shown where a save writes it: after the object before it, under the text the file has
+// after that object.
+TEST_F(WebServerTest, NewArtAmongSvgPartsIsShownWhereASaveWritesIt) {
+    Start(Svg(R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000"/><text x="10" y="10">t</text>)~"), "new.svg");
+    for (const json& event : Arc(200, 150, 30)) ASSERT_EQ(Post(event).first, 200) << event;
+    const json answer = DocumentAnswer();
+    ASSERT_EQ(answer["mode"], "canvas") << answer.value("reason", std::string());
+    std::vector<std::string> order;
+    for (const json& item : answer["items"]) order.push_back(item.contains("svg") ? "#" : item["id"].get<std::string>());
+    ASSERT_EQ(order.size(), 3u) << answer.dump();
+    EXPECT_EQ(order[0], "l");
+    EXPECT_EQ(order[2], "#") << "the text stays above the new arc";
+    const std::string saved = Drawing();
+    EXPECT_LT(saved.find("id=\"" + order[1] + "\""), saved.find("<text")) << saved;
+}
+
 // An svg part carries what it refers to and is drawn in the place of the file's user space the
 // file gives it: the definitions, the layer around it, the target of a use.
 TEST_F(WebServerTest, AnSvgPartCarriesWhatItRefersTo) {

@@ -405,7 +405,8 @@ struct ShownDocument::Walk {
     }
 
     // Every layer's content in paint order. A drawn element of the file that is no art keeps its
-    // place after the object the file has before it (of those still there), as a save writes it.
+    // place after the object the file has before it (of those still there), and new art written
+    // after that object goes between them, as a save writes it.
     void Layers() {
         const SourceFacts& facts = *shown.facts_;
         std::map<int32_t, std::vector<int32_t>> after, atStart;  // by the object before (or container)
@@ -419,11 +420,19 @@ struct ShownDocument::Walk {
                 (anchor < 0 ? atStart[container] : after[anchor]).push_back(element);
             }
         }
-        const auto others = [&](const std::map<int32_t, std::vector<int32_t>>& from, int32_t key) {
-            if (const auto found = from.find(key); found != from.end())
-                for (const int32_t element : found->second) Other(element, document.source->elements[element].parent);
+        using Pending = const std::vector<int32_t>*;
+        const auto anchoredOn = [&](int32_t element) -> Pending {
+            const auto found = after.find(element);
+            return found == after.end() ? nullptr : &found->second;
         };
-        others(atStart, 0);
+        const auto flush = [&](Pending& pending) {
+            if (pending != nullptr)
+                for (const int32_t element : *pending) Other(element, document.source->elements[element].parent);
+            pending = nullptr;
+        };
+        Pending root = nullptr;
+        if (const auto first = atStart.find(0); first != atStart.end()) root = &first->second;
+        flush(root);
         for (const Layer& layer : document.layers) {
             const int32_t container = layer.sourceNode >= 0 ? layer.sourceNode : -1 - static_cast<int32_t>(layer.id);
             const ResolvedPaint* paint = &facts.root;
@@ -438,16 +447,26 @@ struct ShownDocument::Walk {
                     scale = layerScale.value_or(scale);
                 }
             }
-            if (layer.visible && layer.sourceNode > 0) others(atStart, layer.sourceNode);
+            if (layer.sourceNode > 0) flush(root);  // the layer's element is kept in the root
+            Pending inLayer = nullptr;
+            if (const auto first = atStart.find(layer.sourceNode); layer.visible && layer.sourceNode > 0 && first != atStart.end())
+                inLayer = &first->second;
+            flush(inLayer);
+            // Art outside any layer of the file sits in the root among its other elements.
+            Pending& pending = layer.sourceNode == 0 ? root : inLayer;
+            const bool withOthers = layer.sourceNode >= 0 && facts.others.contains(layer.sourceNode);
             for (const ArtId id : layer.art) {
                 const Art* art = findArt(document, id);
                 if (art == nullptr) continue;
+                const bool kept = withOthers && art->sourceNode > 0 && Present(art->sourceNode, layer.sourceNode);
+                if (kept && (layer.visible || layer.sourceNode == 0)) flush(pending);
                 if (layer.visible) TopLevel(*art, paint, scale, container, forced);
-                // What follows art outside any layer of the file is drawn with the art's own layer hidden.
-                if ((layer.visible || layer.sourceNode == 0) && art->sourceNode > 0) others(after, art->sourceNode);
+                if (kept) pending = anchoredOn(art->sourceNode);
             }
-            if (layer.sourceNode > 0) others(after, layer.sourceNode);
+            if (layer.visible && layer.sourceNode > 0) flush(inLayer);
+            if (layer.sourceNode > 0) root = anchoredOn(layer.sourceNode);
         }
+        flush(root);
     }
 
     bool AnyDirty(const Art& art) const {

@@ -480,17 +480,16 @@ void BM_ShownUpdate(benchmark::State& state, bool undo)
     arc.segments[1].in = {130, 140};
     arc.segments[1].out = {170, 140};
     arc.paint = wb::defaultPaint();
+    arc.svgId = "cw-path-arc";  // as the host names what it makes
     wb::addArt(withArc, arc, withArc.layers.back().id);
     wb::ShownDocument shown;
     shown.update(base);
     for (auto _ : state) {
-        state.PauseTiming();
         if (undo) shown.update(withArc);
-        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(shown.update(undo ? base : withArc));
-        state.PauseTiming();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         if (!undo) shown.update(base);
-        state.ResumeTiming();
     }
     state.counters["paths"] = paths;
 }
@@ -540,7 +539,12 @@ void registerAll()
     auto* rewritten = benchmark::RegisterBenchmark("svg/write/changed", BM_WriteSvg, true);
     auto* made = benchmark::RegisterBenchmark("shown/arc made", BM_ShownUpdate, false);
     auto* undone = benchmark::RegisterBenchmark("shown/arc undone", BM_ShownUpdate, true);
-    for (auto* b : {read, kept, rewritten, made, undone}) {
+    for (auto* b : {made, undone}) {
+        for (int n : kSizes)
+            b->Arg(n);
+        b->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    for (auto* b : {read, kept, rewritten}) {
         for (int n : kSizes)
             b->Arg(n);
         b->Unit(benchmark::kMillisecond);

@@ -390,6 +390,30 @@ struct ShownDocument::Walk {
         items.push_back(std::move(item));
     }
 
+    // What a layer gives the art directly in it: the container its svg parts lie in, its paint and
+    // stroke scale, and why none of it can be drawn from items (empty: it may).
+    struct LayerSetting {
+        int32_t container;
+        const ResolvedPaint* paint;
+        double scale;
+        std::string forced;
+    };
+    LayerSetting Setting(const Layer& layer) const {
+        const SourceFacts& facts = *shown.facts_;
+        LayerSetting out{layer.sourceNode >= 0 ? layer.sourceNode : -1 - static_cast<int32_t>(layer.id), &facts.root,
+                         facts.rootScale, {}};
+        if (const auto own = facts.layers.find(layer.sourceNode); layer.sourceNode > 0 && own != facts.layers.end()) {
+            out.paint = &own->second;
+            const int32_t space = document.source->elements[layer.sourceNode].space;
+            if (space >= 0) {
+                const std::optional<double> layerScale = facts.spaceScale[space];
+                if (!layerScale) out.forced = "a layer whose transform stretches or skews it";
+                out.scale = layerScale.value_or(out.scale);
+            }
+        }
+        return out;
+    }
+
     // Whether art of the file still stands where the file had it, directly in `container`.
     bool Present(int32_t element, int32_t container) const {
         const SvgSource& source = *document.source;
@@ -434,19 +458,7 @@ struct ShownDocument::Walk {
         if (const auto first = atStart.find(0); first != atStart.end()) root = &first->second;
         flush(root);
         for (const Layer& layer : document.layers) {
-            const int32_t container = layer.sourceNode >= 0 ? layer.sourceNode : -1 - static_cast<int32_t>(layer.id);
-            const ResolvedPaint* paint = &facts.root;
-            double scale = facts.rootScale;
-            std::string forced;
-            if (const auto own = facts.layers.find(layer.sourceNode); layer.sourceNode > 0 && own != facts.layers.end()) {
-                paint = &own->second;
-                const int32_t space = document.source->elements[layer.sourceNode].space;
-                if (space >= 0) {
-                    const std::optional<double> layerScale = facts.spaceScale[space];
-                    if (!layerScale) forced = "a layer whose transform stretches or skews it";
-                    scale = layerScale.value_or(scale);
-                }
-            }
+            const auto [container, paint, scale, forced] = Setting(layer);
             if (layer.sourceNode > 0) flush(root);  // the layer's element is kept in the root
             Pending inLayer = nullptr;
             if (const auto first = atStart.find(layer.sourceNode); layer.visible && layer.sourceNode > 0 && first != atStart.end())
@@ -751,10 +763,15 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
     std::vector<uint8_t> dirty;
     if (!rebuildAll) {
         dirty.assign(std::max<size_t>(document.nextArtId, shown_.nextArtId) + 1, 0);
+        std::vector<ArtId> changed;
         forEachDifference(shown_.art, document.art, [&](ArtId id, const Art* was, const Art* now) {
-            if (id < dirty.size() && !(was != nullptr && now != nullptr && DrawnAlike(*was, *now))) dirty[id] = 1;
+            if (id < dirty.size() && !(was != nullptr && now != nullptr && DrawnAlike(*was, *now))) {
+                dirty[id] = 1;
+                changed.push_back(id);
+            }
             return true;
         });
+        if (const std::optional<Change> patched = Patch(document, dirty, changed)) return *patched;
     }
 
     // Items first: they may find that the canvas cannot draw this document.
@@ -826,11 +843,15 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
         items_ = std::move(items);
         slotOf_.assign(document.nextArtId + 1, -1);
         partSlot_.clear();
+        inPart_.assign(document.nextArtId + 1, 0);
         for (size_t p = 0; p < items_.size(); ++p) {
-            if (items_[p].part)
+            if (items_[p].part) {
                 partSlot_.emplace(items_[p].id, static_cast<int32_t>(p));
-            else if (items_[p].art < slotOf_.size())
+                for (const uint64_t unit : items_[p].part->units)
+                    if (unit < inPart_.size()) inPart_[unit] = 1;
+            } else if (items_[p].art < slotOf_.size()) {
                 slotOf_[items_[p].art] = static_cast<int32_t>(p);
+            }
         }
         canvas_ = true;
         svgReason_.clear();
@@ -840,22 +861,7 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
         shown_ = document;
         started_ = true;
         if (!drawn) return Change::Unseen;
-        ++revision_;
-        // A change as large as the drawing is sent whole anyway; the log need not hold it.
-        if (!wasCanvas || changes > items_.size() / 2 + 1) {
-            log_.clear();
-            loggedIds_ = 0;
-            logBase_ = revision_;
-        } else {
-            loggedIds_ += changes;
-            log_.push_back({revision_, std::move(touched), std::move(touchedParts), std::move(removed)});
-            while (!log_.empty() && (log_.size() > kLogRevisions || loggedIds_ > kLogIds)) {
-                const Logged& oldest = log_.front();
-                loggedIds_ -= oldest.touched.size() + oldest.touchedParts.size() + oldest.removed.size();
-                logBase_ = oldest.revision;
-                log_.pop_front();
-            }
-        }
+        Log(!wasCanvas, {0, std::move(touched), std::move(touchedParts), std::move(removed)});
         return Change::Drawn;
     }
 
@@ -879,6 +885,7 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
     items_.clear();
     slotOf_.clear();
     partSlot_.clear();
+    inPart_.clear();
     shown_ = document;
     started_ = true;
     if (!drawn) return Change::Unseen;
@@ -887,6 +894,200 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
     loggedIds_ = 0;
     logBase_ = revision_;
     return Change::Drawn;
+}
+
+namespace {
+
+// A change of more top-level objects than this is found by the whole walk.
+constexpr size_t kPatchMost = 256;
+
+// Where a layer's art list changed: old [from, oldEnd) became new [from, newEnd).
+struct Replaced {
+    size_t from = 0, oldEnd = 0, newEnd = 0;
+};
+
+Replaced ReplacedRange(const std::vector<ArtId>& was, const std::vector<ArtId>& now) {
+    const size_t common = std::min(was.size(), now.size());
+    size_t from = 0;
+    while (from < common && was[from] == now[from]) ++from;
+    size_t tail = 0;
+    while (tail < common - from && was[was.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+    return {from, was.size() - tail, now.size() - tail};
+}
+
+}  // namespace
+
+std::optional<ShownDocument::Change> ShownDocument::Patch(const Document& document, const std::vector<uint8_t>& dirty,
+                                                          const std::vector<ArtId>& changed) {
+    if (!started_ || !canvas_ || !facts_ || !facts_->unfaithful.empty() || !SamePage(shown_, document) ||
+        shown_.layers.size() != document.layers.size() || changed.size() > kPatchMost)
+        return std::nullopt;
+    for (const auto& [key, value] : document.dictionary)
+        if (!std::isfinite(value)) return std::nullopt;  // the whole walk says why
+    const Document& before = shown_;  // read only: a writable look-up would clone what it finds
+
+    // The items of top-level art in the shown copy: the places of its shapes, one stretch.
+    const auto oldPlaces = [&](ArtId top, size_t& first, size_t& last) {
+        bool any = false;
+        const auto visit = [&](const auto& self, ArtId id) -> void {
+            if (id < slotOf_.size() && slotOf_[id] >= 0) {
+                const size_t at = static_cast<size_t>(slotOf_[id]);
+                first = any ? std::min(first, at) : at;
+                last = any ? std::max(last, at) : at;
+                any = true;
+            }
+            if (const Art* art = findArt(before, id))
+                for (const ArtId child : art->children) self(self, child);
+        };
+        visit(visit, top);
+        return any;
+    };
+    const auto inPart = [&](ArtId id) { return id < inPart_.size() && inPart_[id] != 0; };
+
+    // One edit of items_: the old stretch [first, end) becomes `items`.
+    struct Edit {
+        size_t first = 0, end = 0;
+        std::vector<Item> items;
+        std::vector<int32_t> reused;
+    };
+    std::vector<Edit> edits;
+    std::vector<ArtId> placed;  // top-level art the layer edits below have rebuilt
+    std::vector<Item> none;
+    std::vector<int32_t> noneReused;
+    const Walk walk{*this, document, &dirty, none, noneReused, {}};  // for the layers' settings
+    // Builds the items of top-level art into an edit; false when it would be an svg part.
+    const auto build = [&](Edit& edit, const Art& art, const Walk::LayerSetting& setting) {
+        Walk one{*this, document, &dirty, edit.items, edit.reused, {}};
+        one.TopLevel(art, setting.paint, setting.scale, setting.container, setting.forced);
+        return one.run < 0;
+    };
+    for (size_t k = 0; k < document.layers.size(); ++k) {
+        const Layer& was = before.layers[k];
+        const Layer& now = document.layers[k];
+        if (was.id != now.id || was.visible != now.visible || was.sourceNode != now.sourceNode) return std::nullopt;
+        if (was.art == now.art || !now.visible) continue;
+        const Replaced range = ReplacedRange(was.art, now.art);
+        if (range.oldEnd - range.from + range.newEnd - range.from > kPatchMost) return std::nullopt;
+        // Elements that are no art keep their places by the file's art around them.
+        const bool withOthers = now.sourceNode >= 0 && facts_->others.contains(now.sourceNode);
+        Edit& edit = edits.emplace_back();
+        bool first = true;
+        for (size_t at = range.from; at < range.oldEnd; ++at) {
+            const Art* art = findArt(before, was.art[at]);
+            if (art == nullptr || inPart(art->id) || (withOthers && art->sourceNode > 0)) return std::nullopt;
+            size_t from = 0, to = 0;
+            if (!oldPlaces(art->id, from, to)) continue;
+            edit.first = first ? from : std::min(edit.first, from);
+            edit.end = first ? to + 1 : std::max(edit.end, to + 1);
+            first = false;
+        }
+        if (first) {
+            // Nothing drawn went: the new art goes above the items of the art below it.
+            size_t below = range.from, steps = 0;
+            while (first && below > 0 && steps++ < kPatchMost) {
+                const ArtId id = now.art[--below];
+                if (inPart(id) || (id < dirty.size() && dirty[id] != 0)) return std::nullopt;
+                size_t from = 0, to = 0;
+                if (oldPlaces(id, from, to)) {
+                    edit.first = edit.end = to + 1;
+                    first = false;
+                }
+            }
+            if (first) return std::nullopt;
+        }
+        const Walk::LayerSetting setting = walk.Setting(now);
+        for (size_t at = range.from; at < range.newEnd; ++at) {
+            const Art* art = findArt(document, now.art[at]);
+            if (art == nullptr || (withOthers && art->sourceNode > 0) || !build(edit, *art, setting)) return std::nullopt;
+            placed.push_back(art->id);
+        }
+    }
+    // Art changed where it stands: its items rebuilt in their place.
+    std::vector<ArtId> tops;
+    for (const ArtId id : changed) {
+        const Art* art = findArt(document, id);
+        while (art != nullptr && art->parent != 0) art = findArt(document, art->parent);
+        if (art == nullptr || std::find(placed.begin(), placed.end(), art->id) != placed.end() ||
+            std::find(tops.begin(), tops.end(), art->id) != tops.end())
+            continue;
+        const Layer* layer = findLayer(document, art->layer);
+        if (layer == nullptr) return std::nullopt;
+        if (!layer->visible) continue;
+        if (inPart(art->id)) return std::nullopt;
+        size_t from = 0, to = 0;
+        if (!oldPlaces(art->id, from, to)) return std::nullopt;  // where it would go is the walk's to find
+        tops.push_back(art->id);
+        Edit& edit = edits.emplace_back();
+        edit.first = from;
+        edit.end = to + 1;
+        if (!build(edit, *art, walk.Setting(*layer))) return std::nullopt;
+    }
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.first < b.first; });
+    for (size_t k = 1; k < edits.size(); ++k)
+        if (edits[k].first < edits[k - 1].end) return std::nullopt;  // overlapping: the walk sorts it out
+
+    // Made from the top down, so that the places of the edits below stay as they were.
+    std::vector<ArtId> touched;
+    std::vector<std::string> touchedParts, removed;
+    for (Edit& edit : edits)
+        for (size_t p = 0; p < edit.items.size(); ++p)
+            if (edit.reused[p] >= 0) edit.items[p].body = std::move(items_[static_cast<size_t>(edit.reused[p])].body);
+    size_t lowest = items_.size();
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        for (size_t q = edit->first; q < edit->end; ++q) {
+            removed.push_back(items_[q].id);
+            if (items_[q].art < slotOf_.size()) slotOf_[items_[q].art] = -1;
+        }
+        for (const Item& item : edit->items) touched.push_back(item.art);
+        // The item above the stretch lies on another one now.
+        if (edit->end < items_.size()) {
+            const Item& above = items_[edit->end];
+            if (above.part)
+                touchedParts.push_back(above.id);
+            else
+                touched.push_back(above.art);
+        }
+        const auto at = items_.begin() + static_cast<std::ptrdiff_t>(edit->first);
+        items_.erase(at, items_.begin() + static_cast<std::ptrdiff_t>(edit->end));
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(edit->first), std::make_move_iterator(edit->items.begin()),
+                      std::make_move_iterator(edit->items.end()));
+        lowest = edit->first;
+    }
+    // Places above the lowest edit may have moved.
+    slotOf_.resize(std::max<size_t>(slotOf_.size(), document.nextArtId + 1), -1);
+    inPart_.resize(std::max<size_t>(inPart_.size(), document.nextArtId + 1), 0);
+    for (size_t p = lowest; p < items_.size(); ++p) {
+        if (items_[p].part)
+            partSlot_[items_[p].id] = static_cast<int32_t>(p);
+        else if (items_[p].art < slotOf_.size())
+            slotOf_[items_[p].art] = static_cast<int32_t>(p);
+    }
+    // (An id both removed and sent, as a replaced item's, is an item again: the answer sees to it.)
+    shown_ = document;
+    if (touched.empty() && touchedParts.empty() && removed.empty()) return Change::Unseen;
+    Log(false, {0, std::move(touched), std::move(touchedParts), std::move(removed)});
+    return Change::Drawn;
+}
+
+void ShownDocument::Log(bool whole, Logged change) {
+    ++revision_;
+    change.revision = revision_;
+    const size_t changes = change.touched.size() + change.touchedParts.size() + change.removed.size();
+    // A change as large as the drawing is sent whole anyway; the log need not hold it.
+    if (whole || changes > items_.size() / 2 + 1) {
+        log_.clear();
+        loggedIds_ = 0;
+        logBase_ = revision_;
+        return;
+    }
+    loggedIds_ += changes;
+    log_.push_back(std::move(change));
+    while (!log_.empty() && (log_.size() > kLogRevisions || loggedIds_ > kLogIds)) {
+        const Logged& oldest = log_.front();
+        loggedIds_ -= oldest.touched.size() + oldest.touchedParts.size() + oldest.removed.size();
+        logBase_ = oldest.revision;
+        log_.pop_front();
+    }
 }
 
 // ---- the answer ---------------------------------------------------------------------------------

@@ -97,6 +97,12 @@ private:
     struct Walk;
 
     std::string MappingJson(const Document& document) const;
+    // The update for a change of a few top-level objects, made in place; none when the change is
+    // one the whole walk must see.
+    std::optional<Change> Patch(const Document& document, const std::vector<uint8_t>& dirty,
+                                const std::vector<ArtId>& changed);
+    // A new revision with what changed in it; `whole`: the page is sent everything anyway.
+    void Log(bool whole, Logged change);
     const ResolvedPaint* Resolve(const ResolvedPaint* parent, const Paint& paint);
 
     bool started_ = false;
@@ -109,6 +115,7 @@ private:
     std::vector<Item> items_;       // canvas mode: paint order, bottom to top
     std::vector<int32_t> slotOf_;   // by art id: its index in items_, -1 for none
     std::map<std::string, int32_t, std::less<>> partSlot_;  // by part id: its index in items_
+    std::vector<uint8_t> inPart_;   // by art id: 1 for top-level art an svg part shows
     std::deque<Logged> log_;        // revisions after logBase_, oldest first
     size_t loggedIds_ = 0;
     uint64_t logBase_ = 0;          // a page at this revision or later can be sent a delta

@@ -133,6 +133,9 @@ public:
     // The same pass, keeping the text of some elements and art whole instead of the pieces.
     SvgExcerpts Excerpts(const std::vector<int32_t>& startTags, const std::vector<ArtId>& art) {
         wanted_.insert(art.begin(), art.end());
+        // The root declares both prefixes whatever was written, so that an excerpt's text does
+        // not hang on what else the document changed.
+        usedPrefixes_ = {std::string(kLayerPrefix), std::string(kNodeTypesPrefix)};
         PlaceLayers();
         DeleteUnclaimed();
         WriteDictionary();

@@ -50,9 +50,10 @@ struct SvgPieces {
 SvgPieces WriteSvgPieces(const Document& document);
 std::string WriteSvgText(const Document& document);
 
-// Some of what WriteSvgText writes, each whole: the root's start tag, the start tags of the given
-// elements of the file (layers), and the text of the given top-level art, as a save would write
-// them. Art that is not placed is left out. Throws as WriteSvgText does.
+// Some of what WriteSvgText writes, each whole: the root's start tag (declaring the layer and
+// corner-flag prefixes in any case), the start tags of the given elements of the file (layers),
+// and the text of the given top-level art, as a save would write them. Art that is not placed is
+// left out. Throws as WriteSvgText does.
 struct SvgExcerpts {
     std::string rootStartTag;
     std::map<int32_t, std::string> startTags;

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-namespace bench {
+namespace cwbench {
 
 namespace {
 
@@ -369,4 +369,4 @@ int RunAccuracy(const Corpus& corpus, const AccuracyOptions& options) {
     return 0;
 }
 
-}  // namespace bench
+}  // namespace cwbench

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace bench {
+namespace cwbench {
 
 struct AccuracyOptions {
     // "all" or one category.
@@ -19,4 +19,4 @@ struct AccuracyOptions {
 
 int RunAccuracy(const Corpus& corpus, const AccuracyOptions& options);
 
-}  // namespace bench
+}  // namespace cwbench

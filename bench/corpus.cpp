@@ -15,7 +15,7 @@
 #define CW_BENCH_PYTHON_FOUND 0
 #endif
 
-namespace bench {
+namespace cwbench {
 
 namespace {
 
@@ -156,4 +156,4 @@ std::size_t GroupReports(const std::vector<Report>& reports, double threshold, s
     return groups;
 }
 
-}  // namespace bench
+}  // namespace cwbench

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace cwbench {
 
 struct CorpusPair {
     geometry::CubicSegment a;
@@ -50,4 +50,4 @@ std::size_t GroupReports(const std::vector<Report>& reports, double threshold, s
 // Reports closer than this in both parameters count as one crossing.
 inline constexpr double kDistinctThreshold = 0.01;
 
-}  // namespace bench
+}  // namespace cwbench

@@ -18,8 +18,8 @@
 
 namespace {
 
-using bench::Corpus;
-using bench::CorpusPair;
+using cwbench::Corpus;
+using cwbench::CorpusPair;
 
 struct Counts {
     long pairs = 0;
@@ -32,7 +32,7 @@ struct Counts {
 
 Counts CountCategory(const Corpus& corpus, const std::vector<std::size_t>& indices) {
     Counts c;
-    std::vector<bench::Report> reports;
+    std::vector<cwbench::Report> reports;
     std::vector<std::size_t> group;
     reports.reserve(256);
     for (const std::size_t i : indices) {
@@ -45,7 +45,7 @@ Counts CountCategory(const Corpus& corpus, const std::vector<std::size_t>& indic
         c.maxSteps = std::max(c.maxSteps, steps);
         if (steps > geometry::kClipStepBudget) ++c.budgetPairs;
         c.raw += static_cast<long>(reports.size());
-        c.distinct += static_cast<long>(bench::GroupReports(reports, bench::kDistinctThreshold, group));
+        c.distinct += static_cast<long>(cwbench::GroupReports(reports, cwbench::kDistinctThreshold, group));
     }
     return c;
 }
@@ -63,7 +63,7 @@ void PrintCounts(const Corpus& corpus, const std::string& category) {
     std::printf("%-14s %6s %9s %9s %7s %8s %7s %8s %8s\n", "category", "pairs", "steps_avg", "steps_max", "budget",
                 "budget%", "raw", "distinct", "dist/pr");
     for (const std::string& name : Selected(corpus, category)) {
-        const Counts c = CountCategory(corpus, bench::PairsOf(corpus, name));
+        const Counts c = CountCategory(corpus, cwbench::PairsOf(corpus, name));
         if (c.pairs == 0) continue;
         const double n = static_cast<double>(c.pairs);
         std::printf("%-14s %6ld %9.2f %9d %7ld %7.2f%% %7ld %8ld %8.3f\n", name.c_str(), c.pairs,
@@ -76,13 +76,13 @@ void PrintCounts(const Corpus& corpus, const std::string& category) {
 // One iteration is one pass over the category; the counters are taken from an untimed pass.
 // Every intersector gets its own benchmark per category, named "<intersector>/<category>", with
 // pairs per second as `pairs/s`.
-void RegisterCategory(const Corpus& corpus, const std::vector<std::unique_ptr<bench::Intersector>>& intersectors,
+void RegisterCategory(const Corpus& corpus, const std::vector<std::unique_ptr<cwbench::Intersector>>& intersectors,
                       const std::string& name) {
-    std::vector<std::size_t> indices = bench::PairsOf(corpus, name);
+    std::vector<std::size_t> indices = cwbench::PairsOf(corpus, name);
     if (indices.empty()) return;
     const Counts c = CountCategory(corpus, indices);
     for (const auto& intersector : intersectors) {
-        const bench::Intersector* run = intersector.get();
+        const cwbench::Intersector* run = intersector.get();
         const bool kernel = run == intersectors.front().get();
         benchmark::RegisterBenchmark((run->Name() + "/" + name).c_str(), [run, indices, c, kernel](benchmark::State& state) {
             long count = 0;
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     std::string category = "all";
     bool accuracy = false;
     bool countsOnly = false;
-    bench::AccuracyOptions accuracyOptions;
+    cwbench::AccuracyOptions accuracyOptions;
     std::vector<char*> rest{argv[0]};
 
     for (int i = 1; i < argc; ++i) {
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    const Corpus corpus = bench::LoadCorpus(bench::ResolveCorpusPath(corpusPath));
+    const Corpus corpus = cwbench::LoadCorpus(cwbench::ResolveCorpusPath(corpusPath));
     if (category != "all" && std::find(corpus.categories.begin(), corpus.categories.end(), category) ==
                                  corpus.categories.end()) {
         std::fprintf(stderr, "intersection-bench: no category '%s' in %s\n", category.c_str(), corpus.path.c_str());
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     }
     if (accuracy) {
         accuracyOptions.category = category;
-        return bench::RunAccuracy(corpus, accuracyOptions);
+        return cwbench::RunAccuracy(corpus, accuracyOptions);
     }
     if (countsOnly) {
         PrintCounts(corpus, category);
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&benchArgc, rest.data());
     if (benchmark::ReportUnrecognizedArguments(benchArgc, rest.data())) return 1;
     PrintCounts(corpus, category);
-    const std::vector<std::unique_ptr<bench::Intersector>> intersectors = bench::MakeIntersectors(corpus);
+    const std::vector<std::unique_ptr<cwbench::Intersector>> intersectors = cwbench::MakeIntersectors(corpus);
     for (const std::string& name : Selected(corpus, category)) RegisterCategory(corpus, intersectors, name);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,7 +6,7 @@
 #include <2geom/bezier-curve.h>
 #endif
 
-namespace bench {
+namespace cwbench {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::vector<std::unique_ptr<Intersector>> MakeIntersectors(const Corpus& corpus)
     return all;
 }
 
-}  // namespace bench
+}  // namespace cwbench

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace cwbench {
 
 // One intersector, prepared for one corpus (a peer converts the curves to its own types up
 // front, so that timings measure the search alone).
@@ -26,4 +26,4 @@ public:
 // The kernel first, then every peer built in.
 std::vector<std::unique_ptr<Intersector>> MakeIntersectors(const Corpus& corpus);
 
-}  // namespace bench
+}  // namespace cwbench

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace bench {
+namespace cwbench {
 
 namespace {
 
@@ -175,4 +175,4 @@ double ParameterGap(const ReferenceRoot& root, double tA, double tB) {
     return std::max(BoxGap(root.tA0, root.tA1, tA, tA), BoxGap(root.tB0, root.tB1, tB, tB));
 }
 
-}  // namespace bench
+}  // namespace cwbench

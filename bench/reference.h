@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace bench {
+namespace cwbench {
 
 // One root: the box of parameters its leaves cover (a transversal crossing gives a tiny box, a
 // tangential touch a longer one, a curve that is a single point the whole range of its
@@ -48,4 +48,4 @@ std::vector<ReferenceRoot> MergeRoots(std::vector<ReferenceRoot> roots, double t
 // How far (tA, tB) lies from the root's parameter box: the larger of the two parameter gaps.
 double ParameterGap(const ReferenceRoot& root, double tA, double tB);
 
-}  // namespace bench
+}  // namespace cwbench

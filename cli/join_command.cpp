@@ -12,6 +12,7 @@
 #include "io/file_io.h"
 #include "io/user_text.h"
 #include "model/units.h"
+#include "resource_ids.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_writer.h"
 #include "workbench.h"
@@ -42,14 +43,9 @@ constexpr const char* kModuleFileName = "curvewright-plugin.so";
 constexpr std::string_view kStandardOutput = "-";
 
 constexpr const char* kJoinItem = "CurvewrightJoinPaths";
-constexpr const char* kJoinDialog = "JoinPathsDialog";
 constexpr const char* kPrefix = "Curvewright";
-// Items of the dialog.
-constexpr int32_t kWeldItem = 4;
-constexpr int32_t kActiveItem = 7;
-constexpr int32_t kConnectItem = 9;
-constexpr int32_t kLineItem = 10;
-constexpr int32_t kSmoothItem = 11;
+// The dialog and its items.
+namespace ids = resources::JoinPathsDialog;
 // The settings the command reads; the preview is switched off for the batch run.
 constexpr const char* kJoinKeys[] = {"JoinWeldThreshold", "JoinConnectActive", "JoinConnectThreshold",
                                      "JoinConnectSmooth"};
@@ -108,8 +104,9 @@ bool Connecting(const JoinOptions& options, const std::map<std::string, wb::Pref
 std::vector<wb::ArtId> SelectedOpenPaths(const wb::Workbench& workbench) {
     // Read art is all placed, so the selected art of the document is the selection.
     std::vector<wb::ArtId> paths;
-    for (const auto& [id, art] : workbench.document().art) {
-        if ((art.userAttributes & CW_ATTR_SELECTED) != 0 && art.type == CW_ART_PATH && !art.closed &&
+    const wb::Document& document = workbench.document();
+    for (const auto& [id, art] : document.art) {
+        if ((document.art.mark(id).bits & CW_ATTR_SELECTED) != 0 && art.type == CW_ART_PATH && !art.closed &&
             art.segments.size() > 1)
             paths.push_back(id);
     }
@@ -148,11 +145,11 @@ wb::DialogDriver AnswerFor(const JoinOptions& options) {
             return points / wb::pointsPerDisplayUnit(unit);
         };
         using Kind = wb::DialogStep::Kind;
-        if (options.weld) session.apply({Kind::Set, kWeldItem, typed(kWeldItem, *options.weld)});
-        if (options.connect || options.noConnect) session.apply({Kind::Check, kActiveItem, options.connect ? 1.0 : 0.0});
-        if (options.connect) session.apply({Kind::Set, kConnectItem, typed(kConnectItem, *options.connect)});
-        if (options.smooth) session.apply({Kind::Check, kSmoothItem, 1.0});
-        if (options.straight) session.apply({Kind::Check, kLineItem, 1.0});
+        if (options.weld) session.apply({Kind::Set, ids::kWeldThreshold, typed(ids::kWeldThreshold, *options.weld)});
+        if (options.connect || options.noConnect) session.apply({Kind::Check, ids::kConnectActive, options.connect ? 1.0 : 0.0});
+        if (options.connect) session.apply({Kind::Set, ids::kConnectThreshold, typed(ids::kConnectThreshold, *options.connect)});
+        if (options.smooth) session.apply({Kind::Check, ids::kSmoothJoin, 1.0});
+        if (options.straight) session.apply({Kind::Check, ids::kLineSegment, 1.0});
         session.apply({Kind::Press, CW_ITEM_OK, 0.0});
     };
 }

@@ -1,27 +1,27 @@
-# The plug-in module: every source of the host layer, framework, tools, commands, platform layer
-# and the composition root (module/), linked into one loadable module that exports PIMain alone.
-file(GLOB_RECURSE cw_plugin_sources CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_LIST_DIR}/host/*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/framework/*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tools/*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/commands/*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/platform/*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/module/*.cpp)
+# The plug-in module: one library per room (cmake/rooms.cmake says what each may include), linked
+# into one loadable module that exports PIMain alone. The composition root is an object library,
+# so that PIMain is linked in although nothing in the module refers to it.
+foreach(room host platform framework tools commands)
+  cw_add_room(${room} STATIC)
+endforeach()
+cw_add_room(module OBJECT)
+target_link_libraries(cw_framework PRIVATE PkgConfig::AGG)
+foreach(room host platform framework tools commands module)
+  set_target_properties(cw_${room} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    POSITION_INDEPENDENT_CODE ON)
+endforeach()
 
-# The compiled plug-in code, also linked straight into tests that exercise plug-in functions
-# against the workbench's suites.
-add_library(cw_plugin_objects OBJECT ${cw_plugin_sources})
-target_include_directories(cw_plugin_objects PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(cw_plugin_objects PUBLIC cw_abi cw_geometry PkgConfig::AGG)
-set_target_properties(cw_plugin_objects PROPERTIES
-  CXX_VISIBILITY_PRESET hidden
-  VISIBILITY_INLINES_HIDDEN ON
-  POSITION_INDEPENDENT_CODE ON)
+# The plug-in's rooms below the composition root, for tests that run plug-in functions in their
+# own process against the workbench's suites.
+add_library(cw_plugin_rooms INTERFACE)
+target_link_libraries(cw_plugin_rooms INTERFACE cw_tools cw_commands cw_framework cw_host cw_platform)
 
 set(cw_plugin_export_map ${CMAKE_CURRENT_LIST_DIR}/module/exports.map)
 add_library(curvewright-plugin MODULE)
-target_link_libraries(curvewright-plugin PRIVATE cw_plugin_objects)
-# AGG comes as a static archive: keep its symbols out of the module's table as well.
+target_link_libraries(curvewright-plugin PRIVATE cw_module)
+# AGG and the rooms come as static archives: keep their symbols out of the module's table as well.
 target_link_options(curvewright-plugin PRIVATE
   -Wl,--exclude-libs,ALL
   -Wl,--version-script=${cw_plugin_export_map})

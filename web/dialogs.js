@@ -94,8 +94,9 @@ function dialogItem(item) {
 
 document.addEventListener("keydown", (e) => {
   if ($("dialog-backdrop").hidden) return;
-  if (e.key === "Escape") send({ type: "dialog", step: "press", item: 2 });
+  const { ok, cancel } = state.resourceIds.hostItems;
+  if (e.key === "Escape") send({ type: "dialog", step: "press", item: cancel });
   if (e.key === "Enter" && !(document.activeElement && document.activeElement.type === "text"))
-    send({ type: "dialog", step: "press", item: 1 });
+    send({ type: "dialog", step: "press", item: ok });
 });
 

@@ -1,6 +1,8 @@
 // Performance measures the benchmark reads (performance.getEntriesByType("measure")):
 //   cw:document-drawn  the page's start (or an Open) to the first full drawing painted
 //   cw:move-overlay    a pointer move to the overlay with its answer painted
+//   cw:move-answered   a pointer move to its answer taken (the overlay changed, not yet painted)
+//   cw:move-frame      a pointer move to the start of the frame that paints its answer
 //   cw:change-shown    the event that changed the drawing to the change painted
 //   cw:view-frame      a pan or zoom input to its frame painted
 //   cw:redraw-slice    one slice of a full redraw (no slice should block a frame for long)
@@ -10,13 +12,13 @@ const channel = new MessageChannel();
 const afterPaintQueue = [];
 channel.port1.onmessage = () => afterPaintQueue.shift()();
 
-// Calls `then` once the next frame is painted: a message posted from requestAnimationFrame is
-// delivered after that frame's paint.
+// Calls `then(frameStart)` once the next frame is painted: a message posted from
+// requestAnimationFrame is delivered after that frame's paint. `frameStart`: when that frame began.
 let waiting = 0;
 export function afterPaint(then) {
   ++waiting;
-  requestAnimationFrame(() => {
-    afterPaintQueue.push(() => { --waiting; then(); });
+  requestAnimationFrame((frameStart) => {
+    afterPaintQueue.push(() => { --waiting; then(frameStart); });
     channel.port2.postMessage(0);
   });
 }

@@ -63,8 +63,8 @@ export function drawOverlay(frame, made) {
   frame = shownFrame;
   if (!frame) return;
   const { width, height } = canvasSize();
-  overlay.setAttribute("width", width);
-  overlay.setAttribute("height", height);
+  if (overlay.getAttribute("width") !== String(width)) overlay.setAttribute("width", width);
+  if (overlay.getAttribute("height") !== String(height)) overlay.setAttribute("height", height);
   const shapes = [];
   const selection = svgElement("g", { id: "selection-marks" });
   if (moveTransform()) selection.setAttribute("transform", moveTransform());

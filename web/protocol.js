@@ -14,7 +14,7 @@ export const held = { revision: null, selection: null, static: null, layers: nul
 // Set by the page: what to do with a frame, a document answer, a failure, the busy state.
 export const hooks = {
   frame: (frame, sent) => {},
-  document: (answer) => true,
+  document: async (answer, pieces) => true,
   failed: (message) => {},
   busy: (text) => {},
 };
@@ -139,25 +139,68 @@ function wantRevision(revision) {
   syncDocument();
 }
 
-// Reads a response's body as JSON, telling the page how much came when it is large.
-async function readJson(response) {
-  const total = Number(response.headers.get("Content-Length")) || 0;
-  const reader = response.body.getReader();
-  const chunks = [];
-  let got = 0;
+// The copy is fetched and parsed by a worker (document_worker.js), which hands its items over in
+// pieces: the page takes each in a task of its own and goes on answering input meanwhile.
+const reader = new Worker("/document_worker.js", { type: "module" });
+let requests = 0;
+let taking = null;       // a copy being taken: {taken, count} items
+// The worker itself failed (not loaded, or thrown out of): no answer will come from it.
+let readerFailure = null, failRequest = null;
+reader.onerror = (event) => {
+  readerFailure = new Error(`the page's reader of the drawing failed${event.message ? ": " + event.message : ""}`);
+  if (failRequest) failRequest(readerFailure);
+};
+
+export function documentTaking() { return taking && { ...taking }; }
+
+// The answer to GET `url` once its head has come: {answer, pieces}, `pieces` the rest of its items
+// as an async iterable of arrays, with their `count` (all items, the head's included) and `bounds`.
+// The status line follows a long read: the bytes received, the parse, the items taken.
+function readDocument(url) {
   const started = performance.now();
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    chunks.push(value);
-    got += value.length;
-    if (performance.now() - started > BUSY_AFTER_MS)
-      hooks.busy(`receiving the drawing: ${(got / 1e6).toFixed(1)}${total ? ` of ${(total / 1e6).toFixed(1)}` : ""} MB`);
-  }
-  const bytes = new Uint8Array(got);
-  let at = 0;
-  for (const chunk of chunks) { bytes.set(chunk, at); at += chunk.length; }
-  return JSON.parse(new TextDecoder().decode(bytes));
+  const tell = (text) => { if (performance.now() - started > BUSY_AFTER_MS) hooks.busy(text); };
+  return new Promise((resolve, reject) => {
+    const id = ++requests;
+    const queue = [];
+    let ended = false, failure = null, wake = null;
+    const pieces = {
+      async* [Symbol.asyncIterator]() {
+        for (;;) {
+          if (queue.length) {
+            const items = queue.shift();
+            reader.postMessage({ id, more: true });
+            taking.taken += items.length;
+            tell(`taking the drawing: ${taking.taken} of ${taking.count} paths`);
+            yield items;
+          } else if (failure) throw failure;
+          else if (ended) return;
+          else await new Promise((woken) => { wake = woken; });
+        }
+      },
+    };
+    // The pieces' reader, when it waits for the next message.
+    const rouse = () => { if (wake) { const woken = wake; wake = null; woken(); } };
+    const fail = (error) => { failure = error; reject(error); rouse(); };
+    if (readerFailure) { fail(readerFailure); return; }
+    failRequest = fail;
+    reader.onmessage = ({ data }) => {
+      // What a request given up on still had on its way.
+      if (data.id !== id) return;
+      if (data.kind === "progress") {
+        const mb = (bytes) => (bytes / 1e6).toFixed(1);
+        tell(`receiving the drawing: ${mb(data.got)}${data.total ? ` of ${mb(data.total)}` : ""} MB`);
+      } else if (data.kind === "parsing") tell("reading the drawing…");
+      else if (data.kind === "head") {
+        taking = { taken: (data.answer.items || []).length, count: data.count };
+        Object.assign(pieces, { count: data.count, bounds: data.bounds });
+        resolve({ answer: data.answer, pieces });
+      } else if (data.kind === "items") queue.push(data.items);
+      else if (data.kind === "end") ended = true;
+      else if (data.kind === "failed") fail(new Error(data.message));
+      rouse();
+    };
+    reader.postMessage({ id, url });
+  });
 }
 
 async function syncDocument() {
@@ -165,18 +208,18 @@ async function syncDocument() {
   fetching = true;
   const since = held.revision;
   try {
-    const response = await fetch(since === null ? "/api/document" : `/api/document?since=${encodeURIComponent(since)}`);
-    const answer = await readJson(response);
-    if (!response.ok || !("revision" in answer)) throw new Error(answer.error || `status ${response.status}`);
+    const { answer, pieces } = await readDocument(since === null ? "/api/document"
+                                                                 : `/api/document?since=${encodeURIComponent(since)}`);
     // A delta the copy cannot take (an item placed after one the page does not hold) asks for
     // a full copy next.
-    held.revision = hooks.document(answer) ? answer.revision : null;
+    held.revision = (await hooks.document(answer, pieces)) ? answer.revision : null;
     failedAt = null;
   } catch (error) {
     failedAt = target;
     hooks.failed("the drawing could not be fetched: " + error.message, true);
   } finally {
     fetching = false;
+    taking = null;
     hooks.busy(null);
     syncDocument();
   }

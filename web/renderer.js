@@ -8,6 +8,7 @@
 // the gesture settles, in slices short enough that no frame waits long for one.
 import { $, state, canvasSize, toView } from "./state.js";
 import { afterPaint, measureSince, paintsIdle } from "./marks.js";
+import { boundsOf } from "./bounds.js";
 
 // A full redraw yields to the browser after this long, so input and frames go on meanwhile.
 const SLICE_MS = 8;
@@ -27,15 +28,11 @@ const layer = $("document-layer"), sheet = $("page-sheet");
 // ---- the grid ------------------------------------------------------------------------------
 
 class Grid {
-  constructor(items) {
-    let l = Infinity, b = Infinity, r = -Infinity, t = -Infinity;
-    items = items.filter((it) => !it.svg);
-    for (const it of items) {
-      l = Math.min(l, it.bbox[0]); b = Math.min(b, it.bbox[1]);
-      r = Math.max(r, it.bbox[2]); t = Math.max(t, it.bbox[3]);
-    }
-    if (!(l <= r)) { l = 0; b = 0; r = 1; t = 1; }
-    const side = Math.max(1, Math.min(GRID_SIDE_MAX, Math.ceil(Math.sqrt(items.length / ITEMS_PER_CELL))));
+  // `count` and `bounds` ([left, bottom, right, top]) of the items it will hold, when they are
+  // inserted later rather than given (svg parts have no box and stay out of it).
+  constructor(items, { count = items.length, bounds = boundsOf(items) } = {}) {
+    const [l, b, r, t] = bounds || [0, 0, 1, 1];
+    const side = Math.max(1, Math.min(GRID_SIDE_MAX, Math.ceil(Math.sqrt(count / ITEMS_PER_CELL))));
     Object.assign(this, { l, b, side, cw: Math.max((r - l) / side, 1e-6), ch: Math.max((t - b) / side, 1e-6) });
     this.cells = Array.from({ length: side * side }, () => []);
     this.large = [];
@@ -193,21 +190,28 @@ function drawn(revision) {
   tellDrawn();
 }
 
-// Takes an answer of GET /api/document; false when a delta does not fit the copy held.
-export function applyDocument(answer) {
-  // A drawing opened anew may number its revisions from lower down: what waited for a later one
-  // of the old drawing is shown with this one.
-  for (const w of drawnWaiters) if (w[0] > answer.revision) w[0] = answer.revision;
+// Takes an answer of GET /api/document; false when a delta does not fit the copy held. `pieces`
+// (protocol.js) are the rest of its items, still coming: a full copy is built aside from them, a
+// piece per task, and replaces the one shown once whole.
+export async function applyDocument(answer, pieces = null) {
   if (answer.full) {
     const mapping = fileMapping(answer.mapping);
+    const copy = answer.mode === "svg" ? null : await copyOf(answer.items || [], pieces);
+    lowerWaitersTo(answer.revision);
     doc.mode = answer.mode;
     doc.mapping = mapping;
     if (answer.mode === "svg") return showSvg(answer);
-    takeItems(answer.items || []);
+    takeCopy(copy);
     doc.revision = answer.revision;
     redrawSoon(true);
     return true;
   }
+  if (pieces && pieces.count > (answer.items || []).length) {
+    const items = [...(answer.items || [])];
+    for await (const piece of pieces) items.push(...piece);
+    answer = { ...answer, items };
+  }
+  lowerWaitersTo(answer.revision);
   if (doc.mode !== "canvas" || answer.mode && answer.mode !== "canvas") return false;
   const damage = [];
   const added = answer.items || [], removed = answer.removed || [];
@@ -279,18 +283,32 @@ function thread() {
   return true;
 }
 
-function takeItems(items) {
-  doc.items = new Map();
-  doc.above = new Map();
-  items.forEach((it, z) => {
-    it.z = z;
-    doc.items.set(it.id, it);
-    doc.above.set(it.after ?? null, it);
-  });
-  doc.order = items;
-  doc.grid = new Grid(items);
-  doc.svgRoot = null;
-  doc.svgText = null;
+// A drawing opened anew may number its revisions from lower down: what waited for a later one
+// of the old drawing is shown with this one.
+function lowerWaitersTo(revision) {
+  for (const w of drawnWaiters) if (w[0] > revision) w[0] = revision;
+}
+
+// The records of a full copy: `items` and then each of `pieces`, taken as they come.
+async function copyOf(items, pieces) {
+  const copy = { items: new Map(), above: new Map(), order: [],
+                 grid: new Grid([], pieces || { count: items.length, bounds: boundsOf(items) }) };
+  const take = (list) => {
+    for (const it of list) {
+      it.z = copy.order.length;
+      copy.order.push(it);
+      copy.items.set(it.id, it);
+      copy.above.set(it.after ?? null, it);
+      copy.grid.insert(it);
+    }
+  };
+  take(items);
+  if (pieces) for await (const piece of pieces) take(piece);
+  return copy;
+}
+
+function takeCopy({ items, above, order, grid }) {
+  Object.assign(doc, { items, above, order, grid, svgRoot: null, svgText: null });
   if (!bands.length || !bands[0].front.isConnected) {
     bands = [];
     doc.parts = [];

@@ -12,10 +12,10 @@ export const state = {
   frame: null,                   // the last frame, with what later frames left out filled in
   view: { left: 0, top: 1000, zoom: 1 },
   resources: { dialogs: {} },
+  resourceIds: { hostItems: {}, cursors: {} },  // the module's numbers by name (/api/resource-ids)
   tool: SELECTION_TOOL,          // the tool the page shows as chosen
   shownInSet: {},                // tool set leader -> the tool the set shows
   mods: 0,
-  pointer: null,                 // last pointer position, artwork points
   buttonDown: false,
   marquee: null,                 // selection tools: {start, end} in canvas pixels
   moveOffset: null,              // the selection dragged this far (canvas pixels), not yet sent
@@ -23,6 +23,13 @@ export const state = {
   spaceHeld: false,
   warningsShown: null,           // the reader's warnings last put on the message line, as JSON
 };
+
+// Sets an element's properties (text, title, ...) that differ from the values given: writing the
+// same text still replaces its node, and every frame would lay out the menus and the status line
+// again.
+export function update(element, properties) {
+  for (const [key, value] of Object.entries(properties)) if (element[key] !== value) element[key] = value;
+}
 
 // The canvas element's size in CSS pixels, read once per layout change: reading it on every
 // pointer event would force a layout each time.

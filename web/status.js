@@ -1,19 +1,20 @@
 // The guide on the status line and in the tooltips: what the current tool expects now (the cursor
 // it shows says where it is in its clicks), what the keys held change, and a point being typed.
-import { $, state, SELECTION_TOOL } from "./state.js";
+import { $, state, update, SELECTION_TOOL } from "./state.js";
 import { typed } from "./coordinates.js";
 
 export const SELECTION_LETTER = "V";
-// The module's cursor for "this press would do nothing here".
-const CURSOR_CANNOT_EDIT = 16500;
 const SELECTION_GUIDE = "click art to select it; shift-click adds or removes; drag a marquee around paths";
 
 // Whether the module has answered a pointer event since the tool was chosen: until then the
 // cursor in the frame may be the one it showed before (another tool's, another drawing's), and the
 // guide shows the tool's whole clicks.
 let pointerSeen = false;
+const POINTER_EVENTS = new Set(["move", "drag", "down", "up"]);
 export function toolChosen() { pointerSeen = false; }
-export function pointerAnswered() { pointerSeen = true; }
+export function notePointerAnswered(frame, sent) {
+  if (!frame.error && POINTER_EVENTS.has(sent.event.type)) pointerSeen = true;
+}
 
 export function toolOf(title) {
   return ((state.frame && state.frame.tools) || []).find((t) => t.title === title) || null;
@@ -48,12 +49,10 @@ export function refusalText() {
   const tool = toolOf(state.tool);
   if (!pointerSeen || !tool || !tool.guide || !state.frame) return null;
   const cannot = tool.guide.steps[String(state.frame.cursor)];
-  return state.frame.cursor === CURSOR_CANNOT_EDIT && cannot ? cannot : null;
+  return state.frame.cursor === state.resourceIds.cursors.CannotEdit && cannot ? cannot : null;
 }
 
 export function showGuide() {
-  $("guide").textContent = guideText();
-  const entry = $("typed-point");
-  entry.textContent = typed.text ? `point: ${typed.text}` : "";
-  entry.hidden = !typed.text;
+  update($("guide"), { textContent: guideText() });
+  update($("typed-point"), { textContent: typed.text ? `point: ${typed.text}` : "", hidden: !typed.text });
 }

@@ -1,6 +1,8 @@
-// The chrome around the drawing: the message line, the file name, the toolbox and the menus.
-import { $, state, canvas, SELECTION_TOOL, DIRECT_TOOL } from "./state.js";
+// The chrome around the drawing: the message line, the file name, the toolbox and the menus,
+// and what of each frame shows there.
+import { $, state, canvas, update, SELECTION_TOOL, DIRECT_TOOL } from "./state.js";
 import { send } from "./protocol.js";
+import { documentRevision } from "./renderer.js";
 import { tooltipOf, selectionTooltip, showGuide, toolChosen } from "./status.js";
 
 // `action`, when given, is a button after the text: { label, run }.
@@ -16,23 +18,85 @@ export function say(text, isError = false, action = null) {
   }
 }
 
-// Which file Save writes, if any: the served file, never one the user did not name for this drawing.
-export function showFile(frame) {
-  const save = $("menu-save"), name = $("file-name");
-  save.disabled = !frame.canSave;
-  save.textContent = frame.canSave ? `Save to ${frame.fileName}` : "Save";
-  save.title = frame.canSave ? `writes ${frame.savePath}` : "this drawing is not from the served file: Save As (download) keeps it";
-  name.textContent = frame.canSave ? frame.fileName : `${frame.fileName} (not on the server: Save As keeps it)`;
-  name.title = frame.canSave ? frame.savePath : "";
+// What the host is busy with (null: nothing), beside the message line.
+export function showBusy(text) {
+  $("busy").textContent = text || "";
+  canvas.classList.toggle("busy", !!text);
 }
 
-export function showCursor(frame) {
-  const cursor = state.tool === SELECTION_TOOL || state.tool === DIRECT_TOOL || !frame.cursor ? "default"
-                                                                  : `url("/cursors/${frame.cursor}.svg") 16 16, crosshair`;
+// Events that do something when they succeed: a message left by an earlier one is then stale,
+// for these even when the drawing did not change.
+const ACTIONS = new Set(["down", "up", "menu", "dialog", "undo", "redo", "select", "tool", "selectionTool", "open", "save"]);
+const STALE_EVEN_UNCHANGED = new Set(["undo", "redo", "select", "tool", "selectionTool", "open", "save"]);
+
+export function clearStaleMessage(frame, sent) {
+  const type = sent.event.type;
+  if (!frame.error && ACTIONS.has(type) && (frame.revision !== documentRevision() || STALE_EVEN_UNCHANGED.has(type)))
+    say("");
+}
+
+// The frame's `warnings`: what the reader made good in the drawing, said once per drawing.
+export function showWarnings(warnings) {
+  const text = JSON.stringify(warnings);
+  if (text === state.warningsShown) return;
+  state.warningsShown = text;
+  if (warnings.length) say("warning: " + warnings.join("; "), true);
+}
+
+// The frame's `refusals`: edits the host refused, as it tells the user.
+export function showRefusals(refusals) { say(refusals.join("; "), true); }
+
+// The frame's `openedUrls`.
+export function openUrls(urls) {
+  for (const url of urls || []) {
+    say("the module opens " + url);
+    window.open(url, "_blank", "noopener");
+  }
+}
+
+// Which file Save writes, if any: the served file, never one the user did not name for this drawing.
+export function showFile(fileName, frame) {
+  const save = $("menu-save"), name = $("file-name");
+  update(save, {
+    disabled: !frame.canSave,
+    textContent: frame.canSave ? `Save to ${frame.fileName}` : "Save",
+    title: frame.canSave ? `writes ${frame.savePath}` : "this drawing is not from the served file: Save As (download) keeps it",
+  });
+  update(name, {
+    textContent: frame.canSave ? frame.fileName : `${frame.fileName} (not on the server: Save As keeps it)`,
+    title: frame.canSave ? frame.savePath : "",
+  });
+}
+
+export function showCursor(number) {
+  const cursor = state.tool === SELECTION_TOOL || state.tool === DIRECT_TOOL || !number ? "default"
+                                                                  : `url("/cursors/${number}.svg") 16 16, crosshair`;
   if (canvas.dataset.cursor !== cursor) canvas.style.cursor = canvas.dataset.cursor = cursor;
 }
 
+// The Edit menu's Undo and Redo name the step they would take.
+export function showUndo(step) { showStep($("menu-undo"), "Undo", step); }
+export function showRedo(step) { showStep($("menu-redo"), "Redo", step); }
+function showStep(button, plain, step) {
+  update(button, { textContent: step || plain, disabled: !step });
+}
+
 // ---- the toolbox ---------------------------------------------------------------------------
+
+// The module's tools and menu items, built again only when its `staticRevision` moves.
+let staticShown = null;
+export function showToolsAndMenus(revision, frame) {
+  if (revision === staticShown && staticShown !== null) return;
+  staticShown = revision;
+  if (frame.tools.length || frame.menuItems.length) { buildToolbox(frame.tools); buildMenus(frame.menuItems); }
+}
+
+// The frame's `tool`: the host's current tool, marked in the toolbox (none: the guide still follows
+// the cursor).
+export function showTool(title) {
+  if (title) markTool(title);
+  else showGuide();
+}
 
 export function buildToolbox(tools) {
   const box = $("toolbox");
@@ -130,7 +194,7 @@ export function markTool(title) {
   state.tool = title;
   for (const button of document.querySelectorAll("#toolbox > .tool-set > .tool-button"))
     button.classList.toggle("active", button.dataset.tool === title);
-  $("current-tool").textContent = title;
+  update($("current-tool"), { textContent: title });
   showGuide();
 }
 

@@ -74,7 +74,7 @@ void HostState::resetRegistries()
     actions.clear();
     icons.clear();
     currentTool = -1;
-    drawing.clear();
+    records.drawing.clear();
     constraints.clear();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cw_base.h"
+#include "resource_ids.h"
 
 #include <cstdint>
 #include <string>
@@ -100,42 +101,42 @@ inline constexpr KeyGuide kKeyGuides[] = {
 };
 
 // The module's cursor resources, as its tools set them.
-inline constexpr int32_t kCursorNothingUnder = 16001, kCursorOnPath = 16002, kCursorRadius = 16003,
-                         kCursorFirst = 16011, kCursorSecond = 16012, kCursorThird = 16013, kCursorPie = 16014,
-                         kCursorCannotEdit = 16500;
+using resources::kCursorTool, resources::kCursorOnPath, resources::kCursorRadius, resources::kCursorFirstPoint,
+    resources::kCursorSecondPoint, resources::kCursorThirdPoint, resources::kCursorThirdPointPie,
+    resources::kCursorCannotEdit;
 
 inline constexpr StepGuide kStepGuides[] = {
     {"", kCursorRadius, "drag to give the radius; release to make it"},
     {"", kCursorCannotEdit, "nothing can be drawn here: the current layer is locked or hidden"},
-    {"CWR Circle by 2 or 3 points", kCursorFirst, "click (or press and drag) the first end of the diameter"},
-    {"CWR Circle by 2 or 3 points", kCursorSecond,
+    {"CWR Circle by 2 or 3 points", kCursorFirstPoint, "click (or press and drag) the first end of the diameter"},
+    {"CWR Circle by 2 or 3 points", kCursorSecondPoint,
      "click the other end of the diameter, or press there and drag through a third point"},
-    {"CWR Circle by 2 or 3 points", kCursorThird, "release at the third point the circle passes through"},
-    {"CWR Arc center-start-end", kCursorFirst, "click the centre"},
-    {"CWR Arc center-start-end", kCursorSecond, "click the start (it sets the radius)"},
-    {"CWR Arc center-start-end", kCursorThird, "click a point in the direction of the end"},
-    {"CWR Arc center-start-end", kCursorPie, "click a point in the direction of the end: a closed pie"},
-    {"CWR Arc by three points", kCursorFirst, "click the start"},
-    {"CWR Arc by three points", kCursorSecond, "click the end"},
-    {"CWR Arc by three points", kCursorThird, "click a point the arc passes through"},
-    {"CWR Arc by three points", kCursorPie, "click a point the arc passes through: a closed pie"},
-    {"CWR Arc start-end-direction", kCursorFirst, "click the start"},
-    {"CWR Arc start-end-direction", kCursorSecond, "click the end"},
-    {"CWR Arc start-end-direction", kCursorThird, "click a point giving the arc's direction at the start"},
-    {"CWR Arc start-end-direction", kCursorPie, "click a point giving the direction at the start: a closed pie"},
-    {"CWR Tangent Circle", kCursorNothingUnder, "move over a path: the first, then the second the circle touches"},
+    {"CWR Circle by 2 or 3 points", kCursorThirdPoint, "release at the third point the circle passes through"},
+    {"CWR Arc center-start-end", kCursorFirstPoint, "click the centre"},
+    {"CWR Arc center-start-end", kCursorSecondPoint, "click the start (it sets the radius)"},
+    {"CWR Arc center-start-end", kCursorThirdPoint, "click a point in the direction of the end"},
+    {"CWR Arc center-start-end", kCursorThirdPointPie, "click a point in the direction of the end: a closed pie"},
+    {"CWR Arc by three points", kCursorFirstPoint, "click the start"},
+    {"CWR Arc by three points", kCursorSecondPoint, "click the end"},
+    {"CWR Arc by three points", kCursorThirdPoint, "click a point the arc passes through"},
+    {"CWR Arc by three points", kCursorThirdPointPie, "click a point the arc passes through: a closed pie"},
+    {"CWR Arc start-end-direction", kCursorFirstPoint, "click the start"},
+    {"CWR Arc start-end-direction", kCursorSecondPoint, "click the end"},
+    {"CWR Arc start-end-direction", kCursorThirdPoint, "click a point giving the arc's direction at the start"},
+    {"CWR Arc start-end-direction", kCursorThirdPointPie, "click a point giving the direction at the start: a closed pie"},
+    {"CWR Tangent Circle", kCursorTool, "move over a path: the first, then the second the circle touches"},
     {"CWR Tangent Circle", kCursorOnPath, "click this path, or press on the second path and drag the radius"},
-    {"CWR Fillet", kCursorNothingUnder, "click a first path, then a second: their meeting is rounded"},
+    {"CWR Fillet", kCursorTool, "click a first path, then a second: their meeting is rounded"},
     {"CWR Fillet", kCursorOnPath, "click this path, then the second (or press on it and drag the radius)"},
-    {"CWR Curvature circle", kCursorNothingUnder, "move along a path to see its circle of curvature"},
+    {"CWR Curvature circle", kCursorTool, "move along a path to see its circle of curvature"},
     {"CWR Curvature circle", kCursorOnPath, "click to add this circle of curvature"},
-    {"CWR Extend curve with line", kCursorNothingUnder, "move near an end of an open path"},
-    {"CWR Extend curve with arc", kCursorNothingUnder, "move near an end of an open path"},
-    {"CWR Extend curve smoothly", kCursorNothingUnder, "move near an end of an open path"},
+    {"CWR Extend curve with line", kCursorTool, "move near an end of an open path"},
+    {"CWR Extend curve with arc", kCursorTool, "move near an end of an open path"},
+    {"CWR Extend curve smoothly", kCursorTool, "move near an end of an open path"},
     {"CWR Extend curve with line", kCursorOnPath, "click near the end to pick it, then click where it should reach"},
     {"CWR Extend curve with arc", kCursorOnPath, "click near the end to pick it, then click where it should reach"},
     {"CWR Extend curve smoothly", kCursorOnPath, "click near the end to pick it, then click where it should reach"},
-    {"CWR Connect", kCursorNothingUnder, "move to a path end: click it, then another end"},
+    {"CWR Connect", kCursorTool, "move to a path end: click it, then another end"},
     {"CWR Connect", kCursorOnPath, "click this end (or press on the second end and drag)"},
     {"CWR Trim", kCursorCannotEdit, "Trim needs cutters: select the cutting paths first, with the Selection tool"},
     {"CWR Trim", kCursorOnPath, "click: the highlighted stretch is removed"},

@@ -1,9 +1,8 @@
 // The workbench's C++ API: the messages it sends on the user's behalf and the read-back of what
 // the module did. The host's state lives in suites/host_state.h; the module loader in
-// module_loader.cpp.
+// module_loader.cpp; the selection and the host's own edits in workbench_edits.cpp.
 #include "workbench.h"
 
-#include "io/user_text.h"
 #include "suites/host_state.h"
 #include "svg/svg_numbers.h"
 
@@ -11,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 namespace wb {
 
@@ -31,11 +29,11 @@ Workbench::~Workbench()
     }
 }
 
-const Document& Workbench::document() const { return impl_->doc; }
+const Document& Workbench::document() const { return impl_->document.doc; }
 Document& Workbench::mutableDocument()
 {
-    impl_->documentReplaced();
-    return impl_->doc;
+    impl_->document.documentReplaced();
+    return impl_->document.doc;
 }
 
 void Workbench::setDocument(Document document)
@@ -45,15 +43,15 @@ void Workbench::setDocument(Document document)
     const int tool = impl_->currentTool;
     std::exception_ptr failure;
     impl_->cancelGesture(failure);
-    impl_->undoStack.clear();
-    impl_->redoStack.clear();
+    impl_->document.undoStack.clear();
+    impl_->document.redoStack.clear();
     const auto replace = [&] {
-        impl_->doc = std::move(document);
-        ++impl_->docGeneration;
-        impl_->documentReplaced();
-        impl_->view = View{impl_->doc.page, 1.0f,
-                           static_cast<int32_t>(std::lround(impl_->doc.page.right - impl_->doc.page.left)),
-                           static_cast<int32_t>(std::lround(impl_->doc.page.top - impl_->doc.page.bottom))};
+        impl_->document.doc = std::move(document);
+        ++impl_->document.generation;
+        impl_->document.documentReplaced();
+        impl_->view = View{impl_->document.doc.page, 1.0f,
+                           static_cast<int32_t>(std::lround(impl_->document.doc.page.right - impl_->document.doc.page.left)),
+                           static_cast<int32_t>(std::lround(impl_->document.doc.page.top - impl_->document.doc.page.bottom))};
     };
     if (impl_->piMain == nullptr) {
         replace();
@@ -174,7 +172,7 @@ CWResult Workbench::mouseDown(float x, float y, uint16_t modifiers)
 
 CWResult Workbench::mouseDrag(float x, float y, uint16_t modifiers)
 {
-    const bool inGesture = impl_->transaction.open && impl_->transaction.gesture;
+    const bool inGesture = impl_->document.transaction.open && impl_->document.transaction.gesture;
     return impl_->toolMessage(CW_SEL_MOUSE_DRAG, x, y, modifiers, kEventDrag, !inGesture);
 }
 
@@ -307,7 +305,7 @@ CWRealPoint Workbench::viewToArtwork(CWViewPoint p) const
                        static_cast<float>(v.bounds.top - p.y / static_cast<double>(v.zoom))};
 }
 
-void Workbench::setRulerUnits(int16_t rulerUnits) { impl_->doc.rulerUnits = rulerUnits; }
+void Workbench::setRulerUnits(int16_t rulerUnits) { impl_->document.doc.rulerUnits = rulerUnits; }
 void Workbench::setSnapping(bool on) { impl_->snapping = on; }
 
 // ---- preferences --------------------------------------------------------------------------------
@@ -338,30 +336,29 @@ const std::filesystem::path& Workbench::preferencesPath() const
 
 void Workbench::queueDialog(std::string name, std::vector<DialogStep> steps)
 {
-    impl_->dialogQueue.emplace_back(std::move(name), std::move(steps));
+    impl_->dialogs.queue.emplace_back(std::move(name), std::move(steps));
 }
 
-size_t Workbench::queuedDialogs() const { return impl_->dialogQueue.size(); }
-void Workbench::dropQueuedDialogs() { impl_->dialogQueue.clear(); }
-void Workbench::setDialogDriver(DialogDriver driver) { impl_->dialogDriver = std::move(driver); }
-const std::vector<DialogRecord>& Workbench::dialogsShown() const { return impl_->dialogsShown; }
+size_t Workbench::queuedDialogs() const { return impl_->dialogs.queue.size(); }
+void Workbench::dropQueuedDialogs() { impl_->dialogs.queue.clear(); }
+void Workbench::setDialogDriver(DialogDriver driver) { impl_->dialogs.driver = std::move(driver); }
+const std::vector<DialogRecord>& Workbench::dialogsShown() const { return impl_->dialogs.shown; }
 
 // ---- action recorder ----------------------------------------------------------------------------
 
-void Workbench::setRecording(bool on) { impl_->recording = on; }
-bool Workbench::recording() const { return impl_->recording; }
-const std::vector<RecordedEvent>& Workbench::recordedEvents() const { return impl_->recorded; }
+void Workbench::setRecording(bool on) { impl_->recorder.recording = on; }
+bool Workbench::recording() const { return impl_->recorder.recording; }
+const std::vector<RecordedEvent>& Workbench::recordedEvents() const { return impl_->recorder.recorded; }
 
 CWResult Workbench::playAction(size_t n, bool withDialog)
 {
-    if (n < 1 || n > impl_->recorded.size())
+    if (n < 1 || n > impl_->recorder.recorded.size())
         throw Error("no recorded event " + std::to_string(n) + " (" +
-                    std::to_string(impl_->recorded.size()) + " recorded)");
+                    std::to_string(impl_->recorder.recorded.size()) + " recorded)");
     impl_->endGesture();
-    const RecordedEvent event = impl_->recorded[n - 1];
-    const uintptr_t values = impl_->newHandle();
-    impl_->paramValues[values] = event.values;
-    impl_->hostOwnedValues.insert(values);
+    const RecordedEvent event = impl_->recorder.recorded[n - 1];
+    const uintptr_t values = impl_->objects.paramValues.add(event.values);
+    impl_->objects.hostOwnedValues.insert(values);
     CWActionMessage message{};
     message.d = impl_->hostMessage(nullptr);
     message.eventName = event.name.c_str();
@@ -371,39 +368,39 @@ CWResult Workbench::playAction(size_t n, bool withDialog)
     try {
         result = impl_->userMessage(CW_CALLER_ACTION, CW_SEL_DO_ACTION, &message, event.name);
     } catch (...) {
-        impl_->paramValues.erase(values);
-        impl_->hostOwnedValues.erase(values);
+        impl_->objects.paramValues.remove(values);
+        impl_->objects.hostOwnedValues.erase(values);
         throw;
     }
-    impl_->paramValues.erase(values);
-    impl_->hostOwnedValues.erase(values);
+    impl_->objects.paramValues.remove(values);
+    impl_->objects.hostOwnedValues.erase(values);
     return result;
 }
 
 // ---- read-back ----------------------------------------------------------------------------------
 
-int32_t Workbench::cursor() const { return impl_->cursor; }
-const std::vector<std::string>& Workbench::openedUrls() const { return impl_->urls; }
-const std::vector<AnnotationDrawing>& Workbench::annotations() const { return impl_->drawing; }
+int32_t Workbench::cursor() const { return impl_->records.cursor; }
+const std::vector<std::string>& Workbench::openedUrls() const { return impl_->records.urls; }
+const std::vector<AnnotationDrawing>& Workbench::annotations() const { return impl_->records.drawing; }
 
 const std::vector<Primitive>* Workbench::annotationsOf(std::string_view annotator) const
 {
-    for (const AnnotationDrawing& drawing : impl_->drawing)
+    for (const AnnotationDrawing& drawing : impl_->records.drawing)
         if (drawing.annotator == annotator)
             return &drawing.primitives;
     return nullptr;
 }
 
-const std::vector<CWViewRect>& Workbench::invalidated() const { return impl_->invalidated; }
-const std::vector<TraceRecord>& Workbench::trace() const { return impl_->trace; }
-void Workbench::clearTrace() { impl_->trace.clear(); }
+const std::vector<CWViewRect>& Workbench::invalidated() const { return impl_->records.invalidated; }
+const std::vector<TraceRecord>& Workbench::trace() const { return impl_->records.trace; }
+void Workbench::clearTrace() { impl_->records.trace.clear(); }
 void Workbench::setTraceSink(std::function<void(const TraceRecord&)> sink)
 {
-    impl_->traceSink = std::move(sink);
+    impl_->records.traceSink = std::move(sink);
 }
-int Workbench::redrawCount() const { return impl_->redraws; }
-const std::vector<std::string>& Workbench::diagnostics() const { return impl_->diagnostics; }
-std::vector<std::string> Workbench::takeRefusals() { return std::exchange(impl_->refusals, {}); }
+int Workbench::redrawCount() const { return impl_->records.redraws; }
+const std::vector<std::string>& Workbench::diagnostics() const { return impl_->records.diagnostics; }
+std::vector<std::string> Workbench::takeRefusals() { return std::exchange(impl_->records.refusals, {}); }
 
 // ---- failure injection and counters -------------------------------------------------------------
 
@@ -411,18 +408,18 @@ void Workbench::failOperation(FailureRule rule)
 {
     if (rule.nth < 1)
         throw Error("a failure rule counts calls from 1");
-    impl_->failures.push_back(FailureState{std::move(rule), 0});
+    impl_->injection.failures.push_back(FailureState{std::move(rule), 0});
 }
 
 void Workbench::clearFailures()
 {
-    impl_->failures.clear();
-    impl_->refusedSuites.clear();
+    impl_->injection.failures.clear();
+    impl_->injection.refusedSuites.clear();
 }
 
 void Workbench::refuseSuite(std::string name, int32_t version)
 {
-    impl_->refusedSuites.emplace_back(std::move(name), version);
+    impl_->injection.refusedSuites.emplace_back(std::move(name), version);
 }
 
 void Workbench::failAllocation(int nth, bool once)
@@ -433,32 +430,32 @@ void Workbench::failAllocation(int nth, bool once)
 void Workbench::setOperationHook(std::string operation, std::function<void()> hook)
 {
     if (hook)
-        impl_->hooks[std::move(operation)] = std::move(hook);
+        impl_->injection.hooks[std::move(operation)] = std::move(hook);
     else
-        impl_->hooks.erase(operation);
+        impl_->injection.hooks.erase(operation);
 }
 
 int Workbench::callCount(std::string_view operation) const
 {
-    auto it = impl_->calls.find(operation);
-    return it == impl_->calls.end() ? 0 : it->second;
+    auto it = impl_->injection.calls.find(operation);
+    return it == impl_->injection.calls.end() ? 0 : it->second;
 }
 
 std::map<std::string, int, std::less<>> Workbench::callCounts() const
 {
-    return impl_->calls;
+    return impl_->injection.calls;
 }
 
 SuiteCounts Workbench::suiteCounts(std::string_view suiteName) const
 {
-    auto it = impl_->suites.find(suiteName);
-    return it == impl_->suites.end() ? SuiteCounts{} : it->second;
+    auto it = impl_->injection.suites.find(suiteName);
+    return it == impl_->injection.suites.end() ? SuiteCounts{} : it->second;
 }
 
 int Workbench::suitesHeld() const
 {
     int held = 0;
-    for (const auto& [name, counts] : impl_->suites)
+    for (const auto& [name, counts] : impl_->injection.suites)
         held += counts.acquired - counts.released;
     return held;
 }
@@ -466,15 +463,15 @@ int Workbench::suitesHeld() const
 LiveCounts Workbench::liveCounts() const
 {
     LiveCounts counts;
-    counts.blocks = static_cast<int>(impl_->blocks.size());
-    counts.memoryHandles = static_cast<int>(impl_->memoryHandles.size());
-    counts.hits = static_cast<int>(impl_->hits.size());
-    counts.strings = static_cast<int>(impl_->strings.size());
-    counts.dictionaries = static_cast<int>(impl_->dictionaries.size());
-    counts.drawers = static_cast<int>(impl_->drawers.size());
-    counts.copyScopes = static_cast<int>(impl_->copyScopes.size());
-    counts.paramTypes = static_cast<int>(impl_->paramTypes.size());
-    counts.paramValues = static_cast<int>(impl_->paramValues.size() - impl_->hostOwnedValues.size());
+    counts.blocks = static_cast<int>(impl_->objects.blocks.size());
+    counts.memoryHandles = static_cast<int>(impl_->objects.memoryHandles.size());
+    counts.hits = static_cast<int>(impl_->objects.hits.size());
+    counts.strings = static_cast<int>(impl_->objects.strings.size());
+    counts.dictionaries = static_cast<int>(impl_->objects.dictionaries.size());
+    counts.drawers = static_cast<int>(impl_->objects.drawers.size());
+    counts.copyScopes = static_cast<int>(impl_->objects.copyScopes.size());
+    counts.paramTypes = static_cast<int>(impl_->objects.paramTypes.size());
+    counts.paramValues = static_cast<int>(impl_->objects.paramValues.size() - impl_->objects.hostOwnedValues.size());
     return counts;
 }
 
@@ -485,13 +482,13 @@ int Workbench::callDepth() const { return impl_->depth; }
 bool Workbench::undo()
 {
     impl_->endGesture();
-    if (impl_->undoStack.empty())
+    if (impl_->document.undoStack.empty())
         return false;
     impl_->hostAction("Undo", [&] {
-        UndoStep step = std::move(impl_->undoStack.back());
-        impl_->undoStack.pop_back();
-        impl_->restore(*step.before);
-        impl_->redoStack.push_back(std::move(step));
+        UndoStep step = std::move(impl_->document.undoStack.back());
+        impl_->document.undoStack.pop_back();
+        impl_->document.restore(*step.before);
+        impl_->document.redoStack.push_back(std::move(step));
     });
     return true;
 }
@@ -499,13 +496,13 @@ bool Workbench::undo()
 bool Workbench::redo()
 {
     impl_->endGesture();
-    if (impl_->redoStack.empty())
+    if (impl_->document.redoStack.empty())
         return false;
     impl_->hostAction("Redo", [&] {
-        UndoStep step = std::move(impl_->redoStack.back());
-        impl_->redoStack.pop_back();
-        impl_->restore(*step.after);
-        impl_->undoStack.push_back(std::move(step));
+        UndoStep step = std::move(impl_->document.redoStack.back());
+        impl_->document.redoStack.pop_back();
+        impl_->document.restore(*step.after);
+        impl_->document.undoStack.push_back(std::move(step));
     });
     return true;
 }
@@ -513,7 +510,7 @@ bool Workbench::redo()
 std::vector<std::string> Workbench::undoTexts() const
 {
     std::vector<std::string> texts;
-    for (const UndoStep& step : impl_->undoStack)
+    for (const UndoStep& step : impl_->document.undoStack)
         texts.push_back(step.undoText);
     return texts;
 }
@@ -521,353 +518,9 @@ std::vector<std::string> Workbench::undoTexts() const
 std::vector<std::string> Workbench::redoTexts() const
 {
     std::vector<std::string> texts;
-    for (const UndoStep& step : impl_->redoStack)
+    for (const UndoStep& step : impl_->document.redoStack)
         texts.push_back(step.redoText);
     return texts;
-}
-
-// ---- the user's selection -----------------------------------------------------------------------
-
-namespace {
-
-const Art& existing(const Document& doc, ArtId id)
-{
-    const Art* a = findArt(doc, id);
-    if (a == nullptr)
-        throw Error("no art with id " + std::to_string(id));
-    return *a;
-}
-
-std::string Named(const Art& art)
-{
-    return art.svgId.empty() ? "art " + std::to_string(art.id) : "'" + Echoed(art.svgId) + "'";
-}
-
-// The host lets the user select only art that is shown and unlocked, in shown and unlocked
-// groups, on a shown and unlocked layer (what hiddenOrLocked tells); anything else is refused
-// with the reason.
-const Art& selectable(const HostState& host, ArtId id)
-{
-    const Art& art = existing(host.doc, id);
-    if (!host.hiddenOrLocked(art, true))
-        return art;
-    for (const Art* a = &art; a != nullptr; a = a->parent != 0 ? findArt(host.doc, a->parent) : nullptr) {
-        const char* state = (a->userAttributes & CW_ATTR_HIDDEN) != 0   ? "hidden"
-                            : (a->userAttributes & CW_ATTR_LOCKED) != 0 ? "locked"
-                                                                        : nullptr;
-        if (state == nullptr)
-            continue;
-        if (a == &art)
-            throw Error(Named(art) + " is " + state + ", so it cannot be selected");
-        throw Error(Named(art) + " lies in the " + state + " group " + Named(*a) + ", so it cannot be selected");
-    }
-    const Layer* layer = findLayer(host.doc, art.layer);
-    const std::string name = layer == nullptr ? std::string("(none)") : "'" + Echoed(layer->name) + "'";
-    throw Error(Named(art) + " lies on the " + (layer != nullptr && layer->visible ? "locked" : "hidden") +
-                " layer " + name + ", where nothing can be selected");
-}
-
-}  // namespace
-
-void Workbench::select(const std::vector<ArtId>& art)
-{
-    for (ArtId id : art)
-        selectable(*impl_, id);
-    impl_->hostAction("Select", [&] {
-        impl_->deselectAll();
-        impl_->setSelected(art, true);
-    });
-}
-
-void Workbench::selectAll()
-{
-    impl_->hostAction("Select All", [&] {
-        impl_->deselectAll();
-        std::vector<ArtId> paths;
-        for (const auto& [id, a] : impl_->doc.art)
-            if (a.type == CW_ART_PATH && !impl_->hiddenOrLocked(a, true))
-                paths.push_back(id);
-        impl_->setSelected(paths, true);
-    });
-}
-
-void Workbench::selectNone()
-{
-    impl_->hostAction("Select None", [&] { impl_->deselectAll(); });
-}
-
-void Workbench::selectAnchors(ArtId pathId, const std::vector<int>& anchors)
-{
-    const Art& p = selectable(*impl_, pathId);
-    if (p.type != CW_ART_PATH)
-        throw Error("art " + std::to_string(pathId) + " is not a path");
-    for (int i : anchors)
-        if (i < 0 || static_cast<size_t>(i) >= p.segments.size())
-            throw Error("path " + std::to_string(pathId) + " has no anchor " + std::to_string(i) +
-                        " (it has " + std::to_string(p.segments.size()) + ")");
-    impl_->hostAction("Select Anchors", [&] {
-        impl_->deselectAll();
-        Art& target = impl_->edit(pathId, false);
-        target.anchorSelection.assign(target.segments.size(), CW_SEGSEL_NONE);
-        for (int i : anchors)
-            target.anchorSelection[static_cast<size_t>(i)] = CW_SEGSEL_ANCHOR;
-        impl_->refreshSelection(pathId);
-    });
-}
-
-std::vector<ArtId> Workbench::selection() const { return impl_->selectionIds(); }
-
-size_t Workbench::selectAnchorsIn(const CWRealRect& area, Pick pick)
-{
-    const auto inside = [&](CWRealPoint p) {
-        return p.x >= area.left && p.x <= area.right && p.y >= area.bottom && p.y <= area.top;
-    };
-    // Found first: the walk reads art that the edits below may clone.
-    std::vector<std::pair<ArtId, std::vector<size_t>>> found;
-    size_t count = 0;
-    for (const Art* a : impl_->artInPaintOrder()) {
-        if (a->type != CW_ART_PATH || impl_->hiddenOrLocked(*a, true))
-            continue;
-        std::vector<size_t> anchors;
-        for (size_t i = 0; i < a->segments.size(); ++i)
-            if (inside(a->segments[i].anchor))
-                anchors.push_back(i);
-        if (anchors.empty())
-            continue;
-        count += anchors.size();
-        found.emplace_back(a->id, std::move(anchors));
-    }
-    impl_->hostAction("Select Anchors", [&] {
-        if (pick == Pick::Replace)
-            impl_->deselectAll();
-        for (const auto& [id, anchors] : found) {
-            Art& target = impl_->edit(id, false);
-            target.anchorSelection.resize(target.segments.size(), CW_SEGSEL_NONE);
-            for (size_t i : anchors) {
-                int16_t& state = target.anchorSelection[i];
-                state = pick == Pick::Toggle && state == CW_SEGSEL_ANCHOR ? CW_SEGSEL_NONE : CW_SEGSEL_ANCHOR;
-            }
-            impl_->refreshSelection(id);
-        }
-    });
-    return count;
-}
-
-// ---- the host's own edits -----------------------------------------------------------------------
-
-namespace {
-
-// A point the host can hold after a move: artwork coordinates stay finite.
-CWRealPoint Moved(CWRealPoint p, float dx, float dy)
-{
-    const CWRealPoint q{p.x + dx, p.y + dy};
-    if (!std::isfinite(q.x) || !std::isfinite(q.y))
-        throw Error("the move would take a point beyond the range of artwork coordinates");
-    return q;
-}
-
-// A segment with its selected parts moved, by the CW_SEGSEL_* state of its anchor.
-CWPathSegment MovedSegment(CWPathSegment s, int16_t state, float dx, float dy)
-{
-    const bool anchor = state == CW_SEGSEL_ANCHOR;
-    if (anchor)
-        s.anchor = Moved(s.anchor, dx, dy);
-    if (anchor || state == CW_SEGSEL_IN || state == CW_SEGSEL_IN_OUT)
-        s.in = Moved(s.in, dx, dy);
-    if (anchor || state == CW_SEGSEL_OUT || state == CW_SEGSEL_IN_OUT)
-        s.out = Moved(s.out, dx, dy);
-    return s;
-}
-
-}  // namespace
-
-void Workbench::moveSelection(float dx, float dy)
-{
-    if (!std::isfinite(dx) || !std::isfinite(dy))
-        throw Error("a move is by a finite distance");
-    if (dx == 0.0f && dy == 0.0f)
-        throw Error("a move by no distance changes nothing");
-    // Worked out before anything changes, so that a refusal leaves the document as it was.
-    std::vector<std::pair<ArtId, std::vector<CWPathSegment>>> moved;
-    for (ArtId id : impl_->selectionIds()) {
-        const Art& path = selectable(*impl_, id);
-        if (path.type != CW_ART_PATH)
-            continue;
-        std::vector<CWPathSegment> segments = path.segments;
-        for (size_t i = 0; i < segments.size() && i < path.anchorSelection.size(); ++i)
-            segments[i] = MovedSegment(segments[i], path.anchorSelection[i], dx, dy);
-        moved.emplace_back(id, std::move(segments));
-    }
-    if (moved.empty())
-        throw Error("nothing is selected to move");
-    impl_->hostEdit("Move", [&] {
-        for (auto& [id, segments] : moved) {
-            impl_->edit(id, true).segments = std::move(segments);
-            impl_->artChanged(id);
-        }
-    });
-}
-
-namespace {
-
-// A path needs two anchors to be drawn: what a deletion leaves with fewer goes.
-constexpr size_t kFewestAnchors = 2;
-
-// The runs of anchors a path keeps when its selected anchors go, as anchor indices in order, each
-// a path of its own. A closed path opens where an anchor goes: its run through the last anchor
-// goes on at the first.
-std::vector<std::vector<size_t>> KeptRuns(const Art& path)
-{
-    const size_t count = path.segments.size();
-    const auto goes = [&](size_t i) {
-        return i < path.anchorSelection.size() && path.anchorSelection[i] == CW_SEGSEL_ANCHOR;
-    };
-    size_t first = 0;
-    if (path.closed) {
-        while (first < count && !goes(first))
-            ++first;
-        ++first;  // just past an anchor that goes
-    }
-    std::vector<std::vector<size_t>> runs(1);
-    for (size_t k = 0; k < count; ++k) {
-        const size_t i = (first + k) % count;
-        if (!goes(i))
-            runs.back().push_back(i);
-        else if (!runs.back().empty())
-            runs.emplace_back();
-    }
-    std::erase_if(runs, [](const std::vector<size_t>& run) { return run.size() < kFewestAnchors; });
-    return runs;
-}
-
-// A path with some of its anchors selected, and what is left of it.
-struct Trimmed {
-    ArtId id;
-    std::vector<std::vector<size_t>> runs;
-};
-
-// The path `id` as the anchors `run` of `segments`, open, with nothing of it selected.
-void MakePiece(HostState& host, ArtId id, const std::vector<CWPathSegment>& segments, const std::vector<size_t>& run)
-{
-    Art& piece = host.edit(id, true);
-    piece.segments.clear();
-    for (size_t i : run)
-        piece.segments.push_back(segments[i]);
-    piece.closed = false;
-    piece.anchorSelection.assign(piece.segments.size(), CW_SEGSEL_NONE);
-    host.artChanged(id);
-    host.refreshSelection(id);
-}
-
-}  // namespace
-
-void Workbench::deleteSelection()
-{
-    // Each object whole, once: what lies in a fully selected container goes with it. A path with
-    // only some anchors selected loses those.
-    const std::vector<ArtId> selected = impl_->selectionIds();
-    std::vector<ArtId> doomed;
-    std::vector<Trimmed> trimmed;
-    for (ArtId id : selected) {
-        const Art& art = selectable(*impl_, id);
-        const Art* parent = art.parent != 0 ? impl_->find(art.parent) : nullptr;
-        if (parent != nullptr && (parent->userAttributes & CW_ATTR_FULLY_SELECTED) != 0)
-            continue;
-        const bool whole = (art.userAttributes & CW_ATTR_FULLY_SELECTED) != 0;
-        const bool someAnchors = std::ranges::count(art.anchorSelection, CW_SEGSEL_ANCHOR) > 0;
-        if (art.type == CW_ART_PATH && !whole && someAnchors) {
-            std::vector<std::vector<size_t>> runs = KeptRuns(art);
-            if (runs.empty())
-                doomed.push_back(id);
-            else
-                trimmed.push_back({id, std::move(runs)});
-        } else if (art.type == CW_ART_PATH || whole) {
-            doomed.push_back(id);
-        }
-    }
-    if (doomed.empty() && trimmed.empty())
-        throw Error("nothing is selected to delete");
-    impl_->hostEdit("Delete", [&] {
-        impl_->beginChange(true);
-        for (ArtId id : doomed)
-            impl_->removeTree(id);
-        for (const auto& [id, runs] : trimmed) {
-            const Art& path = existing(impl_->doc, id);
-            const std::vector<CWPathSegment> segments = path.segments;
-            const LayerId layer = path.layer;
-            const ArtId parent = path.parent;
-            // The pieces after the first are copies of the path, each placed above the one before.
-            ArtId below = id;
-            for (size_t r = 1; r < runs.size(); ++r) {
-                const ArtId piece = impl_->duplicateTree(id, layer, parent);
-                if (const CWResult placed = impl_->place(piece, CW_PLACE_ABOVE, artHandle(below)); placed != CW_OK)
-                    throw Error("a piece of " + Named(existing(impl_->doc, id)) + " could not be placed (error " +
-                                std::to_string(placed) + ")");
-                MakePiece(*impl_, piece, segments, runs[r]);
-                below = piece;
-            }
-            MakePiece(*impl_, id, segments, runs.front());
-        }
-    });
-}
-
-namespace {
-
-Layer& existingLayer(Document& doc, LayerId id)
-{
-    Layer* layer = findLayer(doc, id);
-    if (layer == nullptr)
-        throw Error("no layer with id " + std::to_string(id));
-    return *layer;
-}
-
-// The layer's art leaves the selection, inside the edit that hides or locks the layer.
-void DeselectLayerArt(HostState& host, LayerId layer)
-{
-    for (ArtId id : host.selectionIds())
-        if (const Art* art = host.find(id); art != nullptr && art->layer == layer && art->parent == 0)
-            host.setSelected(id, false);
-}
-
-
-// A layer's visibility or lock as one named step; hiding or locking deselects the layer's art.
-void SetLayerState(HostState& host, LayerId id, bool Layer::*state, bool on, bool deselects,
-                   const char* isOn, const char* isOff, const char* turnOn, const char* turnOff)
-{
-    const Layer& layer = existingLayer(host.doc, id);
-    if (layer.*state == on)
-        throw Error("the layer '" + Echoed(layer.name) + "' is " + (on ? isOn : isOff) + " already");
-    host.hostEdit(on ? turnOn : turnOff, [&] {
-        host.beginChange(true);
-        if (deselects)
-            DeselectLayerArt(host, id);
-        Layer& edited = existingLayer(host.doc, id);
-        edited.*state = on;
-        edited.changed = true;
-    });
-}
-
-}  // namespace
-
-void Workbench::setLayerVisible(LayerId id, bool visible)
-{
-    SetLayerState(*impl_, id, &Layer::visible, visible, !visible, "shown", "hidden", "Show Layer", "Hide Layer");
-}
-
-void Workbench::setLayerLocked(LayerId id, bool locked)
-{
-    SetLayerState(*impl_, id, &Layer::locked, locked, locked, "locked", "unlocked", "Lock Layer", "Unlock Layer");
-}
-
-void Workbench::setCurrentLayer(LayerId id)
-{
-    const Layer& layer = existingLayer(impl_->doc, id);
-    if (impl_->doc.currentLayer == id)
-        throw Error("the layer '" + Echoed(layer.name) + "' is the current layer already");
-    impl_->hostEdit("Change Current Layer", [&] {
-        impl_->beginChange(true);
-        impl_->doc.currentLayer = id;
-    });
 }
 
 }  // namespace wb

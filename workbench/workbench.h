@@ -47,7 +47,7 @@
 #pragma once
 
 #include "model/units.h"
-#include "suites/host_records.h"
+#include "host_records.h"
 
 #include <array>
 #include <cstdint>

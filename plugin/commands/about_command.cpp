@@ -2,6 +2,7 @@
 
 #include "commands/web_pages.h"
 #include "framework/modal_dialog.h"
+#include "resource_ids.h"
 
 #include <iterator>
 
@@ -9,15 +10,12 @@ namespace MenuCommands {
 
 namespace {
 
-constexpr int kAboutDialogResource = 16002;
-constexpr const char* kAboutDialogName = "AboutDialog";
-constexpr int kAboutPictureResource = 16100;
+// The dialog resource and its items.
+namespace ids = resources::AboutDialog;
 constexpr CWViewPoint kPictureTopLeft{50, 0};
 constexpr CWViewRect kDialogArea{0, 0, 400, 344};
 // The host's justification code for the two text lines.
 constexpr int32_t kTextJustify = 1;
-
-constexpr int kWebAddressItem = 6;
 
 struct ItemPlace {
     int item;
@@ -25,10 +23,10 @@ struct ItemPlace {
     bool isText;
 };
 constexpr ItemPlace kItemPlaces[] = {
-    {1, {170, 312, 230, 332}, false},                // OK
-    {2, {4, 204, 396, 220}, true},                   // version
-    {3, {4, 224, 396, 240}, true},                   // maker
-    {kWebAddressItem, {120, 284, 280, 306}, false},  // the product's web address
+    {ids::kOk, {170, 312, 230, 332}, false},
+    {ids::kVersion, {4, 204, 396, 220}, true},
+    {ids::kMaker, {4, 224, 396, 240}, true},
+    {ids::kWebAddress, {120, 284, 280, 306}, false},  // the product's web address
 };
 
 // The dialog lays out its items at init, draws the picture over the host's own drawing and
@@ -36,7 +34,7 @@ constexpr ItemPlace kItemPlaces[] = {
 class AboutDialog final : public AII::ModalDialog {
 public:
     explicit AboutDialog(CWPluginRef plugin) noexcept
-        : ModalDialog(plugin, kAboutDialogName, kAboutDialogResource) {}
+        : ModalDialog(plugin, ids::kName, ids::kResource) {}
 
     int onInit() override {
         HostServices& host = Host();
@@ -57,7 +55,7 @@ public:
         CWItem sender = nullptr;
         int32_t id = 0;
         if (host.admNotifierGetItem(notifier, &sender) == CW_OK &&
-            host.itemGetId(sender, &id) == CW_OK && id == kWebAddressItem &&
+            host.itemGetId(sender, &id) == CW_OK && id == ids::kWebAddress &&
             host.admNotifierIsType(notifier, CW_NOTIFY_USER_CHANGED) != 0) {
             OpenWebPage(host, pluginRef(), ProductPageAddress(host));
         }
@@ -66,7 +64,7 @@ public:
 
     void onDraw(CWDrawer drawer) override {
         ModalDialog::onDraw(drawer);
-        Host().drawerDrawPicture(drawer, pluginRef(), kAboutPictureResource, &kPictureTopLeft);
+        Host().drawerDrawPicture(drawer, pluginRef(), resources::kPictureAbout, &kPictureTopLeft);
     }
 };
 

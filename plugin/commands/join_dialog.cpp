@@ -2,21 +2,14 @@
 
 #include "framework/modal_dialog.h"
 #include "host/units.h"
+#include "resource_ids.h"
 
 namespace MenuCommands {
 
 namespace {
 
-constexpr int32_t kJoinDialogResource = 16001;
-constexpr const char* kJoinDialogName = "JoinPathsDialog";
-
-// Item numbers of the dialog resource.
-constexpr int32_t kWeldThresholdItem = 4;
-constexpr int32_t kConnectActiveItem = 7;
-constexpr int32_t kConnectThresholdItem = 9;
-constexpr int32_t kLineSegmentItem = 10;
-constexpr int32_t kSmoothJoinItem = 11;
-constexpr int32_t kPreviewItem = 14;
+// The dialog resource and its items.
+namespace ids = resources::JoinPathsDialog;
 
 // Length fields are shown in the document's units with three decimals.
 constexpr int32_t kLengthPrecision = 3;
@@ -74,14 +67,14 @@ bool HandleUserChange(HostServices& host, JoinDialogContext& context, CWADMNotif
     ai::Check(host.itemGetId(sender, &id));
     JoinOptions& options = context.options;
     switch (id) {
-        case kWeldThresholdItem: options.weldThreshold = LengthOf(host, context.weldThreshold); break;
-        case kConnectActiveItem: ApplyConnectActive(host, context); return true;
-        case kConnectThresholdItem:
+        case ids::kWeldThreshold: options.weldThreshold = LengthOf(host, context.weldThreshold); break;
+        case ids::kConnectActive: ApplyConnectActive(host, context); return true;
+        case ids::kConnectThreshold:
             options.connectThreshold = LengthOf(host, context.connectThreshold);
             break;
-        case kLineSegmentItem:
-        case kSmoothJoinItem: options.connectSmooth = CheckedOf(host, context.smoothJoin); break;
-        case kPreviewItem: options.preview = CheckedOf(host, context.preview); break;
+        case ids::kLineSegment:
+        case ids::kSmoothJoin: options.connectSmooth = CheckedOf(host, context.smoothJoin); break;
+        case ids::kPreview: options.preview = CheckedOf(host, context.preview); break;
         default: return false;
     }
     context.engine->RefreshPreview(host, options);
@@ -102,12 +95,12 @@ CWResult JoinDialogInit(CWDialog dialog) {
         JoinDialogContext& context = AII::DialogContext<JoinDialogContext>(dialog);
         context.dialog = dialog;
         ai::Check(host.dialogSetNotifyProc(dialog, &JoinDialogNotify));
-        context.weldThreshold = AII::DialogItem(dialog, kWeldThresholdItem);
-        context.connectThreshold = AII::DialogItem(dialog, kConnectThresholdItem);
-        context.connectActive = AII::DialogItem(dialog, kConnectActiveItem);
-        context.smoothJoin = AII::DialogItem(dialog, kSmoothJoinItem);
-        context.lineSegment = AII::DialogItem(dialog, kLineSegmentItem);
-        context.preview = AII::DialogItem(dialog, kPreviewItem);
+        context.weldThreshold = AII::DialogItem(dialog, ids::kWeldThreshold);
+        context.connectThreshold = AII::DialogItem(dialog, ids::kConnectThreshold);
+        context.connectActive = AII::DialogItem(dialog, ids::kConnectActive);
+        context.smoothJoin = AII::DialogItem(dialog, ids::kSmoothJoin);
+        context.lineSegment = AII::DialogItem(dialog, ids::kLineSegment);
+        context.preview = AII::DialogItem(dialog, ids::kPreview);
         const JoinOptions& options = context.options;
         SetUpLength(host, context.weldThreshold, options.weldThreshold);
         SetUpLength(host, context.connectThreshold, options.connectThreshold);
@@ -128,7 +121,7 @@ int32_t RunJoinDialog(HostServices& host, JoinEngine& engine, CWPluginRef plugin
     context.options = options;
     context.engine = &engine;
     const AII::NotifyFailures failures;
-    const CWResult shown = host.dialogModal(plugin, kJoinDialogName, kJoinDialogResource, 0,
+    const CWResult shown = host.dialogModal(plugin, ids::kName, ids::kResource, 0,
                                             &JoinDialogInit, &context, 0, &context.result);
     // A failed preview step leaves the document as far as it got: the message's changes go.
     ai::Check(host.undoChanges());

@@ -5,8 +5,18 @@
 
 #include "commands/join_engine.h"
 #include "commands/menu_command.h"
+#include "host/preferences.h"
 
 namespace MenuCommands {
+
+// The dialog's settings, kept from one run to the next.
+namespace prefs {
+inline constexpr RealPreference kJoinWeldThreshold{"JoinWeldThreshold", 0.28};
+inline constexpr BoolPreference kJoinConnectActive{"JoinConnectActive", false};
+inline constexpr RealPreference kJoinConnectThreshold{"JoinConnectThreshold", 10.0};
+inline constexpr BoolPreference kJoinConnectSmooth{"JoinConnectSmooth", true};
+inline constexpr BoolPreference kJoinPreview{"JoinPreview", true};
+}  // namespace prefs
 
 // The settings as stored in the preferences (defaults for keys that cannot be read); all five
 // are written together.

@@ -11,6 +11,12 @@ namespace MenuCommands {
 
 namespace {
 
+// The pages' addresses, the built-in pages as defaults.
+namespace prefs {
+inline constexpr TextPreference kHelpPageAddress{"HelpPageAddress", "https://curvewright.example.org/help/"};
+inline constexpr TextPreference kProductPageAddress{"ProductPageAddress", "https://curvewright.example.org/"};
+}  // namespace prefs
+
 std::string AddressSetting(HostServices& host, const TextPreference& preference) {
     std::string address = getTextPref(host, preference);
     return IsWebAddress(address) ? address : std::string(preference.defaultValue);

@@ -70,6 +70,10 @@ CWViewPoint OffsetView(CWViewPoint point, int dx, int dy) noexcept {
     return {offset(point.x, dx), offset(point.y, dy)};
 }
 
+void DrawReadout(IAnnoSurface& surface, CWViewPoint at, const char* text) {
+    surface.drawText(OffsetView(at, kReadoutOffset, -kReadoutOffset), text);
+}
+
 // ---- AnnoRenderBase ----------------------------------------------------------------------------
 
 CWViewPoint AnnoRenderBase::toView(Point2 point) {

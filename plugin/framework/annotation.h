@@ -57,6 +57,11 @@ protected:
     ~IAnnoSurface() = default;
 };
 
+// A readout beside the view point `at` (a length, a radius): its base line starts this many
+// pixels right of and above it.
+inline constexpr int kReadoutOffset = 5;
+void DrawReadout(IAnnoSurface& surface, CWViewPoint at, const char* text);
+
 // The view conversions both surfaces share; host errors are thrown as ai::Error. Lines and the
 // two cross markers are made of view lines here, once, so that what one surface draws is exactly
 // what the other measures.

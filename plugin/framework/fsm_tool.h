@@ -1,5 +1,5 @@
-// The table-driven state machine behind every tool but the tangent circle, and the handling of
-// mouse and cursor messages it shares: snap, invalidate the old preview, step the machine, set the
+// The table-driven state machine behind every tool, and the handling of mouse and cursor
+// messages it shares: snap, invalidate the old preview, step the machine, set the
 // cursor, invalidate the new preview.
 #pragma once
 
@@ -140,6 +140,9 @@ public:
     virtual void beforeEvent() {}
     // Sees every event before the state machine; may replace the event's cursor point.
     virtual void onEvent(ToolEvent& /*event*/) {}
+    // Whether the current state refers to art that is gone (undone, its document closed): the
+    // event then starts in the first state again. Asked once the old preview is invalidated.
+    virtual bool stateOutlived() { return false; }
 
 protected:
     FSMTool(std::span<const FsmState<T>> states, std::span<const FsmTransition<T>> transitions)
@@ -163,6 +166,7 @@ private:
         ToolEvent event{kind, message};
         onEvent(event);
         invalidateToolAnnotations(*this);
+        if (machine_.current != nullptr && stateOutlived()) machine_.current = nullptr;
         if (machine_.current == nullptr) machine_.enterFirstState(event);
         machine_.dispatch(event);
         machine_.runDuring(event);

@@ -5,22 +5,21 @@
 
 #include "cw_base.h"
 #include "geometry/point.h"
+#include "resource_ids.h"
 
 namespace Tools {
 
 class BaseTool;
 
-// Cursor resources of the module.
-inline constexpr int kCursorTool = 16001;         // no construction running / nothing under it
-inline constexpr int kCursorOnPath = 16002;       // a path is under the pointer
-inline constexpr int kCursorRadius = 16003;       // dragging out a radius
-inline constexpr int kCursorFirstPoint = 16011;
-inline constexpr int kCursorSecondPoint = 16012;
-inline constexpr int kCursorThirdPoint = 16013;
-inline constexpr int kCursorThirdPointPie = 16014; // the result will be a closed pie
-// The straighten tool shows its mode (0 to 3) as the cursor 16020 + mode.
-inline constexpr int kCursorStraightenMode0 = 16020;
-inline constexpr int kCursorCannotEdit = 16500;   // the document takes no new art here
+// The module's cursors every tool may show.
+using resources::kCursorTool;           // no construction running / nothing under it
+using resources::kCursorOnPath;         // a path is under the pointer
+using resources::kCursorRadius;         // dragging out a radius
+using resources::kCursorFirstPoint;
+using resources::kCursorSecondPoint;
+using resources::kCursorThirdPoint;
+using resources::kCursorThirdPointPie;  // the result will be a closed pie
+using resources::kCursorCannotEdit;     // the document takes no new art here
 
 // Snap control strings, handed to the host unchanged.
 inline constexpr const char* kSnapPoints = "ATFPLM v i o";

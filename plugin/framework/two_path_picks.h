@@ -1,16 +1,20 @@
-// What the tools that pick two paths and a radius (tangent circle, fillet) share: their states,
-// the picks they hold, and the actions and guards of their state machines that touch only those.
+// What the tools that pick two paths and a radius (tangent circle, fillet) share: their state
+// machine, the picks they hold, and the drawing of picks and radius.
 #pragma once
 
+#include "framework/annotation.h"
 #include "framework/fsm_tool.h"
 #include "framework/path_access.h"
+#include "framework/path_frame.h"
 #include "framework/path_picking.h"
 #include "framework/tangent_search.h"
 #include "framework/tool_support.h"
 #include "geometry/path_segments.h"
+#include "geometry/tangent_circle.h"
 #include "host/host_call.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Tools {
 
@@ -41,15 +45,38 @@ void AfterDialogAnswer(Steps&& steps, Abandon&& abandon) {
     }
 }
 
-// Sits between a tool and its base class (BaseTool or FSMTool), on the tool's main line of
-// bases, so that its member functions go straight into the tool's state tables and are called on
-// the tool object itself.
-template <class Base>
-class TwoPathPicks : public Base {
+// The skeleton of the tools that pick two paths and a radius: their state machine, the picks
+// and press records, and the drawing of what they share. The tool supplies what happens with the
+// picks through the hooks below.
+template <class T>
+class TwoPathTool : public FSMTool<T> {
 public:
-    using Base::Base;
+    using enum two_path::State;
+
+    bool hasAnnotator() override { return true; }
+
+    // Takes whatever the tool's previews put in the document out again; the first refusal.
+    virtual CWResult removePreview() = 0;
 
 protected:
+    TwoPathTool() : FSMTool<T>(kStates, kTransitions) {}
+
+    // With the first pick held, the pointer moves (clicked first) or drags (pressed there).
+    virtual void seekSecond(const ToolEvent& event) = 0;
+    // The radius is dragged out from the press on the second path.
+    virtual void dragRadius(const ToolEvent& event) = 0;
+    // A release that ends the pick with both paths: the radius is asked for or taken as set.
+    virtual void finish(const ToolEvent& event) = 0;
+    // The release after dragging the radius.
+    virtual void commitDraggedRadius(const ToolEvent& event) = 0;
+
+    // Entering Idle forgets the picks and the construction and takes any preview out of the
+    // document, however the pick ended.
+    void enterIdle(const ToolEvent& /*event*/) {
+        clearPicks();
+        circleValid_ = false;
+        ai::Check(removePreview());
+    }
     void firstHitTest(const ToolEvent& event) { firstHit_ = HitPathElement(Host(), event.message->cursor); }
     void storeFirstPress(const ToolEvent& event) { firstPressView_ = ArtworkToView(event.message->cursor); }
     void storeSecondPress(const ToolEvent& event) {
@@ -74,12 +101,76 @@ protected:
         return firstHit_.present != 0 && !IsLivePathArt(Host(), static_cast<CWArt>(firstHit_.art));
     }
 
+    // The hit's tangent line, kMarkerTangentPixels each side of the point, and its normal half as
+    // far, whatever the zoom.
+    static void DrawHitFrame(AII::IAnnoSurface& surface, const PathFrame& frame, double zoom) {
+        const geometry::Point2 p = frame.point;
+        surface.drawLine(p - frame.tangent * (kMarkerTangentPixels / zoom), p + frame.tangent * (kMarkerTangentPixels / zoom));
+        surface.drawLine(p - frame.normal * (kMarkerNormalPixels / zoom), p + frame.normal * (kMarkerNormalPixels / zoom));
+    }
+    // While the radius is dragged: the line from the second hit to the pointer, and the readout
+    // `text()` there.
+    template <class Text>
+    void drawRadiusDrag(AII::IAnnoSurface& surface, Text&& text) {
+        if (this->currentStateId() != DragRadius || secondHit_.present == 0) return;
+        surface.drawLine(geometry::ToPoint2(secondHit_.point), ToPoint2(dragPointer_));
+        const std::string readout = text();
+        AII::DrawReadout(surface, surface.toView(ToPoint2(dragPointer_)), readout.c_str());
+    }
+
+    // Half-size of the plus at the circle's centre, in view pixels.
+    static constexpr int kCentrePlusHalfSize = 10;
+
     geometry::PathHit firstHit_;
     geometry::PathHit secondHit_;
     CWViewPoint firstPressView_{0, 0};
     CWViewPoint secondPressView_{0, 0};
     CWRealPoint secondPress_{0, 0};  // artwork position of the press on the second path
     geometry::TangentGridCache gridCache_;  // the solver's work on the pieces hovered so far
+    CWRealPoint pointer_{0, 0};             // where the second path was last sought
+    CWRealPoint dragPointer_{0, 0};
+    double dragRadius_ = 0;
+    geometry::TangentCircle circle_;
+    bool circleValid_ = false;
+    bool dialogOpen_ = false;
+
+private:
+    // Hit marker: the tangent line reaches this many view pixels each side of the point, the
+    // normal line half as far.
+    static constexpr double kMarkerTangentPixels = 20;
+    static constexpr double kMarkerNormalPixels = 10;
+
+    static const FsmState<T> kStates[];
+    static const FsmTransition<T> kTransitions[];
+};
+
+template <class T>
+const FsmState<T> TwoPathTool<T>::kStates[] = {
+    {Idle, &TwoPathTool::enterIdle, &TwoPathTool::firstHitTest, nullptr},
+    {PressedOffPath, nullptr, nullptr, nullptr},
+    {FirstDown, &TwoPathTool::storeFirstPress, nullptr, nullptr},
+    {FirstChosen, nullptr, &TwoPathTool::seekSecond, nullptr},
+    {DragToSecond, nullptr, &TwoPathTool::seekSecond, nullptr},
+    {PressedOffSecond, nullptr, nullptr, nullptr},
+    {SecondDown, &TwoPathTool::storeSecondPress, nullptr, nullptr},
+    {DragRadius, nullptr, &TwoPathTool::dragRadius, nullptr},
+};
+
+template <class T>
+const FsmTransition<T> TwoPathTool<T>::kTransitions[] = {
+    {Idle, MouseDownEvent, nullptr, nullptr, PressedOffPath},
+    {Idle, MouseDownEvent, &TwoPathTool::firstHitHeld, nullptr, FirstDown},
+    {PressedOffPath, MouseUpEvent, nullptr, nullptr, Idle},
+    {FirstDown, MouseDragEvent, &TwoPathTool::movedFromFirst, nullptr, DragToSecond},
+    {FirstDown, MouseUpEvent, nullptr, nullptr, FirstChosen},
+    {DragToSecond, MouseUpEvent, nullptr, &TwoPathTool::finish, Idle},
+    {FirstChosen, MouseDownEvent, &TwoPathTool::secondHitHeld, nullptr, SecondDown},
+    {FirstChosen, MouseDownEvent, nullptr, nullptr, PressedOffSecond},
+    {FirstChosen, MouseUpEvent, nullptr, nullptr, Idle},
+    {SecondDown, MouseDragEvent, &TwoPathTool::movedFromSecond, nullptr, DragRadius},
+    {SecondDown, MouseUpEvent, nullptr, &TwoPathTool::finish, Idle},
+    {PressedOffSecond, MouseUpEvent, nullptr, nullptr, FirstChosen},
+    {DragRadius, MouseUpEvent, nullptr, &TwoPathTool::commitDraggedRadius, Idle},
 };
 
 }  // namespace Tools

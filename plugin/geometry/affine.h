@@ -2,15 +2,13 @@
 #pragma once
 
 #include "geometry/point.h"
+#include "geometry/tolerances.h"
 
 #include <cmath>
 #include <optional>
 
 namespace geometry {
 
-// A determinant smaller than this in magnitude makes a map singular: it would flatten the plane
-// onto a line or a point, and its inverse would be rounding noise.
-inline constexpr double kSingularDeterminant = 1e-17;
 
 // Maps (x, y) to (a·x + c·y + tx, b·x + d·y + ty): the columns (a, b) and (c, d) are the images
 // of the unit vectors, (tx, ty) the image of the origin. Default: the identity.

@@ -1,6 +1,7 @@
 #include "geometry/arcs.h"
 
 #include "geometry/lines.h"
+#include "geometry/tolerances.h"
 
 #include <array>
 #include <cmath>
@@ -9,12 +10,6 @@
 namespace geometry {
 
 namespace {
-
-// FitCircleToSegment: the three radii may differ by this fraction of the circumference
-// (0.001·π·(r0 + r3), a thousandth of the circumference of a circle of the mean end radius).
-constexpr double kArcFitTolerance = 0.001;
-// CircleThrough3Points: a cross product of the two chords below this means collinear points.
-constexpr double kCollinearCross = 1e-8;
 
 Point2 Rotated(Point2 p, double angle) {
     const double c = std::cos(angle);
@@ -32,7 +27,7 @@ CubicSegment ArcToCubic(double radius, double startAngle, double sweep, Point2 c
     const double co = std::cos(half);
     const double si = std::sin(half);
     // No sweep: the handle formula divides by sin(0); the arc is its start point.
-    if (std::abs(si) < kNumericZero) {
+    if (std::abs(si) < kZeroRatio) {
         const Point2 start = center + radius * Point2{std::cos(startAngle), std::sin(startAngle)};
         return MakeCubic(start, start, start, start);
     }

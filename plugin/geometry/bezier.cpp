@@ -1,15 +1,13 @@
 #include "geometry/bezier.h"
 
 #include "geometry/small_sort.h"
+#include "geometry/tolerances.h"
 
 #include <algorithm>
 
 namespace geometry {
 
 namespace {
-
-// A handle whose squared length is below this is too short to give a reliable end direction.
-constexpr double kMinTangentLengthSquared = 1e-10;
 
 Point2 Lerp(Point2 a, Point2 b, double t) { return (1 - t) * a + t * b; }
 
@@ -106,8 +104,8 @@ Point2 EndTangent(const CubicSegment& s) {
 
 bool IsStraight(const CubicSegment& s) {
     const Point2 middle = s.p2 - s.p1;
-    return std::abs(Cross(s.p1 - s.p0, middle)) < kNumericZero &&
-           std::abs(Cross(middle, s.p3 - s.p2)) < kNumericZero;
+    return std::abs(Cross(s.p1 - s.p0, middle)) < kZeroProduct &&
+           std::abs(Cross(middle, s.p3 - s.p2)) < kZeroProduct;
 }
 
 Box ControlBox(const CubicSegment& s) {
@@ -134,7 +132,7 @@ Hull ConvexHull(const CubicSegment& s) {
     while (i < 4 && hull.count < 4) {
         const Point2 last = hull.points[hull.count - 1];
         // Skip candidates that do not turn left on the way to the next one (collinear or inside).
-        while (i < 4 && Cross(r[i].point - last, r[i + 1].point - last) <= kNumericZero) ++i;
+        while (i < 4 && Cross(r[i].point - last, r[i + 1].point - last) <= kZeroProduct) ++i;
         if (i < 4) hull.points[hull.count++] = r[i++].point;
     }
     return hull;

@@ -94,7 +94,7 @@ Point2 StartTangent(const CubicSegment& segment);
 Point2 EndTangent(const CubicSegment& segment);
 
 // Whether the control points are collinear, judged against the middle leg p1→p2 (cross products
-// below kNumericZero). Coinciding handles (p1 = p2) therefore count as straight, whatever the
+// below kZeroProduct). Coinciding handles (p1 = p2) therefore count as straight, whatever the
 // anchors; so does a segment whose four points coincide.
 bool IsStraight(const CubicSegment& segment);
 

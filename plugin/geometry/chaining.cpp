@@ -1,5 +1,7 @@
 #include "geometry/chaining.h"
 
+#include "geometry/tolerances.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -139,8 +141,6 @@ private:
     static constexpr std::uint32_t kNoNode = std::numeric_limits<std::uint32_t>::max();
     // Few enough entries that scanning them beats descending further.
     static constexpr std::uint32_t kLeafSize = 16;
-    // Relative slack of the squared pruning distances (see Nearest).
-    static constexpr double kPruneSlack = 1e-12;
 
     void Build(std::uint32_t node, std::uint32_t begin, std::uint32_t end);
     // The squared distance from p to the node's box: no entry of the node is nearer.

@@ -1,13 +1,12 @@
 #include "geometry/flatten.h"
 
+#include "geometry/tolerances.h"
+
 #include <cmath>
 
 namespace geometry {
 
 namespace {
-
-// Control points this close to the chord line (as a cross product) count as lying on it.
-constexpr double kCollinearityEpsilon = 1e-30;
 
 double SquaredDistance(Point2 a, Point2 b) {
     const double dx = b.x - a.x;

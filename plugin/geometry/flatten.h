@@ -6,12 +6,12 @@
 
 #include "geometry/function_ref.h"
 #include "geometry/point.h"
+#include "geometry/tolerances.h"
 
 namespace geometry {
 
 // The tolerance is the largest distance, in the curve's own units, that the polyline may stray
-// from the curve: 0.5 for view pixels at scale 1.
-inline constexpr double kFlattenPixelTolerance = 0.5;
+// from the curve (kFlattenPixelTolerance for view pixels at scale 1).
 
 // Calls `vertex` with the first control point, the inner vertices in order, and the last control
 // point (so at least two vertices, even for a point or a straight curve). A curve whose control

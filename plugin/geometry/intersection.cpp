@@ -2,6 +2,7 @@
 
 #include "geometry/lines.h"
 #include "geometry/small_sort.h"
+#include "geometry/tolerances.h"
 
 #include <algorithm>
 #include <array>
@@ -13,44 +14,16 @@ namespace geometry {
 
 namespace {
 
-// How close to an anchor a point must be to count as lying at that end of its curve, for
-// pieces in the search and for reported parameters.
-constexpr double kEndPointTolerance = 0.01;
-// A piece only counts as lying at an end of its base curve when it sits in the first or last
-// quarter of the base's parameter range.
-constexpr double kEndZoneStart = 0.75;
-constexpr double kEndZoneEnd = 0.25;
-// Self search: points closer than this along the curve are neighbours, however close they
-// come; the two halves of the curve run into each other where they were split.
-constexpr double kMinLoopLength = 0.2;
-// Half-width added to the band of control-point distances, so that curves touching the band
-// edge are not clipped away by rounding and near misses within the acceptance survive.
-constexpr double kFatLineMargin = 0.005;
-static_assert(kFatLineMargin >= kIntersectionAcceptance, "the band must hold every acceptable point");
 // When clipping keeps more than this fraction of a piece it no longer pays; pieces are halved.
 constexpr double kClipRatioForHalving = 0.8;
-// Newton iteration on A(tA) − B(tB): steps, the distance it aims for, the distance at which the
-// points count as one (a crossing), and the parameter step below which it has stalled.
+// Newton iteration on A(tA) − B(tB): its steps (the gaps it aims for are in tolerances.h).
 constexpr int kNewtonSteps = 24;
-constexpr double kNewtonTarget = 1e-11;
-constexpr double kRootDistance = 1e-8;
-constexpr double kParameterStall = 1e-15;
 // Cones of tangent directions narrower than this (in diamond-angle units: 1 is a right angle,
 // about 11° here) make a piece flat enough for the separation along a common axis to be a
 // function with one extremum at most.
 constexpr double kNarrowCone = 0.2;
-// Direction arcs closer than this (diamond-angle units) count as overlapping: rounding in the
-// legs of a straight piece must not make two parallel pieces look disjoint.
-constexpr double kConeSlack = 1e-9;
-// Legs shorter than this (squared length) carry no direction: a retracted handle.
-constexpr double kZeroLegSquared = 1e-30;
-// A piece whose control box has a diagonal below this is a point (a curve collapsed onto one
-// point, or a piece split down to rounding).
-constexpr double kPointPieceSize = 1e-9;
-// Flat pairs: samples of the separation's slope (ends included), and the fraction of the
-// largest sample below which a slope counts as vanishing.
+// Flat pairs: samples of the separation's slope (ends included).
 constexpr int kSlopeSamples = 5;
-constexpr double kVanishingSlope = 1e-9;
 // Samples added towards an end where the slope vanishes (halving the distance each time).
 constexpr int kEndSlopeSamples = 24;
 // Where a flat pair's separation vanishes at an end of its range, it is probed this fraction of
@@ -58,19 +31,6 @@ constexpr int kEndSlopeSamples = 24;
 constexpr double kEndProbe = 1e-4;
 // Root finding along the separation: iterations of the bracketing solver.
 constexpr int kBracketSteps = 60;
-// Separation of overlapping curves: below this at both ends and the middle of a flat pair, the
-// pair is a shared stretch, which has no finite set of crossings.
-constexpr double kOverlapSeparation = 1e-9;
-// Reports of one crossing reached from neighbouring pairs: parameters this close on both
-// curves, or points this close on both curves with parameters within kSameCrossingRange (a
-// curve may pass one point twice, as a line doubling back on itself does, and each passage is a
-// crossing of its own).
-constexpr double kSameCrossingParameter = 1e-7;
-constexpr double kSameCrossing = 1e-6;
-constexpr double kSameCrossingRange = 1e-3;
-// A nearest point at the start of a piece belongs to it when the distance does not fall before
-// the start by more than this (rounding in the foot-point condition).
-constexpr double kFootSlack = 1e-12;
 // Starting parameters tried when projecting a point onto a piece.
 constexpr int kProjectionStarts = 5;
 
@@ -167,7 +127,7 @@ bool WithinEndTolerance(const CubicSegment& base, const Piece& piece) {
 std::optional<ClipRange> ClipToBand(const Controls& line, const Controls& clipped, double margin) {
     const Point2 chord = line[3] - line[0];
     const double length = Length(chord);
-    if (length < kNumericZero) return ClipRange{0, 1};
+    if (length < kZeroLength) return ClipRange{0, 1};
     const Point2 normal = LeftNormal(chord) / length;
     const auto distance = [&](Point2 p) { return Dot(p - line[0], normal); };
     const double d1 = distance(line[1]);
@@ -277,7 +237,7 @@ Root NewtonInRange(const CurvePair& pair, double tA, double tB, double a0, doubl
         const Point2 velocityB = DerivativeAt(pair.b, tB);
         // Solve velocityA·dA − velocityB·dB = −gap.
         const double det = Cross(velocityB, velocityA);
-        if (std::abs(det) < kNumericZero) break;
+        if (std::abs(det) < kZeroProduct) break;
         const double nextA = std::clamp(tA + Cross(gap, velocityB) / det, a0, a1);
         const double nextB = std::clamp(tB + Cross(gap, velocityA) / det, b0, b1);
         const bool stalled = std::abs(nextA - tA) < kParameterStall && std::abs(nextB - tB) < kParameterStall;
@@ -300,7 +260,7 @@ double ProjectOnto(const CubicSegment& curve, Point2 q, double t0, double t1) {
             const Point2 offset = PointAt(curve, t) - q;
             const Point2 velocity = DerivativeAt(curve, t);
             const double slope = LengthSquared(velocity) + Dot(offset, SecondDerivativeAt(curve, t));
-            if (std::abs(slope) < kNumericZero) break;
+            if (std::abs(slope) < kZeroProduct) break;
             const double next = std::clamp(t - Dot(offset, velocity) / slope, t0, t1);
             const bool stalled = std::abs(next - t) < kParameterStall;
             t = next;
@@ -388,8 +348,8 @@ private:
         const double dA = std::abs(r.tA - s.tA);
         const double dB = std::abs(r.tB - s.tB);
         if (dA <= kSameCrossingParameter && dB <= kSameCrossingParameter) return true;
-        return dA <= kSameCrossingRange && dB <= kSameCrossingRange && Distance(r.pointA, s.pointA) <= kSameCrossing &&
-               Distance(r.pointB, s.pointB) <= kSameCrossing;
+        return dA <= kSameCrossingRange && dB <= kSameCrossingRange &&
+               Distance(r.pointA, s.pointA) <= kSameCrossingPoints && Distance(r.pointB, s.pointB) <= kSameCrossingPoints;
     }
     std::array<Report, kCapacity> reported_;
     int count_ = 0;
@@ -594,7 +554,7 @@ private:
     enum class Flat { Settled, Shared, Unsettled };
     Flat MeetFlat(const Piece& a, const Piece& b) {
         const Point2 chord = a.p[3] - a.p[0];
-        if (Length(chord) < kNumericZero) return Flat::Unsettled;
+        if (Length(chord) < kZeroLength) return Flat::Unsettled;
         const Point2 axis = Normalize(chord);
         const Point2 normal = LeftNormal(axis);
         const Point2 origin = a.p[0];

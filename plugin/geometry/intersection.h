@@ -20,6 +20,7 @@
 
 #include "geometry/bezier.h"
 #include "geometry/function_ref.h"
+#include "geometry/tolerances.h"
 
 #include <optional>
 
@@ -27,9 +28,6 @@ namespace geometry {
 
 // Pairs of pieces one search may examine after the first: the bound on its work.
 inline constexpr int kClipStepBudget = 50;
-// Two curves closer than this (after refinement) count as meeting, so a near miss within it is
-// reported as a crossing.
-inline constexpr double kIntersectionAcceptance = 0.005;
 
 // A piece of a base curve: the piece itself reparameterised to [0, 1], and the base curve's
 // parameters where it starts and ends.

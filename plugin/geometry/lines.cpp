@@ -24,7 +24,7 @@ bool LineSegmentsCross(Point2 a, Point2 b, Point2 p, Point2 q) {
 int Orientation(Point2 a, Point2 b, Point2 p) {
     const double s = (p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x);
     // Collinear within rounding.
-    if (std::abs(s) < kNumericZero) return 0;
+    if (std::abs(s) < kZeroProduct) return 0;
     return s < 0 ? -1 : 1;
 }
 
@@ -32,7 +32,7 @@ Point2 ProjectOntoLine(Point2 p, Point2 x, Point2 y) {
     const Point2 direction = y - x;
     const double lengthSquared = LengthSquared(direction);
     // No direction: there is no line to project onto.
-    if (lengthSquared <= kNumericZero * kNumericZero) return p;
+    if (lengthSquared <= kZeroLength * kZeroLength) return p;
     return x + direction * (Dot(p - x, direction) / lengthSquared);
 }
 

@@ -24,11 +24,11 @@ inline ImplicitLine LineThrough(Point2 u, Point2 v) {
 }
 
 // The common point of two lines; nothing when the determinant a1·b2 − b1·a2 is below
-// kNumericZero in magnitude (parallel or coincident lines, or a degenerate line).
+// kZeroProduct in magnitude (parallel or coincident lines, or a degenerate line).
 inline std::optional<Point2> IntersectLines(const ImplicitLine& first, const ImplicitLine& second) {
     const double determinant = first.a * second.b - first.b * second.a;
     // Parallel or degenerate lines have no single common point.
-    if (std::abs(determinant) < kNumericZero) return std::nullopt;
+    if (std::abs(determinant) < kZeroProduct) return std::nullopt;
     const DoublePair meet = DividePair(first.b * second.c - second.b * first.c, determinant,
                                        first.c * second.a - second.c * first.a, determinant);
     return Point2{meet.first, meet.second};
@@ -44,11 +44,11 @@ bool LineSegmentsCross(Point2 a, Point2 b, Point2 p, Point2 q);
 
 // The side of P relative to the directed line A→B, from
 // s = (P.x − A.x)·(B.y − A.y) − (P.y − A.y)·(B.x − A.x): +1 for s > 0 (P to the right when y
-// points up), −1 for s < 0, 0 when |s| < kNumericZero (collinear, or A = B).
+// points up), −1 for s < 0, 0 when |s| < kZeroProduct (collinear, or A = B).
 int Orientation(Point2 a, Point2 b, Point2 p);
 
 // The foot of the perpendicular from P on the line through X and Y; P itself when X and Y are
-// no more than kNumericZero apart (the line has no direction).
+// no more than kZeroLength apart (the line has no direction).
 Point2 ProjectOntoLine(Point2 p, Point2 x, Point2 y);
 
 }  // namespace geometry

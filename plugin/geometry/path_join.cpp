@@ -1,6 +1,7 @@
 #include "geometry/path_join.h"
 
 #include "geometry/errors.h"
+#include "geometry/tolerances.h"
 
 #include <algorithm>
 #include <utility>

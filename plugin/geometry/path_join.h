@@ -7,6 +7,7 @@
 #pragma once
 
 #include "geometry/path_segments.h"
+#include "geometry/tolerances.h"
 
 #include <deque>
 
@@ -24,8 +25,6 @@ struct GapRules {
 // while connecting.
 double SearchRadius(const GapRules& rules);
 
-// A direction shorter than this at a path's end is taken from the neighbouring handle instead.
-inline constexpr double kEndDirectionMinLength = 1e-6;
 
 // Reverses the anchors' order and swaps every anchor's two handles: the same curve run backwards.
 void ReverseSegments(SegmentArray& segments);

@@ -1,6 +1,7 @@
 #include "geometry/path_segments.h"
 
 #include "geometry/errors.h"
+#include "geometry/tolerances.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,10 +9,6 @@
 namespace geometry {
 
 namespace {
-
-// How close to an end of its piece a position must be to count as lying on the end anchor: a
-// copy then takes that anchor unchanged instead of splitting off a piece of zero length.
-constexpr double kPieceEndSlack = 1e-8;
 
 bool IsPieceIndex(const SegmentArray& segments, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < segments.size();

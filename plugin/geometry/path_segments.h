@@ -8,6 +8,7 @@
 
 #include "geometry/bezier.h"
 #include "geometry/point.h"
+#include "geometry/tolerances.h"
 
 #include <cmath>
 #include <cstddef>
@@ -102,8 +103,6 @@ PathSegment MakePathSegment(Point2 anchor, Point2 in, Point2 out);
 // cubic's p0 is assumed to be the last anchor and is not compared with it.
 void AppendCubic(SegmentArray& segments, const CubicSegment& segment, std::uint8_t corner);
 
-// An end handle closer than this to its anchor gives the end no direction of its own.
-inline constexpr double kEndHandleSlack = 0.00001;
 
 // The direction in which a path leaves through an end anchor, pointing away from the path: the
 // anchor minus its inner handle (the out handle at the start, the in handle at the end), or minus

@@ -1,7 +1,8 @@
 // Points and vectors in artwork coordinates (document points, y up, angles in radians
-// counter-clockwise from the x axis), the angle constants and the numerical guards shared by the
-// whole kernel.
+// counter-clockwise from the x axis), the angle constants and the arithmetic on them.
 #pragma once
+
+#include "geometry/tolerances.h"
 
 #include <cmath>
 
@@ -11,19 +12,6 @@ namespace geometry {
 inline const double kPi = std::acos(-1.0);
 inline const double kHalfPi = kPi / 2;
 inline const double kTwoPi = 2 * kPi;
-
-// Numerical guards used across the kernel.
-//
-// A length, a determinant or a cross product below this counts as zero: far below anything the
-// host's single-precision coordinates can express, yet above the rounding noise of doubles on
-// artwork-sized numbers.
-inline constexpr double kNumericZero = 1e-15;
-// Slack when comparing a computed line intersection with the coordinate ranges of segments, so
-// that segments touching at an end point still meet despite rounding.
-inline constexpr double kLineSlack = 1e-7;
-// A handle shorter than this counts as retracted onto its anchor; likewise any offset this short
-// is too small to carry a direction.
-inline constexpr double kRetractedLength = 0.0001;
 
 // A point or a vector.
 struct Point2 {
@@ -61,21 +49,21 @@ inline Point2 Rotate(Point2 v, double angle) {
     return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
-// v scaled to unit length. A vector of length kNumericZero or shorter (the zero vector
+// v scaled to unit length. A vector of length kZeroLength or shorter (the zero vector
 // included) gives the zero vector rather than a direction made of rounding noise.
 // Inline with ScaleToLength: the tangent-circle solver calls both in its innermost loop.
 inline Point2 Normalize(Point2 v) {
     const double length = Length(v);
     // Too short to have a direction worth trusting.
-    if (length <= kNumericZero) return {0, 0};
+    if (length <= kZeroLength) return {0, 0};
     return v / length;
 }
 
-// v scaled to the given length; a vector of length kNumericZero or shorter gives the zero vector.
+// v scaled to the given length; a vector of length kZeroLength or shorter gives the zero vector.
 inline Point2 ScaleToLength(Point2 v, double length) {
     const double current = Length(v);
     // Too short to have a direction worth trusting.
-    if (current <= kNumericZero) return {0, 0};
+    if (current <= kZeroLength) return {0, 0};
     return v * (length / current);
 }
 

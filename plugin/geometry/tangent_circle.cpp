@@ -5,6 +5,7 @@
 #include "geometry/lines.h"
 #include "geometry/paired.h"
 #include "geometry/small_sort.h"
+#include "geometry/tolerances.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,11 +19,8 @@ namespace geometry {
 
 namespace {
 
-// Contacts closer than this: the curves meet there and no circle touches both.
-constexpr double kMinContactDistance = 0.001;
-// A squared derivative below this is a retracted handle at an end: the parameter is nudged
-// towards the middle, t·0.995 + 0.0025 (0 becomes 0.0025, 1 becomes 0.9975).
-constexpr double kMinDerivativeSquared = 1e-8;
+// A parameter at a retracted handle (kMinDerivativeSquared) is nudged towards the middle,
+// t·0.995 + 0.0025 (0 becomes 0.0025, 1 becomes 0.9975).
 constexpr double kNudgeScale = 0.995;
 constexpr double kNudgeOffset = 0.0025;
 // Solver steps, and their damping: it starts just under a full step and shrinks every step so
@@ -30,8 +28,6 @@ constexpr double kNudgeOffset = 0.0025;
 constexpr int kMaxSolverSteps = 50;
 constexpr double kInitialDamping = 0.99;
 constexpr double kDampingDecay = 0.99;
-// A radius of curvature beyond this counts as straight: the offset moves at the curve's speed.
-constexpr double kMaxRadiusOfCurvature = 1e6;
 // Start grid: parameters 0, 0.125, ..., 1 on each curve, of which the best pairs are tried.
 constexpr int kGridSize = 9;
 constexpr double kGridStep = 0.125;
@@ -43,15 +39,9 @@ constexpr std::size_t kGridLanes = 2;
 constexpr double kConvergenceRoom = 4 * (1 + 1e-6);
 // Piece pairs whose grid runs a TangentGridCache keeps at most.
 constexpr std::size_t kCachedPairs = 1024;
-// Two contacts on one piece of one path closer than this in t are the same point.
-constexpr double kSamePointParameter = 0.001;
 // Whole-path search: candidate piece pairs tried at most, and successful ones that end the walk.
 constexpr int kMaxCandidatePairs = 50;
 constexpr int kMaxSuccessfulPairs = 10;
-// Relative room for rounding when the sweep over boxes bounds where an overlapping box can start.
-constexpr double kSweepSlack = 1e-9;
-// Relative room over twice kLineSlack before two edge boxes count as too far apart to cross.
-constexpr double kEdgeGapRoom = 1e-9;
 
 bool InUnitRange(double t) { return t >= 0 && t <= 1; }
 
@@ -65,7 +55,7 @@ ImplicitLine NormalLine(Point2 p, Point2 velocity) {
 [[gnu::always_inline]] inline std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB,
                                                                   Point2 velocityB) {
     // Parallel directions have parallel normals (a zero derivative included).
-    if (std::abs(Cross(velocityA, velocityB)) < kNumericZero) return std::nullopt;
+    if (std::abs(Cross(velocityA, velocityB)) < kZeroProduct) return std::nullopt;
     return IntersectLines(NormalLine(pointA, velocityA), NormalLine(pointB, velocityB));
 }
 
@@ -84,7 +74,7 @@ struct OffsetPoints {
     const Point2 towardsA = meet - contactA;
     const Point2 towardsB = meet - contactB;
     const DoublePair lengths = SqrtPair(LengthSquared(towardsA), LengthSquared(towardsB));
-    if (lengths.first <= kNumericZero || lengths.second <= kNumericZero) return std::nullopt;
+    if (lengths.first <= kZeroLength || lengths.second <= kZeroLength) return std::nullopt;
     // ScaleToLength, with the lengths already at hand.
     const DoublePair scales = DividePair(radius, lengths.first, radius, lengths.second);
     return OffsetPoints{contactA + towardsA * scales.first, contactB + towardsB * scales.second};
@@ -126,7 +116,7 @@ struct Contact {
     const DoublePair directionX = DividePair(-a.velocity.y, a.speed, -b.velocity.y, b.speed);
     const DoublePair directionY = DividePair(a.velocity.x, a.speed, b.velocity.x, b.speed);
     const auto direction = [](const Contact& c, double x, double y) {
-        return c.speed <= kNumericZero ? Point2{0, 0} : Point2{x, y};
+        return c.speed <= kZeroLength ? Point2{0, 0} : Point2{x, y};
     };
     const Point2 centreA = a.point + rho.first * direction(a, directionX.first, directionY.first);
     const Point2 centreB = b.point + rho.second * direction(b, directionX.second, directionY.second);
@@ -327,7 +317,7 @@ bool SolverState::advance() {
                                                   {&pair.b, tB_, pointB, velocityB, speeds.second, offsetB});
     // An offset point on the centre of curvature: the offset curve stands still there (a
     // cusp), so no parameter step can be derived from its motion.
-    if (factors.first < kNumericZero || factors.second < kNumericZero) return fail();
+    if (factors.first < kZeroRatio || factors.second < kZeroRatio) return fail();
 
     const double signA = Dot(*target - offsetA, velocityA) > 0 ? 1 : -1;
     const double signB = Dot(*target - offsetB, velocityB) > 0 ? 1 : -1;

@@ -6,6 +6,7 @@
 #include "geometry/bezier.h"
 #include "geometry/path_segments.h"
 #include "geometry/point.h"
+#include "geometry/tolerances.h"
 
 #include <array>
 #include <cstddef>
@@ -16,10 +17,6 @@
 
 namespace geometry {
 
-// The tolerances the tangent-circle search runs the solver with: the gap between the two offset
-// points at which the iteration has converged, and the gap still accepted after the last step.
-inline constexpr double kTangentConvergence = 1e-8;
-inline constexpr double kTangentAcceptance = 0.001;
 // The gap reported when the normal lines never meet.
 inline constexpr double kUnmetGap = 1e38;
 
@@ -45,7 +42,7 @@ struct OffsetHull {
 };
 
 // Where the normal lines of a at tA and of b at tB meet. Nothing when the derivatives are
-// parallel (|Cross| < kNumericZero), which includes a zero derivative on either curve.
+// parallel (|Cross| < kZeroProduct), which includes a zero derivative on either curve.
 std::optional<Point2> NormalsMeet(const CurvePair& pair, double tA, double tB);
 
 // How far apart the points at distance R from each contact are, each on its normal towards

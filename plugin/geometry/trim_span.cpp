@@ -1,17 +1,13 @@
 #include "geometry/trim_span.h"
 
 #include "geometry/intersection.h"
+#include "geometry/tolerances.h"
 
 #include <algorithm>
 
 namespace geometry {
 
 namespace {
-
-// Pieces whose control boxes are farther apart than this (in x or in y) cannot meet: each curve
-// lies inside its control box, and the search reports only points closer than its acceptance
-// distance. Both boxes are grown by that distance, so rounding cannot drop a crossing.
-constexpr double kCullDistance = 2 * kIntersectionAcceptance;
 
 bool MayMeet(const Box& a, const Box& b) {
     return a.minX - b.maxX <= kCullDistance && b.minX - a.maxX <= kCullDistance &&

@@ -9,6 +9,7 @@
 
 #include "geometry/bezier.h"
 #include "geometry/path_segments.h"
+#include "geometry/tolerances.h"
 
 #include <optional>
 #include <span>
@@ -18,8 +19,6 @@ namespace geometry {
 
 // The t of a stretch end without a crossing: the stretch runs to the path's own end there.
 inline constexpr double kPathEndT = -1;
-// Any t above this names a crossing; kPathEndT lies below it.
-inline constexpr double kCrossingTFloor = -1e-8;
 
 // One end of the stretch: the crossing on the trimmed path (piece index, t) and the cutter met
 // there (its position in the cutter list, its piece, the crossing's t on that piece).
@@ -47,12 +46,6 @@ struct TrimCutter {
     bool closed = false;
     bool isTrimmedPath = false;
 };
-
-// Two crossings whose points on the trimmed path are closer than this are one crossing reported
-// twice (the search reports a crossing once per candidate that refines onto it, and a crossing
-// at an anchor once from each piece meeting there). Twice the search's acceptance distance: each
-// report lies within that distance of the true point.
-inline constexpr double kSameCrossingDistance = 0.01;
 
 // The stretch around `at` on the path made of `pieces`, cut by every crossing with the cutters,
 // or nothing when there is none to remove: no crossing at all, or a closed path that the

@@ -9,6 +9,8 @@ class HostServices;
 
 inline constexpr const char* kPreferencePrefix = "Curvewright";
 
+// A setting: its key with its default, named once in namespace prefs by the tool or command
+// that keeps it, so that a key is always read with the same default.
 struct RealPreference {
     const char* key;
     double defaultValue;  // points for lengths
@@ -21,25 +23,6 @@ struct TextPreference {
     const char* key;
     const char* defaultValue;
 };
-
-// Every key with its default: a key is always read with the same default.
-namespace prefs {
-inline constexpr RealPreference kCircleTTRRadius{"CircleTTRRadius", 50.0};
-inline constexpr BoolPreference kCircleTTRAsk{"CircleTTRAsk", true};
-inline constexpr BoolPreference kCircleTTRPreview{"CircleTTRPreview", true};
-inline constexpr RealPreference kFilletRadius{"FilletRadius", 50.0};
-inline constexpr BoolPreference kFilletAsk{"FilletAsk", true};
-inline constexpr BoolPreference kFilletPreview{"FilletPreview", true};
-inline constexpr BoolPreference kOrientScaleArtwork{"OrientScaleArtwork", true};
-inline constexpr RealPreference kJoinWeldThreshold{"JoinWeldThreshold", 0.28};
-inline constexpr BoolPreference kJoinConnectActive{"JoinConnectActive", false};
-inline constexpr RealPreference kJoinConnectThreshold{"JoinConnectThreshold", 10.0};
-inline constexpr BoolPreference kJoinConnectSmooth{"JoinConnectSmooth", true};
-inline constexpr BoolPreference kJoinPreview{"JoinPreview", true};
-inline constexpr TextPreference kHelpPageAddress{"HelpPageAddress", "https://curvewright.example.org/help/"};
-inline constexpr TextPreference kProductPageAddress{"ProductPageAddress", "https://curvewright.example.org/"};
-
-}  // namespace prefs
 
 // The stored value, or defaultValue when the store has none or the host reports any error.
 double getRealPref(const char* key, double defaultValue) noexcept;

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <windows.h>
+// After windows.h, whose macros it needs.
 #include <shellapi.h>
 
 #include <string>

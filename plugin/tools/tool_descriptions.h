@@ -19,7 +19,7 @@ struct ToolDescription {
     const char* title;       // also the name of the tool's annotator
     const char* tooltip;
     const char* iconName;
-    int iconNumber;          // the icon image is resource kIconResourceBase + iconNumber
+    int32_t icon;            // the icon image's resource
     int toolsetKey;          // tools with the same key form one tool set
     const char* snapControl; // host snapping while the tool waits for input; null: none
 };
@@ -27,7 +27,6 @@ struct ToolDescription {
 // Every tool shares one palette slot and asks for the same options.
 inline constexpr int kToolGroupKey = 1;
 inline constexpr int kToolOptions = 1;
-inline constexpr int kIconResourceBase = 16050;
 
 extern const std::array<ToolDescription, kToolCount> kToolDescriptions;
 

@@ -1,4 +1,4 @@
-// What a newcomer reads and types: the README's step reference, `curvewright help` and
+// What a newcomer reads and types: the script reference, `curvewright help` and
 // `--version`, and the commands of examples/README.md on a fresh copy of the examples.
 #include "cli/cli_fixture.h"
 #include "script/script.h"
@@ -11,8 +11,8 @@ namespace {
 
 const fs::path kSourceDir = CW_SOURCE_DIR;
 
-TEST(Docs, TheReadmeListsEveryScriptStep) {
-    const std::string readme = ReadText(kSourceDir / "README.md");
+TEST(Docs, TheScriptReferenceListsEveryScriptStep) {
+    const std::string readme = ReadText(kSourceDir / "cli" / "SCRIPTS.md");
     for (const wb::StepReference& step : wb::ScriptStepReference())
         EXPECT_NE(readme.find("| `" + std::string(step.name) + "` |"), std::string::npos) << step.name;
 }

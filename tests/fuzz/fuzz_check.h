@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace cwfuzz {
+namespace cwtest {
 
 [[noreturn]] inline void Failed(const char* file, int line, const char* condition, const std::string& detail) {
     std::fprintf(stderr, "%s:%d: check failed: %s%s%s\n", file, line, condition, detail.empty() ? "" : ": ",
@@ -44,11 +44,11 @@ private:
     size_t at_ = 0;
 };
 
-}  // namespace cwfuzz
+}  // namespace cwtest
 
 // Checks a property of the code under test; on failure prints it (with `detail`, a string
 // expression evaluated only then) and aborts.
 #define FUZZ_CHECK(condition, detail)                                              \
     do {                                                                           \
-        if (!(condition)) ::cwfuzz::Failed(__FILE__, __LINE__, #condition, (detail)); \
+        if (!(condition)) ::cwtest::Failed(__FILE__, __LINE__, #condition, (detail)); \
     } while (false)

@@ -72,7 +72,7 @@ public:
     double Radius() { return (bytes_.u16() + 1) / 16.0; }
 
 private:
-    cwfuzz::Bytes bytes_;
+    cwtest::Bytes bytes_;
     int mode_;
 };
 

@@ -7,6 +7,7 @@
 // messages and every path keeps finite coordinates; at the end it hands everything back. Now and
 // then the next call of one host operation fails, so that the same holds when the host refuses.
 #include "fuzz_check.h"
+#include "resource_ids.h"
 #include "support/host_operations.h"
 #include "svg/svg_reader.h"
 #include "workbench.h"
@@ -52,9 +53,6 @@ constexpr int kStuckAfter = 8;
 constexpr std::array<const char*, 4> kPointerMessages = {"move", "down", "drag", "up"};
 // The orient tool's options dialog: its name and items.
 constexpr const char* kOrientDialog = "ToolOrientOptions";
-constexpr int32_t kDialogOk = 1;
-constexpr int32_t kDialogCancel = 2;
-constexpr int32_t kOrientScaleBox = 3;
 
 std::filesystem::path ModulePath() {
     if (const char* path = std::getenv("CW_FUZZ_MODULE")) return path;
@@ -135,8 +133,8 @@ private:
     void AnswerDialog(wb::DialogSession& dialog) {
         if (dialog.name() != kOrientDialog) return;
         const uint8_t how = bytes_.u8();
-        if (how & 1) dialog.apply({wb::DialogStep::Kind::Check, kOrientScaleBox, (how & 2) ? 1.0 : 0.0});
-        dialog.apply({wb::DialogStep::Kind::Press, (how & 4) ? kDialogCancel : kDialogOk, 0.0});
+        if (how & 1) dialog.apply({wb::DialogStep::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, (how & 2) ? 1.0 : 0.0});
+        dialog.apply({wb::DialogStep::Kind::Press, (how & 4) ? CW_ITEM_CANCEL : CW_ITEM_OK, 0.0});
         log_ += std::string(" (") + ((how & 1) ? ((how & 2) ? "check, " : "uncheck, ") : "") +
                 ((how & 4) ? "cancel)" : "ok)");
     }
@@ -327,7 +325,7 @@ private:
         FUZZ_CHECK(diagnostics_.empty(), diagnostics_.front() + "\n" + log_);
     }
 
-    cwfuzz::Bytes bytes_;
+    cwtest::Bytes bytes_;
     wb::Workbench* bench_ = nullptr;
     std::vector<std::string> diagnostics_;
     std::string log_;

@@ -17,8 +17,8 @@ using geometry::kHalfPi;
 using geometry::kPi;
 using geometry::kTwoPi;
 using geometry::Point2;
-using kernel_test::kExact;
-using kernel_test::PointsNear;
+using cwtest::kExact;
+using cwtest::PointsNear;
 
 // "To four places".
 constexpr double kFourPlaces = 5e-5;

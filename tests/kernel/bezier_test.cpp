@@ -11,8 +11,8 @@ namespace {
 using geometry::CubicSegment;
 using geometry::MakeCubic;
 using geometry::Point2;
-using kernel_test::kExact;
-using kernel_test::PointsNear;
+using cwtest::kExact;
+using cwtest::PointsNear;
 
 // Half the retracted-handle guard: a handle this long counts as retracted.
 constexpr double kShortHandle = geometry::kRetractedLength / 2;
@@ -20,8 +20,8 @@ constexpr double kShortHandle = geometry::kRetractedLength / 2;
 TEST(Cubic, CoefficientsAgreeWithTheControlPoints) {
     std::mt19937 engine(31);
     for (int n = 0; n < 50; ++n) {
-        const CubicSegment c = kernel_test::RandomCubic(engine, 100);
-        SCOPED_TRACE(kernel_test::Describe(c));
+        const CubicSegment c = cwtest::RandomCubic(engine, 100);
+        SCOPED_TRACE(cwtest::Describe(c));
         EXPECT_TRUE(PointsNear(geometry::PointAt(c, 0), c.p0, kExact));
         EXPECT_TRUE(PointsNear(geometry::PointAt(c, 1), c.p3, kExact));
         EXPECT_TRUE(PointsNear(geometry::DerivativeAt(c, 0), 3 * (c.p1 - c.p0), kExact));
@@ -36,9 +36,9 @@ TEST(Split, HalvesTraceTheOriginalCurve) {
     std::mt19937 engine(7);
     std::uniform_real_distribution<double> parameter(0.05, 0.95);
     for (int n = 0; n < 50; ++n) {
-        const CubicSegment c = kernel_test::RandomCubic(engine, 100);
+        const CubicSegment c = cwtest::RandomCubic(engine, 100);
         const double t = parameter(engine);
-        SCOPED_TRACE(kernel_test::Describe(c) + " at " + std::to_string(t));
+        SCOPED_TRACE(cwtest::Describe(c) + " at " + std::to_string(t));
         for (const auto& halves : {geometry::SplitAt(c, t), geometry::SplitAtPlain(c, t)}) {
             for (const double s : {0.0, 0.3, 0.7, 1.0}) {
                 EXPECT_TRUE(PointsNear(geometry::PointAt(halves.left, s), geometry::PointAt(c, s * t), kExact));
@@ -155,8 +155,8 @@ TEST(Hull, HandMadeCases) {
 TEST(Hull, RandomHullsAreConvexCounterClockwiseAndHoldEveryControlPoint) {
     std::mt19937 engine(2024);
     for (int n = 0; n < 200; ++n) {
-        const CubicSegment c = kernel_test::RandomCubic(engine, 10);
-        SCOPED_TRACE(kernel_test::Describe(c));
+        const CubicSegment c = cwtest::RandomCubic(engine, 10);
+        SCOPED_TRACE(cwtest::Describe(c));
         const geometry::Hull hull = geometry::ConvexHull(c);
         ASSERT_GE(hull.count, 3);
         for (int i = 0; i < hull.count; ++i) {

@@ -53,7 +53,7 @@ void ExpectAnchors(const FilletPath& path, const std::vector<Point2>& expected) 
     const std::vector<Point2> actual = AnchorsOf(path);
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) {
-        EXPECT_TRUE(kernel_test::PointsNear(actual[k], expected[k], kAnchorSlack)) << "anchor " << k;
+        EXPECT_TRUE(cwtest::PointsNear(actual[k], expected[k], kAnchorSlack)) << "anchor " << k;
     }
 }
 

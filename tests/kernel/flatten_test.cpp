@@ -14,7 +14,7 @@
 namespace {
 
 using geometry::Point2;
-using kernel_test::Describe;
+using cwtest::Describe;
 
 struct Curve {
     const char* name;

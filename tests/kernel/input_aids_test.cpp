@@ -10,7 +10,7 @@ namespace {
 
 using geometry::kPi;
 using geometry::Point2;
-using kernel_test::PointsNear;
+using cwtest::PointsNear;
 
 constexpr double kSnapped = 1e-9;
 constexpr int kPoints = 1;

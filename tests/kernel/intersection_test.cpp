@@ -20,7 +20,7 @@ using geometry::CurvePair;
 using geometry::MakeCubic;
 using geometry::ParameterPair;
 using geometry::Point2;
-using kernel_test::PointsNear;
+using cwtest::PointsNear;
 
 // Reported pairs closer than this (in artwork points) describe the same crossing.
 constexpr double kSameCrossing = 0.01;
@@ -96,7 +96,7 @@ std::vector<IntersectionCase> ReadCases(const std::string& path) {
 
 // A case in the form of a line of curve_intersections.txt.
 std::string AsRow(const std::string& name, const CubicSegment& a, const CubicSegment& b, int crossings) {
-    return name + "  " + kernel_test::Describe(a) + "   " + kernel_test::Describe(b) + "   " + std::to_string(crossings);
+    return name + "  " + cwtest::Describe(a) + "   " + cwtest::Describe(b) + "   " + std::to_string(crossings);
 }
 
 TEST(IntersectCurves, CasesFromTheTable) {
@@ -119,7 +119,7 @@ TEST(IntersectCurves, CasesFromTheTable) {
 
 // A crossing the clipping must find however its budget is spent: transversal, away from the end
 // points, apart from the other crossings.
-bool IsRobust(const CubicSegment& a, const CubicSegment& b, const std::vector<kernel_test::OracleCrossing>& crossings) {
+bool IsRobust(const CubicSegment& a, const CubicSegment& b, const std::vector<cwtest::OracleCrossing>& crossings) {
     constexpr double kMinSine = 0.25;       // crossing angle above about 15°
     constexpr double kEndMargin = 0.02;     // parameters this far from either end
     constexpr double kMinSeparation = 1.0;  // crossings this far apart (artwork points)
@@ -143,21 +143,21 @@ TEST(IntersectCurves, AgreesWithSubdivisionOnRandomRobustCrossings) {
     int withCrossings = 0;
     int withSeveral = 0;
     for (int n = 0; n < 600; ++n) {
-        const CubicSegment a = kernel_test::RandomCubic(engine, 100);
-        const CubicSegment b = kernel_test::RandomCubic(engine, 100);
-        const auto oracle = kernel_test::SubdivisionCrossings(a, b);
+        const CubicSegment a = cwtest::RandomCubic(engine, 100);
+        const CubicSegment b = cwtest::RandomCubic(engine, 100);
+        const auto oracle = cwtest::SubdivisionCrossings(a, b);
         if (!IsRobust(a, b, oracle)) continue;
         withCrossings += oracle.empty() ? 0 : 1;
         withSeveral += oracle.size() > 1 ? 1 : 0;
         const std::vector<ParameterPair> pairs = Crossings(a, b);
         EXPECT_TRUE(AllPairsMeet(a, b, pairs)) << AsRow("random", a, b, static_cast<int>(oracle.size()));
-        for (const kernel_test::OracleCrossing& crossing : oracle) {
+        for (const cwtest::OracleCrossing& crossing : oracle) {
             const Point2 expected = geometry::PointAt(a, crossing.tA);
             bool found = false;
             for (const ParameterPair& pair : pairs) {
                 found = found || geometry::Distance(geometry::PointAt(a, pair.tA), expected) < kSameCrossing;
             }
-            EXPECT_TRUE(found) << "missed the crossing at " << kernel_test::Describe(expected) << "\n"
+            EXPECT_TRUE(found) << "missed the crossing at " << cwtest::Describe(expected) << "\n"
                                << AsRow("random", a, b, static_cast<int>(oracle.size()));
         }
     }
@@ -173,13 +173,13 @@ TEST(IntersectCurves, FindsEveryCrossingOfRandomPairsOnce) {
     std::mt19937 engine(5150);
     int crossings = 0;
     for (int n = 0; n < 400; ++n) {
-        const CubicSegment a = kernel_test::RandomCubic(engine, 100);
-        const CubicSegment b = kernel_test::RandomCubic(engine, 100);
+        const CubicSegment a = cwtest::RandomCubic(engine, 100);
+        const CubicSegment b = cwtest::RandomCubic(engine, 100);
         const std::vector<ParameterPair> pairs = Crossings(a, b);
         const std::string row = AsRow("random", a, b, 0);
         EXPECT_TRUE(AllPairsMeet(a, b, pairs)) << row;
         EXPECT_EQ(DistinctPoints(a, pairs).size(), pairs.size()) << "one report per crossing\n" << row;
-        for (const kernel_test::OracleCrossing& crossing : kernel_test::SubdivisionCrossings(a, b)) {
+        for (const cwtest::OracleCrossing& crossing : cwtest::SubdivisionCrossings(a, b)) {
             if (geometry::NearEndPoint(a, crossing.tA, kEndPointTolerance) &&
                 geometry::NearEndPoint(b, crossing.tB, kEndPointTolerance)) {
                 continue;
@@ -190,7 +190,7 @@ TEST(IntersectCurves, FindsEveryCrossingOfRandomPairsOnce) {
             for (const ParameterPair& pair : pairs) {
                 found = found || geometry::Distance(geometry::PointAt(a, pair.tA), expected) < kSameCrossing;
             }
-            EXPECT_TRUE(found) << "missed the crossing at " << kernel_test::Describe(expected) << "\n" << row;
+            EXPECT_TRUE(found) << "missed the crossing at " << cwtest::Describe(expected) << "\n" << row;
         }
     }
     EXPECT_GT(crossings, 300);
@@ -283,7 +283,7 @@ TEST(ClipCurves, PiecesKeepTheBaseParameterisation) {
         ASSERT_TRUE(geometry::IsFiniteCurve(p));
         for (const double s : {0.0, 0.4, 1.0}) {
             EXPECT_TRUE(PointsNear(geometry::PointAt(p.curve, s), geometry::PointAt(base, p.t0 + s * (p.t1 - p.t0)),
-                                   kernel_test::kExact));
+                                   cwtest::kExact));
         }
     }
     EXPECT_EQ(halves.first.t1, halves.second.t0);
@@ -341,7 +341,7 @@ TEST(FindSelfIntersections, LoopsAndCurvesWithoutLoops) {
                            geometry::Distance(geometry::PointAt(c.curve, pair.tA), crossing) < kSampledCrossing;
             }
             EXPECT_TRUE(expected) << "unexpected pair (" << pair.tA << ", " << pair.tB << ") at "
-                                  << kernel_test::Describe(geometry::PointAt(c.curve, pair.tA));
+                                  << cwtest::Describe(geometry::PointAt(c.curve, pair.tA));
         }
         EXPECT_EQ(DistinctPoints(c.curve, pairs).size(), c.crossings.size());
     }
@@ -376,7 +376,7 @@ TEST(FindSelfIntersections, AgreesWithTheFlattenedCurveOnRandomLoopsAcrossTheMid
     std::mt19937 engine(77);
     int loops = 0;
     for (int n = 0; n < 5000 && loops < 60; ++n) {
-        const CubicSegment c = kernel_test::RandomCubic(engine, 100);
+        const CubicSegment c = cwtest::RandomCubic(engine, 100);
         const geometry::SplitHalves halves = geometry::SplitAtPlain(c, 0.5);
         if (!legsCross(c) || legsCross(halves.left) || legsCross(halves.right)) continue;
         const auto crossing = PolylineSelfCrossing(c);
@@ -388,11 +388,11 @@ TEST(FindSelfIntersections, AgreesWithTheFlattenedCurveOnRandomLoopsAcrossTheMid
                                             geometry::Normalize(geometry::DerivativeAt(c, crossing->tB)));
         if (std::abs(sine) < kMinSine) continue;
         ++loops;
-        SCOPED_TRACE(kernel_test::Describe(c));
+        SCOPED_TRACE(cwtest::Describe(c));
         const Point2 expected = geometry::PointAt(c, crossing->tA);
         std::vector<ParameterPair> pairs;
         geometry::FindSelfIntersections(c, [&](double t, double u) { pairs.push_back({t, u}); });
-        ASSERT_FALSE(pairs.empty()) << "missed the crossing at " << kernel_test::Describe(expected);
+        ASSERT_FALSE(pairs.empty()) << "missed the crossing at " << cwtest::Describe(expected);
         // Unrefined candidates: both points within the candidate distance of each other, so at a
         // crossing of this angle within candidate distance / sine of the crossing point.
         const double near = kSelfCandidateDistance / kMinSine + kSameCrossing;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace kernel_test {
+namespace cwtest {
 
 using geometry::CubicSegment;
 using geometry::Point2;
@@ -100,4 +100,4 @@ inline std::vector<OracleCrossing> SubdivisionCrossings(const CubicSegment& a, c
     return found;
 }
 
-}  // namespace kernel_test
+}  // namespace cwtest

@@ -17,7 +17,7 @@ using geometry::PathPosition;
 using geometry::PathSegment;
 using geometry::Point2;
 using geometry::SegmentArray;
-using kernel_test::PointsNear;
+using cwtest::PointsNear;
 
 // Coordinates pass through single precision on the way into a segment array.
 constexpr double kSingle = 1e-5;

@@ -10,22 +10,22 @@
 
 namespace {
 
-using geometry::kNumericZero;
+using geometry::kZeroLength;
 using geometry::kPi;
 using geometry::kTwoPi;
 using geometry::Point2;
-using kernel_test::kExact;
-using kernel_test::PointsNear;
+using cwtest::kExact;
+using cwtest::PointsNear;
 
 TEST(VectorGuards, NormalizeAndScaleGiveZeroAtTheZeroLengthGuardAndScaleJustAboveIt) {
     EXPECT_EQ(geometry::Normalize({0, 0}), (Point2{0, 0}));
     EXPECT_EQ(geometry::ScaleToLength({0, 0}, 5), (Point2{0, 0}));
 
-    const Point2 atGuard{kNumericZero, 0};
+    const Point2 atGuard{kZeroLength, 0};
     EXPECT_EQ(geometry::Normalize(atGuard), (Point2{0, 0}));
     EXPECT_EQ(geometry::ScaleToLength(atGuard, 5), (Point2{0, 0}));
 
-    const Point2 aboveGuard{0, std::nextafter(kNumericZero, 1.0)};
+    const Point2 aboveGuard{0, std::nextafter(kZeroLength, 1.0)};
     EXPECT_TRUE(PointsNear(geometry::Normalize(aboveGuard), {0, 1}, kExact));
     EXPECT_TRUE(PointsNear(geometry::ScaleToLength(aboveGuard, 5), {0, 5}, kExact));
 }

@@ -20,7 +20,7 @@ using geometry::PiecePair;
 using geometry::Point2;
 using geometry::TangentSearch;
 using geometry::TangentSolution;
-using kernel_test::PointsNear;
+using cwtest::PointsNear;
 
 // Solutions converge to a gap of 1e-8 or are accepted below 0.001; distances measured on them
 // are good to about this.
@@ -60,11 +60,11 @@ TEST(NormalsMeet, CrossingLinesAndParallelOnes) {
     const auto meet = geometry::NormalsMeet(crossing, 0.2, 0.8);
     ASSERT_TRUE(meet);
     // The normal of the horizontal line at x = 2 meets the normal of the vertical one at y = 3.
-    EXPECT_TRUE(PointsNear(*meet, {2, 3}, kernel_test::kExact));
+    EXPECT_TRUE(PointsNear(*meet, {2, 3}, cwtest::kExact));
     EXPECT_FALSE(geometry::NormalsMeet({Line({0, 0}, {10, 0}), Line({0, 1}, {10, 1})}, 0.3, 0.6));
     EXPECT_EQ(geometry::OffsetGap({Line({0, 0}, {10, 0}), Line({0, 1}, {10, 1})}, 0.3, 0.6, 2), geometry::kUnmetGap);
     // At the tangent circle's contacts the offset points coincide.
-    EXPECT_NEAR(geometry::OffsetGap(crossing, 0.3, 0.7, 2), 0, kernel_test::kExact);
+    EXPECT_NEAR(geometry::OffsetGap(crossing, 0.3, 0.7, 2), 0, cwtest::kExact);
     // Normals meeting on a contact lead to no circle.
     EXPECT_EQ(geometry::OffsetGap(crossing, 0.3, 0.5, 2), geometry::kUnmetGap);
 }
@@ -177,8 +177,8 @@ TEST(SolveTangentCircle, TouchesACurveAndALine) {
 TEST(OffsetHulls, StraightAndCurvedShapes) {
     const geometry::OffsetHull straight = geometry::BuildOffsetHull(HostLine({0, 0}, {10, 0}), 2);
     ASSERT_EQ(straight.count, 2);
-    EXPECT_NEAR(std::abs(straight.edges[0].start.y), 2, kernel_test::kExact);
-    EXPECT_NEAR(straight.edges[0].start.y, -straight.edges[1].start.y, kernel_test::kExact);
+    EXPECT_NEAR(std::abs(straight.edges[0].start.y), 2, cwtest::kExact);
+    EXPECT_NEAR(straight.edges[0].start.y, -straight.edges[1].start.y, cwtest::kExact);
 
     const CubicSegment arch = MakeCubic({0, 0}, {0, 10}, {10, 10}, {10, 0});
     const geometry::OffsetHull curved = geometry::BuildOffsetHull(arch, 1);
@@ -186,7 +186,7 @@ TEST(OffsetHulls, StraightAndCurvedShapes) {
     for (int i = 0; i < curved.count; ++i) {
         // A closed polygon: every edge starts where the previous one ended.
         EXPECT_TRUE(PointsNear(curved.edges[i].start, curved.edges[(i + curved.count - 1) % curved.count].end,
-                               kernel_test::kExact));
+                               cwtest::kExact));
         // Every control point stays at least R inside each offset edge line.
         for (const Point2 p : {arch.p0, arch.p1, arch.p2, arch.p3}) {
             EXPECT_GE(DistanceToLine(p, curved.edges[i].start, curved.edges[i].end) + 1e-9, i % 2 == 0 ? 1.0 : 0.0);
@@ -262,7 +262,7 @@ TEST(SearchTangentCircle, PicksTheCentreNearestTheReference) {
     int pathA = 0;
     int pathB = 0;
     for (const Point2 reference : {Point2{3, 1}, Point2{-5, 4}, Point2{-1, -7}, Point2{6, -6}}) {
-        SCOPED_TRACE(kernel_test::Describe(reference));
+        SCOPED_TRACE(cwtest::Describe(reference));
         TangentSearch search = geometry::StartTangentSearch(reference, reference, false);
         const geometry::TangentPath first{&pathA, horizontal, {0, 0.5}};
         const geometry::TangentPath second{&pathB, vertical, {0, 0.5}};

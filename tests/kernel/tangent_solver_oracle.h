@@ -22,13 +22,13 @@ using geometry::TangentSolution;
 // The common point of two lines, each coordinate divided on its own.
 inline std::optional<Point2> IntersectLines(const geometry::ImplicitLine& first, const geometry::ImplicitLine& second) {
     const double determinant = first.a * second.b - first.b * second.a;
-    if (std::abs(determinant) < geometry::kNumericZero) return std::nullopt;
+    if (std::abs(determinant) < geometry::kZeroProduct) return std::nullopt;
     return Point2{(first.b * second.c - second.b * first.c) / determinant,
                   (first.c * second.a - second.c * first.a) / determinant};
 }
 
 inline std::optional<Point2> MeetOfNormals(Point2 pointA, Point2 velocityA, Point2 pointB, Point2 velocityB) {
-    if (std::abs(geometry::Cross(velocityA, velocityB)) < geometry::kNumericZero) return std::nullopt;
+    if (std::abs(geometry::Cross(velocityA, velocityB)) < geometry::kZeroProduct) return std::nullopt;
     const auto normal = [](Point2 p, Point2 v) { return geometry::LineThrough(p, p + Point2{v.y, -v.x}); };
     return oracle::IntersectLines(normal(pointA, velocityA), normal(pointB, velocityB));
 }
@@ -43,7 +43,7 @@ inline std::optional<OffsetPoints> OffsetPointsOf(Point2 contactA, Point2 contac
     const Point2 towardsB = meet - contactB;
     const double lengthA = geometry::Length(towardsA);
     const double lengthB = geometry::Length(towardsB);
-    if (lengthA <= geometry::kNumericZero || lengthB <= geometry::kNumericZero) return std::nullopt;
+    if (lengthA <= geometry::kZeroLength || lengthB <= geometry::kZeroLength) return std::nullopt;
     return OffsetPoints{contactA + towardsA * (radius / lengthA), contactB + towardsB * (radius / lengthB)};
 }
 
@@ -99,7 +99,7 @@ inline TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, doub
         if (!target) return failure(gap);
         const double factorA = OffsetSpeedFactor(pair.a, tA, pointA, velocityA, offsetA);
         const double factorB = OffsetSpeedFactor(pair.b, tB, pointB, velocityB, offsetB);
-        if (factorA < geometry::kNumericZero || factorB < geometry::kNumericZero) return failure(gap);
+        if (factorA < geometry::kZeroRatio || factorB < geometry::kZeroRatio) return failure(gap);
         const double signA = geometry::Dot(*target - offsetA, velocityA) > 0 ? 1 : -1;
         const double signB = geometry::Dot(*target - offsetB, velocityB) > 0 ? 1 : -1;
         if (step < 50) {

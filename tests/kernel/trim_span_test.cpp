@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kernel_test {
+namespace cwtest {
 namespace {
 
 using geometry::PathPosition;
@@ -172,4 +172,4 @@ TEST(TrimSpan, FarCuttersChangeNothing) {
 }
 
 }  // namespace
-}  // namespace kernel_test
+}  // namespace cwtest

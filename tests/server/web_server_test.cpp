@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,6 +188,24 @@ TEST_F(WebServerTest, EscapeAndOpenLeaveNoGestureBehind) {
     EXPECT_FALSE(opened.contains("error")) << opened;
     EXPECT_EQ(opened.value("undo", json()), nullptr);
     EXPECT_TRUE(arcMade());
+}
+
+// A press or a release away from the pointer first moves it there, as a real pointer passes
+// through every position: clicks sent without moves make the arc that clicks after moves make.
+TEST_F(WebServerTest, PressesAwayFromThePointerMoveItThereFirst) {
+    Start(kThreeLines);
+    ASSERT_EQ(Post(Tool("CWR Arc by three points")).first, 200);
+    const auto clicks = [&](std::vector<const char*> types) {
+        for (const auto& [x, y] : {std::pair{100, 50}, {200, 50}, {150, 80}})
+            for (const char* type : types) ASSERT_EQ(Post(Pointer(type, x, y)).first, 200) << type;
+    };
+    // The new path's id is fresh each time; its geometry is what counts.
+    const auto arc = [&] { return std::regex_replace(Drawing(), std::regex("id=\"cw-path-[0-9]+\""), "id"); };
+    clicks({"move", "down", "up"});
+    const std::string moved = arc();
+    ASSERT_EQ(Post(json{{"type", "undo"}}).first, 200);
+    clicks({"down", "up"});
+    EXPECT_EQ(arc(), moved);
 }
 
 // Undo and Redo with nothing to take back did nothing: they say so rather than answer success.

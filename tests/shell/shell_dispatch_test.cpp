@@ -1,6 +1,7 @@
 // Dispatch, the host bracket and the life cycle, observed from the host: which messages reach an
 // object, which suites are held when, what a failure returns, and what unloading, reloading and
 // shutting down leave behind.
+#include "resource_ids.h"
 #include "shell_fixture.h"
 
 #include <algorithm>
@@ -104,19 +105,19 @@ TEST_F(DispatchTest, HelpOpensTheHelpPage) {
 
 TEST_F(DispatchTest, AboutShowsItsDialogAndOpensTheProductPageWithoutClosing) {
     load();
-    bench.queueDialog("AboutDialog", {{wb::DialogStep::Kind::Press, 6, 0.0},
+    bench.queueDialog("AboutDialog", {{wb::DialogStep::Kind::Press, resources::AboutDialog::kWebAddress, 0.0},
                                       {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0.0}});
     EXPECT_EQ(bench.runMenu(kAboutItem), CW_OK);
     ASSERT_EQ(bench.dialogsShown().size(), 1u);
     const wb::DialogRecord& dialog = bench.dialogsShown()[0];
-    EXPECT_EQ(dialog.resourceId, 16002);
+    EXPECT_EQ(dialog.resourceId, resources::AboutDialog::kResource);
     EXPECT_EQ(dialog.closedBy, CW_ITEM_OK);
     EXPECT_EQ(bench.openedUrls(), std::vector<std::string>{kProductUrl});
     const auto picture = std::find_if(dialog.drawn.begin(), dialog.drawn.end(), [](const auto& p) {
         return p.kind == wb::Primitive::Kind::Picture;
     });
     ASSERT_NE(picture, dialog.drawn.end());
-    EXPECT_EQ(picture->resourceId, 16100);
+    EXPECT_EQ(picture->resourceId, resources::kPictureAbout);
     ASSERT_EQ(picture->points.size(), 1u);
     EXPECT_EQ(picture->points[0].x, 50);
     EXPECT_EQ(picture->points[0].y, 0);

@@ -5,10 +5,13 @@
 // workbench sees them where it sees the module.
 #include "shell_fixture.h"
 
+#include "commands/join_paths_command.h"
 #include "framework/path_access.h"
 #include "host/host_call.h"
 #include "host/preferences.h"
 #include "host/units.h"
+#include "tools/construction/circle_ttr_tool.h"
+#include "tools/construction/fillet_tool.h"
 
 #include <cstring>
 #include <exception>
@@ -118,27 +121,27 @@ PathHit HostPathHit(HostServices& host, CWArt path, CWRealPoint point) {
 // ---- preferences ------------------------------------------------------------------------------
 
 TEST_F(InternalTest, RealPreferenceReadsItsDefaultUntilWritten) {
-    EXPECT_EQ(getRealPref(prefs::kFilletRadius), 50.0);
-    putRealPref(prefs::kFilletRadius, 12.5);
-    EXPECT_EQ(getRealPref(prefs::kFilletRadius), 12.5);
+    EXPECT_EQ(getRealPref(Tools::prefs::kFilletRadius), 50.0);
+    putRealPref(Tools::prefs::kFilletRadius, 12.5);
+    EXPECT_EQ(getRealPref(Tools::prefs::kFilletRadius), 12.5);
     EXPECT_EQ(bench.preference(kPreferencePrefix, "FilletRadius"), wb::PrefValue(12.5));
     // The other tool keeps its own radius.
-    EXPECT_EQ(getRealPref(prefs::kCircleTTRRadius), 50.0);
+    EXPECT_EQ(getRealPref(Tools::prefs::kCircleTTRRadius), 50.0);
     EXPECT_EQ(bench.suitesHeld(), 2);  // the module's kept basic suite and ours
 }
 
 // A value that could not be read back never reaches the host: the setting stays as it was.
 TEST_F(InternalTest, ARealThatIsNotAFiniteNumberIsNotWritten) {
-    putRealPref(prefs::kFilletRadius, 12.5);
+    putRealPref(Tools::prefs::kFilletRadius, 12.5);
     int writes = 0;
     bench.setOperationHook("prefPutReal", [&] { ++writes; });
     for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()}) {
-        putRealPref(prefs::kFilletRadius, bad);
+        putRealPref(Tools::prefs::kFilletRadius, bad);
     }
     bench.setOperationHook("prefPutReal", {});
     EXPECT_EQ(writes, 0);
-    EXPECT_EQ(getRealPref(prefs::kFilletRadius), 12.5);
+    EXPECT_EQ(getRealPref(Tools::prefs::kFilletRadius), 12.5);
 }
 
 struct BoolCase {
@@ -166,20 +169,20 @@ TEST_F(InternalTest, BoolPreferenceIsWhetherTheStoredValueIsNonZero) {
         }
         EXPECT_EQ(getBoolPref("FilletAsk", c.defaultValue), c.expected);
     }
-    putBoolPref(prefs::kJoinConnectActive, true);
+    putBoolPref(MenuCommands::prefs::kJoinConnectActive, true);
     EXPECT_EQ(bench.preference(kPreferencePrefix, "JoinConnectActive"), wb::PrefValue(true));
 }
 
 TEST_F(InternalTest, PreferencesFallBackToDefaultsWhenTheHostFails) {
     bench.setPreference(kPreferencePrefix, "FilletRadius", 7.0);
     bench.failOperation({"prefGetReal", CW_ERR_BAD_PARAMETER, 1, true, nullptr});
-    EXPECT_EQ(getRealPref(prefs::kFilletRadius), 50.0);
-    EXPECT_EQ(getRealPref(prefs::kFilletRadius), 7.0);
+    EXPECT_EQ(getRealPref(Tools::prefs::kFilletRadius), 50.0);
+    EXPECT_EQ(getRealPref(Tools::prefs::kFilletRadius), 7.0);
 
     bench.refuseSuite(CW_PREF_SUITE_NAME);
-    EXPECT_EQ(getRealPref(prefs::kFilletRadius), 50.0);
-    EXPECT_TRUE(getBoolPref(prefs::kFilletAsk));
-    putRealPref(prefs::kFilletRadius, 9.0);  // lost without notice
+    EXPECT_EQ(getRealPref(Tools::prefs::kFilletRadius), 50.0);
+    EXPECT_TRUE(getBoolPref(Tools::prefs::kFilletAsk));
+    putRealPref(Tools::prefs::kFilletRadius, 9.0);  // lost without notice
     EXPECT_EQ(bench.preference(kPreferencePrefix, "FilletRadius"), wb::PrefValue(7.0));
 }
 
@@ -187,9 +190,9 @@ TEST_F(InternalTest, PreferencesWithoutAKeptBasicSuiteReadDefaults) {
     bench.setPreference(kPreferencePrefix, "JoinWeldThreshold", 3.0);
     const CWBasicSuite* kept = keptBasicSuite();
     setKeptBasicSuite(nullptr);
-    EXPECT_EQ(getRealPref(prefs::kJoinWeldThreshold), 0.28);
+    EXPECT_EQ(getRealPref(MenuCommands::prefs::kJoinWeldThreshold), 0.28);
     setKeptBasicSuite(kept);
-    EXPECT_EQ(getRealPref(prefs::kJoinWeldThreshold), 3.0);
+    EXPECT_EQ(getRealPref(MenuCommands::prefs::kJoinWeldThreshold), 3.0);
 }
 
 // A temporary registry acquires and releases its own copies, even inside a host call.
@@ -198,13 +201,13 @@ TEST_F(InternalTest, PreferenceInsideAHostCallUsesItsOwnRegistry) {
         int32_t units = 0;
         host.prefGetInteger(nullptr, "rulerType", &units);  // the shared registry holds the suite
         const wb::SuiteCounts before = bench.suiteCounts(CW_PREF_SUITE_NAME);
-        putRealPref(prefs::kCircleTTRRadius, 20.0);
+        putRealPref(Tools::prefs::kCircleTTRRadius, 20.0);
         const wb::SuiteCounts after = bench.suiteCounts(CW_PREF_SUITE_NAME);
         EXPECT_EQ(after.acquired, before.acquired + 1);
         EXPECT_EQ(after.released, before.released + 1);
         EXPECT_EQ(entryDepth(), 1);
     });
-    EXPECT_EQ(getRealPref(prefs::kCircleTTRRadius), 20.0);
+    EXPECT_EQ(getRealPref(Tools::prefs::kCircleTTRRadius), 20.0);
 }
 
 // ---- units ----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Startup and registration as the host sees them: tools with their palette groups and tool sets,
 // menu items, annotators, notifiers, and what a refusing or failing host leaves behind.
+#include "resource_ids.h"
 #include "shell_fixture.h"
 
 
@@ -32,7 +33,6 @@ constexpr ExpectedTool kExpectedTools[] = {
     {"CWR Straighten", "Straighten", "ToolJoin", 14, 2},
 };
 constexpr int kToolCount = static_cast<int>(std::size(kExpectedTools));
-constexpr int32_t kIconBase = 16050;
 
 struct ExpectedMenuItem {
     const char* name;
@@ -68,7 +68,7 @@ TEST_F(StartupTest, RegistersEveryToolWithItsPaletteGroupAndToolSet) {
         EXPECT_EQ(tool(i).title, expected.title);
         EXPECT_EQ(tool(i).tooltip, expected.tooltip);
         EXPECT_EQ(tool(i).iconName, expected.iconName);
-        EXPECT_EQ(tool(i).iconBase, kIconBase);
+        EXPECT_EQ(tool(i).iconBase, resources::kIconBase);
         EXPECT_EQ(tool(i).iconNumber, expected.iconNumber);
         EXPECT_EQ(tool(i).options, 1);
         // Every tool shares the palette slot of the first one.

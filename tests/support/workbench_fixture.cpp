@@ -132,4 +132,17 @@ const wb::Art& artOf(const wb::Workbench& bench, wb::ArtId id)
     return *art;
 }
 
+const wb::SelectionMark& markOf(const wb::Workbench& bench, wb::ArtId id)
+{
+    artOf(bench, id);
+    return bench.document().art.mark(id);
+}
+
+std::vector<int16_t> anchorStates(const wb::Document& document, wb::ArtId id)
+{
+    std::vector<int16_t> states = document.art.mark(id).anchors;
+    states.resize(document.art.at(id).segments.size(), CW_SEGSEL_NONE);
+    return states;
+}
+
 }  // namespace cwtest

@@ -74,5 +74,9 @@ wb::ArtId addSegments(wb::Document& document, const std::vector<CWPathSegment>& 
 wb::ArtId addContainer(wb::Document& document, int16_t type, const std::vector<wb::ArtId>& members);
 
 const wb::Art& artOf(const wb::Workbench& bench, wb::ArtId id);
+// What is selected of art: its selection bits and its anchors' states.
+const wb::SelectionMark& markOf(const wb::Workbench& bench, wb::ArtId id);
+// The states of a path's anchors, one for each (those without a state of their own: none).
+std::vector<int16_t> anchorStates(const wb::Document& document, wb::ArtId id);
 
 }  // namespace cwtest

@@ -2,7 +2,7 @@
 // the very drawing code that draws, so whatever is drawn lies inside what was invalidated.
 #include "tool_test.h"
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 using Annotation = ToolTest;
@@ -19,7 +19,7 @@ bool Contains(const std::vector<CWViewRect>& rects, const CWViewRect& wanted) {
 
 std::string DescribeAll(const std::vector<CWViewRect>& rects) {
     std::string text;
-    for (const CWViewRect& rect : rects) text += tooltest::Describe(rect) + " ";
+    for (const CWViewRect& rect : rects) text += cwtest::Describe(rect) + " ";
     return text;
 }
 
@@ -185,4 +185,4 @@ std::vector<ContainmentCase> ContainmentCases() {
 INSTANTIATE_TEST_SUITE_P(Tools, DrawnInsideInvalidated, ::testing::ValuesIn(ContainmentCases()));
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

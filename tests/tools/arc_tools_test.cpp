@@ -4,7 +4,7 @@
 
 #include "script/trace.h"
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 // A cubic approximation of a quarter circle strays from it by about 0.03 % of the radius.
@@ -297,4 +297,4 @@ TEST_F(ArcTools, ConstraintKeySnapsTheDraggedSecondPointOnly) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 // The handle length of a quarter-circle cubic, per unit of radius: (4/3)·tan(π/8).
@@ -23,7 +23,7 @@ protected:
     void expectCircle(const wb::Art& circle, P centre, double radius) {
         EXPECT_TRUE(circle.closed);
         EXPECT_TRUE(circle.centerPointVisible);
-        EXPECT_NE(circle.userAttributes & CW_ATTR_FULLY_SELECTED, 0);
+        EXPECT_NE(bench().document().art.mark(circle.id).bits & CW_ATTR_FULLY_SELECTED, 0);
         std::vector<double> angles;
         for (const CWPathSegment& anchor : circle.segments) {
             EXPECT_NEAR(Distance(Of(anchor.anchor), centre), radius, kOnCircle);
@@ -72,7 +72,7 @@ TEST_F(Circle23, DragGivesTheCircleOnTheDiameterWithFourAnchors) {
         EXPECT_NEAR(Distance(Of(anchor.anchor), Of(anchor.in)), kQuarterHandle * 50, 0.01);
     }
     // The rest of the selection is cleared; the tool names no undo step of its own.
-    EXPECT_EQ(art(other).userAttributes & (CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED), 0);
+    EXPECT_EQ(bench().document().art.mark(other).bits, 0);
     EXPECT_EQ(bench().trace().back().undoText, "");
 }
 
@@ -279,4 +279,4 @@ TEST_F(Circle23, LockedLayerBlocksThePress) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

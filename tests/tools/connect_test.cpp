@@ -5,7 +5,7 @@
 #include "script_case.h"
 
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 const P kEndOfA{300, 100};
@@ -29,7 +29,7 @@ protected:
         ExpectNear(Of(a[2].in), kStartOfB - P{secondHandle, 0}, "second handle");
         EXPECT_EQ(a[1].corner, 0);
         EXPECT_EQ(a[2].corner, 0);
-        EXPECT_NE(finalArt("a").userAttributes & CW_ATTR_SELECTED, 0);
+        EXPECT_NE(finalMark("a").bits & CW_ATTR_SELECTED, 0);
     }
     int lineOfLast() { return lineOf(lastStep_); }
     std::string lastStep_;
@@ -236,4 +236,4 @@ TEST_F(ConnectTool, AFirstEndThatRedoTakesAwayConnectsNothing) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -3,7 +3,7 @@
 // circle an arc segment already is.
 #include "tool_test.h"
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 P BezierPoint(const Cubic& c, double t) {
@@ -188,4 +188,4 @@ TEST_F(Curvature, RadiusBeyondTheLimitIsOnlyReadOut) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -31,7 +31,7 @@ std::string Picture(const wb::Document& document, bool identities) {
     const auto visit = [&](const auto& self, wb::ArtId id, int depth) -> void {
         const wb::Art& art = document.art.at(id);
         out << std::string(static_cast<size_t>(depth) * 2, ' ') << "type " << art.type << " attr "
-            << art.userAttributes << (art.closed ? " closed" : "") << " name '" << art.name << "'"
+            << (art.userAttributes | document.art.mark(id).bits) << (art.closed ? " closed" : "") << " name '" << art.name << "'"
             << (art.centerPointVisible ? " centre" : "");
         if (identities) out << " #" << art.id << " '" << art.svgId << "'";
         for (const auto& [key, value] : art.paint.attributes()) out << " " << key << "=" << value;
@@ -39,7 +39,7 @@ std::string Picture(const wb::Document& document, bool identities) {
             out << " [" << s.anchor.x << "," << s.anchor.y << " " << s.in.x << "," << s.in.y << " " << s.out.x << ","
                 << s.out.y << " " << int{s.corner} << "]";
         out << " anchors";
-        for (const int16_t state : art.anchorSelection) out << " " << state;
+        for (const int16_t state : cwtest::anchorStates(document, id)) out << " " << state;
         out << "\n";
         for (const wb::ArtId child : art.children) self(self, child, depth + 1);
     };

@@ -5,7 +5,7 @@
 #include "script_case.h"
 
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 inline constexpr const char* kExtendLine = "CWR Extend curve with line";
@@ -108,7 +108,7 @@ TEST_F(Extend, ArcLeavesTheEndTangentiallyThroughThePointer) {
     EXPECT_GT(leaving.x, 0);
     EXPECT_NEAR(leaving.y, 0, kFloatSlack);
     EXPECT_EQ(curve[1].corner, 0);
-    const std::vector<int16_t> selection = AnchorSelection(finalArt("curve"));
+    const std::vector<int16_t> selection = finalAnchorStates("curve");
     for (size_t i = 0; i + 1 < selection.size(); ++i) EXPECT_EQ(selection[i], CW_SEGSEL_NONE) << i;
     EXPECT_EQ(selection.back(), CW_SEGSEL_ANCHOR);
 }
@@ -126,7 +126,7 @@ TEST_F(Extend, APressOnAnchorZeroExtendsTheStart) {
     const P arriving = kCurveStart - Of(curve[oldStart].in);
     EXPECT_GT(arriving.y, 0);
     EXPECT_NEAR(arriving.x, 0, kFloatSlack);
-    const std::vector<int16_t> selection = AnchorSelection(finalArt("curve"));
+    const std::vector<int16_t> selection = finalAnchorStates("curve");
     EXPECT_EQ(selection.front(), CW_SEGSEL_ANCHOR);
     for (size_t i = 1; i < selection.size(); ++i) EXPECT_EQ(selection[i], CW_SEGSEL_NONE) << i;
 }
@@ -285,4 +285,4 @@ TEST_F(ExtendTool, DeselectingDuringADragClearsTheTangentSnapLine) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

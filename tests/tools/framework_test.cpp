@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 struct Registration {
@@ -47,7 +47,7 @@ TEST_F(Framework, RegistersTheFourteenToolsWithTheirDescriptions) {
         EXPECT_EQ(tools[i].title, expected.title);
         EXPECT_EQ(tools[i].tooltip, expected.tooltip);
         EXPECT_EQ(tools[i].iconName, expected.iconName);
-        EXPECT_EQ(tools[i].iconBase, 16050);
+        EXPECT_EQ(tools[i].iconBase, resources::kIconBase);
         EXPECT_EQ(tools[i].iconNumber, expected.iconNumber);
         EXPECT_EQ(tools[i].options, 1);
         EXPECT_EQ(tools[i].groupLeader, i == 0 ? CW_NO_TOOL_LEADER : 0);
@@ -204,4 +204,4 @@ TEST_F(Framework, ModifierNotifierIsOnWhileAnArcToolListens) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -2,14 +2,13 @@
 // addresses are taken from them.
 #include "tool_test.h"
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 constexpr const char* kHelpItem = "HelpCurvewright";
 constexpr const char* kAboutItem = "HelpAboutCurvewright";
 constexpr const char* kBuiltInHelp = "https://curvewright.example.org/help/";
 constexpr const char* kBuiltInProduct = "https://curvewright.example.org/";
-constexpr int kWebAddressItem = 6;
 
 using HelpAboutTest = ToolTest;
 
@@ -24,7 +23,7 @@ TEST_F(HelpAboutTest, HelpOpensTheAddressOfItsSetting) {
 TEST_F(HelpAboutTest, TheAboutButtonOpensTheProductAddressOfItsSetting) {
     const std::string custom = "http://example.com/" + std::string(300, 'x');  // longer than a first read
     bench().setPreference("Curvewright", "ProductPageAddress", custom);
-    bench().queueDialog("AboutDialog", {{wb::DialogStep::Kind::Press, kWebAddressItem, 0.0},
+    bench().queueDialog("AboutDialog", {{wb::DialogStep::Kind::Press, resources::AboutDialog::kWebAddress, 0.0},
                                         {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0.0}});
     ASSERT_EQ(bench().runMenu(kAboutItem), CW_OK);
     EXPECT_EQ(bench().openedUrls(), std::vector<std::string>{custom});
@@ -38,11 +37,11 @@ TEST_F(HelpAboutTest, ASettingThatIsNoWebAddressGivesTheBuiltInPage) {
         ASSERT_EQ(bench().runMenu(kHelpItem), CW_OK);
         EXPECT_EQ(bench().openedUrls().back(), kBuiltInHelp);
     }
-    bench().queueDialog("AboutDialog", {{wb::DialogStep::Kind::Press, kWebAddressItem, 0.0}});
+    bench().queueDialog("AboutDialog", {{wb::DialogStep::Kind::Press, resources::AboutDialog::kWebAddress, 0.0}});
     bench().setPreference("Curvewright", "ProductPageAddress", std::string("calc.exe"));
     ASSERT_EQ(bench().runMenu(kAboutItem), CW_OK);
     EXPECT_EQ(bench().openedUrls().back(), kBuiltInProduct);
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <optional>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 constexpr const char* kJoinItem = "CurvewrightJoinPaths";
@@ -18,14 +18,8 @@ constexpr const char* kJoinDialog = "JoinPathsDialog";
 constexpr const char* kPrefix = "Curvewright";
 constexpr const char* kEvent = "CWR01JoinPathsAction";
 
-// Items of the dialog.
-constexpr int kWeldItem = 4;
-constexpr int kActiveItem = 7;
-constexpr int kConnectLabelItem = 8;
-constexpr int kConnectItem = 9;
-constexpr int kLineItem = 10;
-constexpr int kSmoothItem = 11;
-constexpr int kPreviewItem = 14;
+// The dialog and its items.
+namespace ids = resources::JoinPathsDialog;
 
 constexpr uint32_t FourCC(const char (&code)[5]) {
     return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
@@ -39,7 +33,7 @@ Step Press(int item) { return {Step::Kind::Press, item, 0.0}; }
 
 // Connecting on with a threshold of 10 pt and the given bridge shape.
 std::vector<Step> Connecting(bool smooth) {
-    return {Check(kActiveItem, true), Set(kConnectItem, 10), Press(smooth ? kSmoothItem : kLineItem)};
+    return {Check(ids::kConnectActive, true), Set(ids::kConnectThreshold, 10), Press(smooth ? ids::kSmoothJoin : ids::kLineSegment)};
 }
 
 std::vector<P> Anchors(const wb::Art& art) {
@@ -323,21 +317,21 @@ TEST_F(JoinPathsTest, TheDialogShowsTheStoredSettingsAndActiveEnablesTheConnectI
     bench().setPreference(kPrefix, "JoinConnectSmooth", false);
     line({0, 0}, {100, 0});
     selectAll();
-    join({Check(kActiveItem, false), Press(CW_ITEM_CANCEL)});
+    join({Check(ids::kConnectActive, false), Press(CW_ITEM_CANCEL)});
     ASSERT_EQ(bench().dialogsShown().size(), 1u);
     const wb::DialogRecord& dialog = bench().dialogsShown()[0];
-    EXPECT_EQ(dialog.resourceId, 16001);
+    EXPECT_EQ(dialog.resourceId, ids::kResource);
     const auto item = [&](int id) {
         return *std::find_if(dialog.items.begin(), dialog.items.end(), [id](const auto& i) { return i.id == id; });
     };
-    EXPECT_NEAR(item(kWeldItem).value, 0.5, 1e-6);
-    EXPECT_EQ(item(kWeldItem).precision, 3);
-    EXPECT_TRUE(item(kLineItem).checked);
-    EXPECT_FALSE(item(kSmoothItem).checked);
-    EXPECT_FALSE(item(kConnectItem).enabled);
-    EXPECT_FALSE(item(kLineItem).enabled);
-    EXPECT_FALSE(item(kSmoothItem).enabled);
-    EXPECT_TRUE(item(kConnectLabelItem).enabled);
+    EXPECT_NEAR(item(ids::kWeldThreshold).value, 0.5, 1e-6);
+    EXPECT_EQ(item(ids::kWeldThreshold).precision, 3);
+    EXPECT_TRUE(item(ids::kLineSegment).checked);
+    EXPECT_FALSE(item(ids::kSmoothJoin).checked);
+    EXPECT_FALSE(item(ids::kConnectThreshold).enabled);
+    EXPECT_FALSE(item(ids::kLineSegment).enabled);
+    EXPECT_FALSE(item(ids::kSmoothJoin).enabled);
+    EXPECT_TRUE(item(ids::kConnectThresholdLabel).enabled);
 }
 
 TEST_F(JoinPathsTest, CancelAfterPreviewingLeavesDocumentSelectionAndPreferencesAsBefore) {
@@ -349,8 +343,8 @@ TEST_F(JoinPathsTest, CancelAfterPreviewingLeavesDocumentSelectionAndPreferences
     std::vector<int> shownPaths;
     // While the dialog is open the preview is in the document: one joined path, the sources hidden.
     bench().setDialogDriver([&](wb::DialogSession& session) {
-        session.apply(Set(kWeldItem, 0.2));
-        session.apply(Set(kWeldItem, 0.3));
+        session.apply(Set(ids::kWeldThreshold, 0.2));
+        session.apply(Set(ids::kWeldThreshold, 0.3));
         int visible = 0;
         for (const wb::Art* p : paths()) visible += (p->userAttributes & CW_ATTR_HIDDEN) == 0 ? 1 : 0;
         shownPaths.push_back(visible);
@@ -362,6 +356,7 @@ TEST_F(JoinPathsTest, CancelAfterPreviewingLeavesDocumentSelectionAndPreferences
     for (const auto& [id, was] : before.art) {
         const wb::Art& now = art(id);
         EXPECT_EQ(now.userAttributes, was.userAttributes) << id;
+        EXPECT_EQ(bench().document().art.mark(id), before.art.mark(id)) << id;
         EXPECT_EQ(now.segments.size(), was.segments.size()) << id;
     }
     EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{a, b}));
@@ -377,8 +372,8 @@ TEST_F(JoinPathsTest, OkWritesAllFivePreferencesAndRecordsOneEvent) {
     line({107, 0}, {200, 0});
     selectAll();
     bench().setRecording(true);
-    join({Set(kWeldItem, 0.5), Check(kActiveItem, true), Set(kConnectItem, 7.5), Press(kLineItem),
-          Check(kPreviewItem, false)});
+    join({Set(ids::kWeldThreshold, 0.5), Check(ids::kConnectActive, true), Set(ids::kConnectThreshold, 7.5), Press(ids::kLineSegment),
+          Check(ids::kPreview, false)});
     EXPECT_EQ(paths().size(), 1u);
     EXPECT_EQ(pref("JoinWeldThreshold"), wb::PrefValue(0.5));
     EXPECT_EQ(pref("JoinConnectActive"), wb::PrefValue(true));
@@ -461,7 +456,7 @@ TEST_F(JoinPlaybackTest, WithTheDialogConfirmedTheDialogShowsTheRecordedValues) 
     bench().queueDialog(kJoinDialog, {});
     ASSERT_EQ(bench().playAction(1, true), CW_OK);
     const wb::DialogRecord& dialog = bench().dialogsShown().back();
-    const auto active = std::find_if(dialog.items.begin(), dialog.items.end(), [](const auto& i) { return i.id == kActiveItem; });
+    const auto active = std::find_if(dialog.items.begin(), dialog.items.end(), [](const auto& i) { return i.id == ids::kConnectActive; });
     ASSERT_NE(active, dialog.items.end());
     EXPECT_TRUE(active->checked);
     EXPECT_EQ(paths().size(), 1u);
@@ -534,7 +529,7 @@ TEST_F(JoinPathsTest, AFailedPreviewStepLeavesNoPreviewBehind) {
     bench().setPreference(kPrefix, "JoinPreview", true);
     // The first preview joins, the one after the first change fails, the next joins again.
     bench().failOperation({"artDuplicate", CW_ERR_BAD_PARAMETER, 2, true, nullptr});
-    bench().queueDialog(kJoinDialog, {Set(kWeldItem, 0.5), Set(kWeldItem, 0.4), Press(CW_ITEM_OK)});
+    bench().queueDialog(kJoinDialog, {Set(ids::kWeldThreshold, 0.5), Set(ids::kWeldThreshold, 0.4), Press(CW_ITEM_OK)});
     EXPECT_EQ(bench().runMenu(kJoinItem), CW_ERR_BAD_PARAMETER);
     ASSERT_EQ(paths().size(), 2u);
     for (const wb::Art* path : paths()) EXPECT_EQ(path->userAttributes & CW_ATTR_HIDDEN, 0);
@@ -554,7 +549,7 @@ TEST_F(JoinPathsTest, ArtPreviewedAndPutBackIsSavedAsTheFileHadIt) {
     bench().setPreference(kPrefix, "JoinWeldThreshold", 0.28);
     bench().failOperation({"undoChanges", CW_ERR_BAD_PARAMETER, 1, true, nullptr});
     // The first preview welds the pieces; with no weld distance the next joins nothing.
-    bench().queueDialog(kJoinDialog, {Set(kWeldItem, 0), Check(kActiveItem, false), Press(CW_ITEM_OK)});
+    bench().queueDialog(kJoinDialog, {Set(ids::kWeldThreshold, 0), Check(ids::kConnectActive, false), Press(CW_ITEM_OK)});
     EXPECT_EQ(bench().runMenu(kJoinItem), CW_ERR_BAD_PARAMETER);
     EXPECT_EQ(wb::WriteSvgText(bench().document()), wb::WriteSvgText(wb::ReadSvgText(file, "pieces")));
 }
@@ -568,4 +563,4 @@ TEST_F(JoinPathsTest, AFailingSelectionQueryIsReturned) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

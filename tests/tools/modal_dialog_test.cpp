@@ -1,6 +1,7 @@
 // The modal dialog base through the About dialog, the one dialog built on it so far: its init,
 // notify and draw callbacks reach the dialog object, and an error inside any of them stays
 // inside the module (init reports its code, notify and draw drop it).
+#include "resource_ids.h"
 #include "workbench_fixture.h"
 
 #include <algorithm>
@@ -9,14 +10,12 @@ namespace {
 
 constexpr const char* kAboutItem = "HelpAboutCurvewright";
 constexpr const char* kAboutDialog = "AboutDialog";
-constexpr int32_t kAboutPicture = 16100;
-constexpr int32_t kWebAddressItem = 6;
 
 using ModalDialog = cwtest::ModuleTest;
 
 bool DrewPicture(const wb::DialogRecord& record) {
     return std::any_of(record.drawn.begin(), record.drawn.end(), [](const wb::Primitive& p) {
-        return p.kind == wb::Primitive::Kind::Picture && p.resourceId == kAboutPicture;
+        return p.kind == wb::Primitive::Kind::Picture && p.resourceId == resources::kPictureAbout;
     });
 }
 
@@ -25,7 +24,7 @@ wb::DialogStep Press(int32_t item) { return {wb::DialogStep::Kind::Press, item, 
 TEST_F(ModalDialog, CallbacksReachTheDialogObject) {
     // Between messages the module holds only the basic suite it keeps from Reload to Unload.
     const int heldBetweenMessages = bench().suitesHeld();
-    bench().queueDialog(kAboutDialog, {Press(kWebAddressItem), Press(CW_ITEM_OK)});
+    bench().queueDialog(kAboutDialog, {Press(resources::AboutDialog::kWebAddress), Press(CW_ITEM_OK)});
     ASSERT_EQ(bench().runMenu(kAboutItem), CW_OK);
     ASSERT_EQ(bench().dialogsShown().size(), 1u);
     const wb::DialogRecord& record = bench().dialogsShown().front();
@@ -82,15 +81,15 @@ TEST_F(ModalDialog, FailingDrawIsDroppedFailingNotifyReported) {
 TEST_F(ModalDialog, ALengthTheFieldCannotHoldIsRefusedAndTheStoreStaysReadable) {
     struct Case {
         const char* dialog;
+        int32_t lengthItem;
         const char* key;
         double stored;  // the default, kept
         bool fromMenu;  // Join Paths from the menu, else the fillet tool's options
     };
     const Case cases[] = {
-        {"TTRFilletOptions", "FilletRadius", 50.0, false},
-        {"JoinPathsDialog", "JoinWeldThreshold", 0.28, true},
+        {"TTRFilletOptions", resources::TTRFilletOptions::kRadius, "FilletRadius", 50.0, false},
+        {"JoinPathsDialog", resources::JoinPathsDialog::kWeldThreshold, "JoinWeldThreshold", 0.28, true},
     };
-    constexpr int32_t kLengthItem = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
         std::string refusal;
@@ -99,12 +98,12 @@ TEST_F(ModalDialog, ALengthTheFieldCannotHoldIsRefusedAndTheStoreStaysReadable) 
             EXPECT_EQ(session.name(), c.dialog);
             const auto value = [&] {
                 for (const wb::DialogItemState& item : session.items())
-                    if (item.id == kLengthItem) return item.value;
+                    if (item.id == c.lengthItem) return item.value;
                 return -1.0;
             };
             values.push_back(value());
             try {
-                session.apply({wb::DialogStep::Kind::Set, kLengthItem, 1e39});
+                session.apply({wb::DialogStep::Kind::Set, c.lengthItem, 1e39});
             } catch (const wb::Error& e) {
                 refusal = e.what();
             }

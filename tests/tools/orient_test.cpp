@@ -11,12 +11,11 @@
 #include <optional>
 #include <random>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 constexpr const char* kOrient = "CWR Orient";
 constexpr const char* kOptionsDialog = "ToolOrientOptions";
-constexpr int32_t kScaleItem = 3;
 constexpr const char* kStartX = "Curvewright_Orient_Axis_Start_X";
 constexpr const char* kStartY = "Curvewright_Orient_Axis_Start_Y";
 constexpr const char* kEndX = "Curvewright_Orient_Axis_End_X";
@@ -413,9 +412,9 @@ TEST_F(Orient, AFullySelectedGroupIsTransformedAndCopiedAsAWhole) {
     EXPECT_EQ(art(group).children, (std::vector<wb::ArtId>{a, b}));
     // The originals stay selected, the copy does not.
     for (const wb::ArtId id : {a, b, group}) {
-        EXPECT_NE(art(id).userAttributes & CW_ATTR_SELECTED, 0);
+        EXPECT_NE(bench().document().art.mark(id).bits & CW_ATTR_SELECTED, 0);
     }
-    for (const wb::ArtId id : added) EXPECT_EQ(art(id).userAttributes & CW_ATTR_SELECTED, 0);
+    for (const wb::ArtId id : added) EXPECT_EQ(bench().document().art.mark(id).bits & CW_ATTR_SELECTED, 0);
 }
 
 TEST_F(Orient, APartlySelectedGroupIsTransformedByItsSelectedMembers) {
@@ -455,8 +454,8 @@ std::vector<wb::ArtId> WalkedTargets(const wb::Document& doc) {
     const std::function<void(wb::ArtId)> visit = [&](wb::ArtId id) {
         const wb::Art& a = doc.art.at(id);
         if (a.type == CW_ART_PATH) {
-            if ((a.userAttributes & CW_ATTR_SELECTED) != 0) targets.push_back(id);
-        } else if ((a.userAttributes & CW_ATTR_FULLY_SELECTED) != 0) {
+            if ((doc.art.mark(id).bits & CW_ATTR_SELECTED) != 0) targets.push_back(id);
+        } else if ((doc.art.mark(id).bits & CW_ATTR_FULLY_SELECTED) != 0) {
             targets.push_back(id);
         } else {
             for (const wb::ArtId child : a.children) visit(child);
@@ -803,9 +802,9 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
     using Step = wb::DialogStep;
     const Case cases[] = {
         {"unchecked and OK",
-         {{Step::Kind::Check, kScaleItem, 0}, {Step::Kind::Press, CW_ITEM_OK, 0}}, false},
+         {{Step::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, 0}, {Step::Kind::Press, CW_ITEM_OK, 0}}, false},
         {"unchecked and Cancel",
-         {{Step::Kind::Check, kScaleItem, 0}, {Step::Kind::Press, CW_ITEM_CANCEL, 0}}, true},
+         {{Step::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, 0}, {Step::Kind::Press, CW_ITEM_CANCEL, 0}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -814,7 +813,7 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
         bench().queueDialog(kOptionsDialog, c.steps);
         ASSERT_EQ(bench().editOptions(), CW_OK);
         const wb::DialogRecord& shown = bench().dialogsShown().back();
-        EXPECT_EQ(shown.resourceId, 16003);
+        EXPECT_EQ(shown.resourceId, resources::ToolOrientOptions::kResource);
         const std::optional<wb::PrefValue> stored =
             bench().preference("Curvewright", "OrientScaleArtwork");
         if (c.expected) {
@@ -828,7 +827,7 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
     bench().setPreference("Curvewright", "OrientScaleArtwork", false);
     ASSERT_EQ(bench().editOptions(), CW_OK);
     for (const wb::DialogItemState& item : bench().dialogsShown().back().items) {
-        if (item.id == kScaleItem) {
+        if (item.id == resources::ToolOrientOptions::kScaleArtwork) {
             EXPECT_FALSE(item.checked);
         }
     }
@@ -870,4 +869,4 @@ TEST_F(Orient, AMapBeyondTheCoordinateRangeChangesNothing) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace tooltest {
+namespace cwtest {
 
 namespace {
 
@@ -116,6 +116,14 @@ const wb::Art& ScriptCase::finalArt(const std::string& svgId) {
     return kNone;
 }
 
+const wb::SelectionMark& ScriptCase::finalMark(const std::string& svgId) {
+    return bench().document().art.mark(finalArt(svgId).id);
+}
+
+std::vector<int16_t> ScriptCase::finalAnchorStates(const std::string& svgId) {
+    return cwtest::anchorStates(bench().document(), finalArt(svgId).id);
+}
+
 P ScriptCase::view(P artwork) const {
     const CWViewPoint v =
         workbench_->artworkToView(static_cast<float>(artwork.x), static_cast<float>(artwork.y));
@@ -132,11 +140,6 @@ bool SameSegments(const std::vector<CWPathSegment>& a, const std::vector<CWPathS
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CWPathSegment)) == 0);
 }
 
-std::vector<int16_t> AnchorSelection(const wb::Art& art) {
-    std::vector<int16_t> states = art.anchorSelection;
-    states.resize(art.segments.size(), CW_SEGSEL_NONE);
-    return states;
-}
 
 bool HasText(const std::vector<wb::Primitive>& primitives, const std::string& prefix,
              std::string* found) {
@@ -149,4 +152,4 @@ bool HasText(const std::vector<wb::Primitive>& primitives, const std::string& pr
     return false;
 }
 
-}  // namespace tooltest
+}  // namespace cwtest

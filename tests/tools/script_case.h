@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tooltest {
+namespace cwtest {
 
 class ScriptCase : public ToolTest {
 protected:
@@ -35,6 +35,9 @@ protected:
     // The path as the drawing had it before the first step.
     const std::vector<CWPathSegment>& original(const std::string& svgId) const;
     const wb::Art& finalArt(const std::string& svgId);
+    // What is selected of that art in the final document, and the states of its anchors.
+    const wb::SelectionMark& finalMark(const std::string& svgId);
+    std::vector<int16_t> finalAnchorStates(const std::string& svgId);
 
     P view(P artwork) const;
 
@@ -57,10 +60,8 @@ void ExpectNear(P actual, P expected, const char* what);
 // The same records byte for byte.
 bool SameSegments(const std::vector<CWPathSegment>& a, const std::vector<CWPathSegment>& b);
 
-// Selection states of the anchors of a path in the final document.
-std::vector<int16_t> AnchorSelection(const wb::Art& art);
 // Whether the primitives hold a text starting with `prefix`; the text in *found.
 bool HasText(const std::vector<wb::Primitive>& primitives, const std::string& prefix,
              std::string* found = nullptr);
 
-}  // namespace tooltest
+}  // namespace cwtest

@@ -4,14 +4,10 @@
 // own snapping switches off and so is tested here with it off.
 #include "script_case.h"
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 inline constexpr const char* kStraighten = "CWR Straighten";
-inline constexpr int kCursorNoMode = 16020;
-inline constexpr int kCursorHorizontal = 16021;
-inline constexpr int kCursorVertical = 16022;
-inline constexpr int kCursorRotate = 16023;
 
 // r runs through (100, 500), (200, 500) and (300, 600).
 const P kR0{100, 500};
@@ -29,8 +25,8 @@ class Straighten : public ScriptCase {};
 
 TEST_F(Straighten, AClickLevelsASegmentAboutTheMeanOfItsAnchors) {
     run("straighten-click");
-    EXPECT_EQ(cursorAt(lineOf("move 50 50")), kCursorNoMode);
-    EXPECT_EQ(cursorAt(lineOf("move 5 1")), kCursorHorizontal);
+    EXPECT_EQ(cursorAt(lineOf("move 50 50")), resources::kCursorStraightenNoMode);
+    EXPECT_EQ(cursorAt(lineOf("move 5 1")), resources::kCursorStraightenHorizontal);
     EXPECT_FALSE(drawnAt(lineOf("move 5 1")).empty()) << "the segment as a click would leave it";
     const std::vector<CWPathSegment>& s = path("s");
     ASSERT_EQ(s.size(), 2u);
@@ -41,7 +37,7 @@ TEST_F(Straighten, AClickLevelsASegmentAboutTheMeanOfItsAnchors) {
 
 TEST_F(Straighten, TheAlternateKeyMakesItVerticalInstead) {
     run("straighten-click-swap");
-    EXPECT_EQ(cursorAt(lineOf("move 5 1 0x800")), kCursorVertical);
+    EXPECT_EQ(cursorAt(lineOf("move 5 1 0x800")), resources::kCursorStraightenVertical);
     const std::vector<CWPathSegment>& s = path("s");
     ExpectNear(AnchorOf(s[0]), {5, 0}, "start");
     ExpectNear(AnchorOf(s[1]), {5, 2}, "end");
@@ -71,7 +67,7 @@ TEST_F(Straighten, ADragLevelsTheSegmentAtThePointersHeight) {
 
 TEST_F(Straighten, FromTheFirstAnchorOfAnOpenPathTheFirstSegmentTurns) {
     run("straighten-rotate-first-anchor");
-    EXPECT_EQ(cursorAt(lineOf("move 100 500")), kCursorRotate);
+    EXPECT_EQ(cursorAt(lineOf("move 100 500")), resources::kCursorStraightenRotate);
     EXPECT_FALSE(drawnAt(lineOf("drag 100 650")).empty());
     const std::vector<CWPathSegment>& r = path("r");
     ExpectNear(AnchorOf(r[0]), kR0, "pivot");
@@ -128,7 +124,7 @@ TEST_F(StraightenTool, AClickOnTheClosingSegmentLevelsTheLastAndFirstAnchors) {
     const wb::ArtId t = addPath({Corner({100, 100}), Corner({300, 300}), Corner({90, 300})}, true);
     select(kStraighten);
     move({95, 200});
-    EXPECT_EQ(bench().cursor(), kCursorVertical);
+    EXPECT_EQ(bench().cursor(), resources::kCursorStraightenVertical);
     click({95, 200});
     const std::vector<CWPathSegment>& s = art(t).segments;
     ExpectNear(AnchorOf(s[0]), {95, 100}, "first anchor");
@@ -193,4 +189,4 @@ TEST_F(StraightenTool, ASegmentThatRedoTakesAwayIsDroppedFromThePreview) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-namespace tooltest {
+namespace cwtest {
 
 Cubic ArcCubic(P centre, double radius, double a0, double a1) {
     const double handle = 4.0 / 3.0 * std::tan((a1 - a0) / 4) * radius;
@@ -147,4 +147,4 @@ std::string Describe(const CWViewRect& rect) {
     return text.str();
 }
 
-}  // namespace tooltest
+}  // namespace cwtest

@@ -2,6 +2,7 @@
 // test, and checks of what a tool drew against what it invalidated.
 #pragma once
 
+#include "resource_ids.h"
 #include "workbench.h"
 #include "workbench_fixture.h"
 
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tooltest {
+namespace cwtest {
 
 inline constexpr const char* kArcCSE = "CWR Arc center-start-end";
 inline constexpr const char* kArc3Pt = "CWR Arc by three points";
@@ -21,13 +22,8 @@ inline constexpr const char* kCurvature = "CWR Curvature circle";
 inline constexpr const char* kTrim = "CWR Trim";
 
 // Cursor resources the tools show.
-inline constexpr int kCursorTool = 16001;
-inline constexpr int kCursorOnPath = 16002;
-inline constexpr int kCursorFirstPoint = 16011;
-inline constexpr int kCursorSecondPoint = 16012;
-inline constexpr int kCursorThirdPoint = 16013;
-inline constexpr int kCursorThirdPointPie = 16014;
-inline constexpr int kCursorCannotEdit = 16500;
+using resources::kCursorTool, resources::kCursorOnPath, resources::kCursorFirstPoint, resources::kCursorSecondPoint,
+    resources::kCursorThirdPoint, resources::kCursorThirdPointPie, resources::kCursorCannotEdit;
 
 // Coordinates from the workbench are single precision: positions agree to this.
 inline constexpr double kFloatSlack = 1e-3;
@@ -99,4 +95,4 @@ std::vector<wb::Primitive> OfKind(const std::vector<wb::Primitive>& primitives,
 bool Inside(CWViewPoint point, const CWViewRect& rect);
 std::string Describe(const CWViewRect& rect);
 
-}  // namespace tooltest
+}  // namespace cwtest

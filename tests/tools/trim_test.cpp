@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 using Kind = wb::Primitive::Kind;
@@ -499,4 +499,4 @@ TEST_F(Trim, CuttersFollowUndoAndRedoOfTheSelection) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,9 +21,8 @@ namespace fs = std::filesystem;
 constexpr const char* kTangentCircle = "CWR Tangent Circle";
 constexpr const char* kFillet = "CWR Fillet";
 constexpr const char* kOptionsDialog = "TTRFilletOptions";
-constexpr int kCursorRadius = 16003;
-constexpr int kRadiusItem = 4;
-constexpr int kPreviewItem = 6;
+// The options dialog's items.
+namespace ids = resources::TTRFilletOptions;
 
 const fs::path kCases = CW_GOLDEN_CASES_DIR;
 
@@ -255,13 +254,13 @@ TEST_F(TangentToolsTest, ThePreviewFollowsEveryRadiusChangeWhileTheDialogIsOpen)
     bench().setDialogDriver([&](wb::DialogSession& session) {
         EXPECT_EQ(session.title(), "Circle options");
         look();  // shown at once
-        session.apply({wb::DialogStep::Kind::Set, kRadiusItem, 30});
+        session.apply({wb::DialogStep::Kind::Set, ids::kRadius, 30});
         look();
-        session.apply({wb::DialogStep::Kind::Set, kRadiusItem, 40});
+        session.apply({wb::DialogStep::Kind::Set, ids::kRadius, 40});
         look();
-        session.apply({wb::DialogStep::Kind::Check, kPreviewItem, 0});
+        session.apply({wb::DialogStep::Kind::Check, ids::kPreview, 0});
         look();
-        session.apply({wb::DialogStep::Kind::Check, kPreviewItem, 1});
+        session.apply({wb::DialogStep::Kind::Check, ids::kPreview, 1});
         look();
         session.apply({wb::DialogStep::Kind::Press, CW_ITEM_CANCEL, 0});
     });
@@ -280,7 +279,7 @@ TEST_F(TangentToolsTest, DraggingTheRadiusShowsItAndRoundsItWithShift) {
     down(kPickB);
     drag({kPickB.x - 10, kPickB.y}, CW_MOD_SHIFT);
     drag({kPickB.x - 37.3, kPickB.y}, CW_MOD_SHIFT);
-    EXPECT_EQ(bench().cursor(), kCursorRadius);
+    EXPECT_EQ(bench().cursor(), resources::kCursorRadius);
     const double rounded = geometry::RoundToUnitStep(37.3, 1, CW_UNIT_POINTS);
     ASSERT_NE(rounded, 37.3);
     bool readout = false;
@@ -303,7 +302,7 @@ TEST_F(TangentToolsTest, AFilletOfTwoOpenLinesReplacesBothByOneSelectedPath) {
     ASSERT_EQ(added().size(), 1u);
     const wb::Art& fillet = art(added().front());
     EXPECT_FALSE(fillet.closed);
-    EXPECT_NE(fillet.userAttributes & CW_ATTR_SELECTED, 0);
+    EXPECT_NE(bench().document().art.mark(fillet.id).bits & CW_ATTR_SELECTED, 0);
     // The left part of the horizontal line, the short arc, the upper part of the steep line.
     EXPECT_TRUE(Distance(Of(fillet.segments.front().anchor), P{100, 200}) < kFloatSlack);
     EXPECT_TRUE(Distance(Of(fillet.segments.back().anchor), P{400, 400}) < kFloatSlack);
@@ -378,7 +377,7 @@ TEST_F(TangentToolsTest, TheFilletPreviewHidesTheSourcesUntilTheDialogCloses) {
         EXPECT_EQ(added().size(), 1u);
         EXPECT_NE(art(lineA_).userAttributes & CW_ATTR_HIDDEN, 0);
         EXPECT_NE(art(lineB_).userAttributes & CW_ATTR_HIDDEN, 0);
-        session.apply({wb::DialogStep::Kind::Set, kRadiusItem, 30});
+        session.apply({wb::DialogStep::Kind::Set, ids::kRadius, 30});
         ASSERT_EQ(added().size(), 1u);
         EXPECT_NEAR(std::abs(ExpectCurvedPiecesOn(art(added().front()), WideSectorCentre(30), 30)),
                     Pi() - kWideSector, 1e-4);
@@ -405,9 +404,9 @@ TEST_F(TangentToolsTest, ReleasingWithoutASecondPathDoesNothing) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 // Double-clicking the tool opens the same dialog without a preview; each tool keeps its own
@@ -426,14 +425,14 @@ TEST_F(TangentToolsTest, EditOptionsStoreEachToolsOwnSettings) {
         for (const char* key : {"CircleTTRRadius", "CircleTTRAsk", "FilletRadius", "FilletAsk"})
             bench().removePreference("Curvewright", key);
         select(c.tool);
-        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, kRadiusItem, 12},
-                                             {wb::DialogStep::Kind::Check, 5, 0},
+        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, ids::kRadius, 12},
+                                             {wb::DialogStep::Kind::Check, ids::kAsk, 0},
                                              {wb::DialogStep::Kind::Press, CW_ITEM_CANCEL, 0}});
         ASSERT_EQ(bench().editOptions(), CW_OK);
         EXPECT_EQ(bench().dialogsShown().back().title, c.title);
         EXPECT_EQ(preference(c.radiusKey), std::nullopt);
-        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, kRadiusItem, 12},
-                                             {wb::DialogStep::Kind::Check, 5, 0},
+        bench().queueDialog(kOptionsDialog, {{wb::DialogStep::Kind::Set, ids::kRadius, 12},
+                                             {wb::DialogStep::Kind::Check, ids::kAsk, 0},
                                              {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0}});
         ASSERT_EQ(bench().editOptions(), CW_OK);
         EXPECT_EQ(preference(c.radiusKey), 12.0);
@@ -444,9 +443,9 @@ TEST_F(TangentToolsTest, EditOptionsStoreEachToolsOwnSettings) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest
 
-namespace tooltest {
+namespace cwtest {
 namespace {
 
 // ---- failures ------------------------------------------------------------------------------
@@ -505,4 +504,4 @@ TEST_F(TangentToolsTest, ADialogThatCannotOpenTakesItsPreviewBack) {
 }
 
 }  // namespace
-}  // namespace tooltest
+}  // namespace cwtest

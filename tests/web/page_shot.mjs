@@ -1,7 +1,7 @@
 // The README's picture of the page: `curvewright serve` on examples/start.svg, Arc by three points
 // two clicks in, the third point under the pointer. Usage: node tests/web/page_shot.mjs OUT.png
 import { spawn } from "node:child_process";
-import { mkdtempSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -43,5 +43,6 @@ try {
   await page.screenshot({ path: out });
 } finally {
   await browser.close();
-  server.kill("SIGTERM");
+  await new Promise((gone) => { server.once("exit", gone); server.kill("SIGTERM"); });
+  rmSync(work, { recursive: true, force: true });
 }

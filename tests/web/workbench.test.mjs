@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { execFileSync } from "node:child_process";
 import { closeSync, constants as fsConstants, copyFileSync, mkdtempSync, mkdirSync, openSync, readFileSync, readSync,
-         unlinkSync, writeFileSync } from "node:fs";
+         rmSync, unlinkSync, writeFileSync } from "node:fs";
 import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
@@ -51,7 +51,10 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  for (const child of servers) child.kill("SIGTERM");
+  // The servers go before their files: a save in progress finishes or removes its own.
+  await Promise.all(servers.filter((child) => child.exitCode === null && child.signalCode === null).map((child) =>
+    new Promise((gone) => { child.once("exit", gone); child.kill("SIGTERM"); })));
+  rmSync(work, { recursive: true, force: true });
 });
 
 // Polls a function in the page until it returns true. Playwright's waitForFunction evaluates a
@@ -633,6 +636,44 @@ test("a 10k-path drawing is drawn on the canvas: an arc made shows at once, undo
   assert.ok(moved < 0.002, "the art moved with the pointer: " + moved);
   await shot(page, "10k-panned");
   await page.close();
+});
+
+test("a 100k-path drawing is taken in pieces while the page goes on: a move is answered before the copy is whole", async () => {
+  const file = join(work, "lines-100k.svg");
+  execFileSync(join(bin, "workbench-bench"), ["--svg", "100000", file], { stdio: "ignore" });
+  const served = await startServer(file, "prefs-100k.json");
+  const page = await openPage("100k", served.address);
+  await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
+  await page.click('.flyout [data-tool="CWR Arc by three points"]');
+  await settle(page);
+
+  // A fresh page holds no copy: it takes the whole drawing again, with the host's tool current.
+  await page.reload({ waitUntil: "domcontentloaded" });
+  const partway = await page.evaluate(async () => {
+    for (;;) {
+      const taking = window.curvewright.taking();
+      if (taking && taking.taken < taking.count) return taking;
+      if (window.curvewright.document().revision !== null) return null;
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+  });
+  assert.ok(partway, "the copy is taken in pieces, not at once");
+  assert.equal(partway.count, 100000);
+  const box = await page.locator("#canvas").boundingBox();
+  await page.mouse.move(box.x + box.width / 3, box.y + box.height / 3);
+  const whenAnswered = await page.evaluate(async () => {
+    while (!performance.getEntriesByName("cw:move-answered").length) await new Promise((resolve) => setTimeout(resolve, 0));
+    return window.curvewright.taking();
+  });
+  assert.ok(whenAnswered && whenAnswered.taken < whenAnswered.count,
+            "the move is answered while the copy is still coming: " + JSON.stringify(whenAnswered));
+  await settle(page);
+  const copy = await shown(page);
+  assert.equal(copy.items.length, 100000);
+  assert.equal(copy.drawnRevision, copy.revision);
+  assert.equal(await page.evaluate(() => window.curvewright.taking()), null);
+  await page.close();
+  served.process.kill("SIGTERM");
 });
 
 test("a drawing with a style sheet, a gradient and text is drawn by the browser from the inert SVG", async () => {

@@ -3,6 +3,7 @@
 // PIMain with the same checks as the Linux tests. Runs under Wine; prints "N passed, N failed".
 //
 //   windows-host-test.exe curvewright-plugin.dll
+#include "resource_ids.h"
 #include "workbench.h"
 
 #include <windows.h>
@@ -185,9 +186,9 @@ int main(int argc, char** argv) {
         // A horizontal line through (300, 200) and one of slope 2 crossing it there.
         bench.setDocument(Lines({{{100, 200}, {500, 200}}, {{200, 0}, {400, 400}}}));
         bench.setSnapping(false);
-        constexpr int32_t kRadiusItem = 4;
-        bench.queueDialog("TTRFilletOptions", {{wb::DialogStep::Kind::Set, kRadiusItem, 50},
-                                               {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0}});
+        bench.queueDialog("TTRFilletOptions",
+                          {{wb::DialogStep::Kind::Set, resources::TTRFilletOptions::kRadius, 50},
+                           {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0}});
         Check(bench.selectTool("CWR Fillet") == CW_OK, "the fillet tool is selected");
         bench.trackCursor(250, 200, 0);
         bench.click(250, 200, 0);

@@ -5,7 +5,7 @@
 // here from the host rules.
 #include "bench_test.h"
 
-#include "suites/host_state.h"  // the host's curve geometry, which the reference scan shares
+#include "suites/host_geometry.h"  // the host's curve geometry, which the reference scan shares
 
 #include <cmath>
 #include <cstring>

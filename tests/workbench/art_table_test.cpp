@@ -70,6 +70,32 @@ TEST(ArtTable, ACopySharesEveryObjectUntilItWritesOne)
     EXPECT_EQ(differences(copy, original), std::vector<wb::ArtId>{64});
 }
 
+// Marking art selected writes the mark beside it: the object stays shared with every copy, and
+// only the walk that looks at marks sees the change.
+TEST(ArtTable, AMarkIsWrittenBesideTheArtWhichStaysShared)
+{
+    const wb::ArtTable original = tableOf(kIds);
+    wb::ArtTable copy = original;
+    for (wb::ArtId id : kIds)
+        copy.editMark(id).bits = CW_ATTR_SELECTED;
+    EXPECT_TRUE(differences(original, copy).empty());
+    for (wb::ArtId id : kIds) {
+        EXPECT_EQ(copy.find(id), original.find(id));
+        EXPECT_EQ(original.mark(id).bits, 0);
+    }
+    std::vector<wb::ArtId> marked;
+    forEachMarkDifference(original, copy, [&](wb::ArtId id) {
+        marked.push_back(id);
+        return true;
+    });
+    EXPECT_EQ(marked, kIds);
+    // A removed object's mark goes with it; an id without art has the empty mark.
+    copy.erase(64);
+    EXPECT_EQ(copy.mark(64), wb::SelectionMark{});
+    EXPECT_EQ(copy.mark(1000), wb::SelectionMark{});
+    EXPECT_THROW(copy.editMark(64), std::out_of_range);
+}
+
 TEST(ArtTable, RemovingAndAddingInACopyLeavesTheOriginalAlone)
 {
     const wb::ArtTable original = tableOf(kIds);

@@ -104,7 +104,7 @@ TEST_F(DocumentSuitesTest, SelectingArtSelectsAllItsAnchorsAndContainersFollow)
         return s.path().pathGetSegmentSelected(toHandle(a), 2, &state);
     });
     EXPECT_EQ(state, CW_SEGSEL_ANCHOR);
-    EXPECT_EQ(artOf(bench(), a).userAttributes & CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED);
+    EXPECT_EQ(markOf(bench(), a).bits & CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED);
     EXPECT_EQ(attributes, CW_ATTR_SELECTED);  // partly: b is not selected
     run([&](Suites& s) {
         s.match().matchDeselectAll();
@@ -114,7 +114,7 @@ TEST_F(DocumentSuitesTest, SelectingArtSelectsAllItsAnchorsAndContainersFollow)
     EXPECT_EQ(attributes, CW_ATTR_SELECTED);  // one anchor: selected, not fully
     run([&](Suites& s) { return s.art().artSetUserAttr(toHandle(group), CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED); });
     EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{group, a, b}));
-    EXPECT_EQ(artOf(bench(), b).anchorSelection, (std::vector<int16_t>{CW_SEGSEL_ANCHOR, CW_SEGSEL_ANCHOR}));
+    EXPECT_EQ(anchorStates(bench().document(), b), (std::vector<int16_t>{CW_SEGSEL_ANCHOR, CW_SEGSEL_ANCHOR}));
 }
 
 // The user selects only art that is shown and unlocked on a shown and unlocked layer: select and
@@ -174,7 +174,7 @@ int32_t RecountedSelection(const wb::Workbench& bench, const wb::Art& container)
 {
     bool any = false, all = true;
     for (const wb::ArtId member : container.children) {
-        const int32_t bits = artOf(bench, member).userAttributes;
+        const int32_t bits = markOf(bench, member).bits;
         any = any || (bits & CW_ATTR_SELECTED) != 0;
         all = all && (bits & CW_ATTR_FULLY_SELECTED) != 0;
     }
@@ -237,8 +237,7 @@ TEST_F(DocumentSuitesTest, ContainersFollowTheirMembersThroughBatchesOfChanges)
                 const wb::Art& art = artOf(bench(), container);
                 if (art.children.empty())
                     continue;  // an empty container keeps the bits it had
-                EXPECT_EQ(art.userAttributes & (CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED),
-                          RecountedSelection(bench(), art))
+                EXPECT_EQ(markOf(bench(), container).bits, RecountedSelection(bench(), art))
                     << "container " << container;
             }
         }
@@ -366,8 +365,7 @@ TEST_F(DocumentSuitesTest, DisposalsInOneMessageLeaveTheOrderOfAPlainErase)
             for (const wb::ArtId member : art.children)
                 EXPECT_EQ(artOf(bench(), member).parent, group);
             if (!art.children.empty()) {
-                EXPECT_EQ(art.userAttributes & (CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED),
-                          RecountedSelection(bench(), art));
+                EXPECT_EQ(markOf(bench(), group).bits, RecountedSelection(bench(), art));
             }
         }
         // Undo gives back every disposed art in its place.

@@ -30,7 +30,7 @@ protected:
         });
     }
 
-    std::vector<int16_t> anchorsOf(wb::ArtId id) const { return artOf(*workbench_, id).anchorSelection; }
+    std::vector<int16_t> anchorsOf(wb::ArtId id) const { return anchorStates(workbench_->document(), id); }
 
     wb::LayerId first_ = 0, second_ = 0;
     wb::ArtId line_ = 0, box_ = 0, inked_ = 0;
@@ -75,6 +75,29 @@ TEST_F(HostEditsTest, AnAreaPassesOverArtOnLockedOrHiddenLayers)
     bench().setLayerVisible(second_, true);
     EXPECT_EQ(bench().selectAnchorsIn(row, Pick::Replace), 1u);
     EXPECT_EQ(bench().selection(), std::vector<wb::ArtId>{inked_});
+}
+
+// What is selected is kept beside the art: a selection of every object, its anchors, and none
+// again copies no art object, so a large selection costs no copy of the drawing.
+TEST_F(HostEditsTest, SelectingWritesNoArt)
+{
+    const wb::Document before = bench().document();
+    const auto writtenArt = [&] {
+        size_t written = 0;
+        forEachDifference(before.art, bench().document().art, [&](wb::ArtId, const wb::Art*, const wb::Art*) {
+            ++written;
+            return true;
+        });
+        return written;
+    };
+    bench().selectAll();
+    ASSERT_FALSE(bench().selection().empty());
+    EXPECT_EQ(writtenArt(), 0u);
+    bench().selectAnchorsIn({9, 1, 11, -1}, Pick::Toggle);
+    EXPECT_EQ(writtenArt(), 0u);
+    bench().selectNone();
+    EXPECT_TRUE(bench().selection().empty());
+    EXPECT_EQ(writtenArt(), 0u);
 }
 
 TEST_F(HostEditsTest, AMoveTakesTheSelectedAnchorsWithTheirHandlesAsOneStep)

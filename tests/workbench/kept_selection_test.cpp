@@ -13,24 +13,16 @@
 namespace cwtest {
 namespace {
 
-constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
-
 // The selected art in paint order, as a walk over every object finds it.
 std::vector<wb::ArtId> walkedSelection(const wb::Document& doc)
 {
     std::vector<wb::ArtId> selected;
     for (wb::ArtId id : wb::paintOrder(doc))
-        if ((doc.art.at(id).userAttributes & CW_ATTR_SELECTED) != 0)
+        if ((doc.art.mark(id).bits & CW_ATTR_SELECTED) != 0)
             selected.push_back(id);
     return selected;
 }
 
-bool hasSelectionMark(const wb::Art& a)
-{
-    return (a.userAttributes & kSelectionBits) != 0 ||
-           std::any_of(a.anchorSelection.begin(), a.anchorSelection.end(),
-                       [](int16_t state) { return state != CW_SEGSEL_NONE; });
-}
 
 struct Random {
     std::mt19937 rng;
@@ -179,7 +171,7 @@ protected:
                     if (r.below(3) == 0) {
                         s.match().matchDeselectAll();
                         for (const auto& [id, a] : bench().document().art)
-                            EXPECT_FALSE(hasSelectionMark(a)) << "art " << id << " still selected " << where;
+                            EXPECT_FALSE(bench().document().art.mark(id).any()) << "art " << id << " still selected " << where;
                     }
                     break;
                 }

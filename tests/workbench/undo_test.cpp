@@ -156,7 +156,7 @@ std::string picture(const wb::Document& doc)
     }
     for (const auto& [id, a] : doc.art) {
         out << "art " << id << " type " << a.type << " layer " << a.layer << " parent " << a.parent
-            << " attributes " << a.userAttributes << " closed " << a.closed << " centre "
+            << " attributes " << (a.userAttributes | doc.art.mark(id).bits) << " closed " << a.closed << " centre "
             << a.centerPointVisible << " name '" << a.name << "' svg " << a.svgId << " source "
             << a.sourceNode << " changed " << a.changed << "\n  children";
         for (wb::ArtId child : a.children)
@@ -166,7 +166,7 @@ std::string picture(const wb::Document& doc)
             out << " (" << g.anchor.x << " " << g.anchor.y << " " << g.in.x << " " << g.in.y << " "
                 << g.out.x << " " << g.out.y << " " << int{g.corner} << ")";
         out << "\n  anchors";
-        for (int16_t state : a.anchorSelection)
+        for (int16_t state : anchorStates(doc, id))
             out << " " << state;
         out << "\n  paint";
         for (const auto& [name, value] : a.paint.attributes())

@@ -2,10 +2,25 @@
 
 #include "model/document.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 namespace wb {
+
+const SelectionMark ArtTable::kNoMark{};
+
+bool SelectionMark::any() const
+{
+    return bits != 0 || std::any_of(anchors.begin(), anchors.end(), [](int16_t state) { return state != CW_SEGSEL_NONE; });
+}
+
+SelectionMark& ArtTable::editMark(ArtId id)
+{
+    if (find(id) == nullptr)
+        throw std::out_of_range("no art with id " + std::to_string(id));
+    return ownPage(id).marks[id & (kPageSize - 1)];
+}
 
 ArtTable::Page& ArtTable::ownPage(ArtId id)
 {
@@ -61,7 +76,9 @@ bool ArtTable::erase(ArtId id)
 {
     if (find(id) == nullptr)
         return false;
-    ownPage(id).slots[id & (kPageSize - 1)].reset();
+    Page& page = ownPage(id);
+    page.slots[id & (kPageSize - 1)].reset();
+    page.marks[id & (kPageSize - 1)] = {};
     --live_;
     return true;
 }

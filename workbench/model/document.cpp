@@ -82,7 +82,6 @@ ArtId addArt(Document& document, Art art, LayerId layerId, ArtId parentId)
     art.layer = layerId;
     art.parent = parentId;
     art.children.clear();
-    art.anchorSelection.resize(art.segments.size(), CW_SEGSEL_NONE);
     const ArtId id = art.id;
     if (parent != nullptr) {
         parent->children.push_back(id);

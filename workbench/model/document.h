@@ -50,8 +50,7 @@ struct Art {
     std::vector<ArtId> children;          // groups and compound paths: paint order, bottom to top
     std::vector<CWPathSegment> segments;  // paths: the anchors
     bool closed = false;
-    std::vector<int16_t> anchorSelection; // paths: one CW_SEGSEL_* per anchor
-    int32_t userAttributes = 0;           // CW_ATTR_* bits
+    int32_t userAttributes = 0;           // CW_ATTR_* bits but the selection's (ArtTable::mark)
     Paint paint;
     std::string name;
     bool centerPointVisible = false;
@@ -105,7 +104,7 @@ LayerId addLayer(Document& document, std::string name);
 
 // Adds art on top of the layer (parent 0) or inside the group or compound path `parent` (on top
 // of its children). The art gets a fresh id (art.id is ignored), its layer and parent are set and
-// its anchor selection is sized to its segments; its children must be empty (add them
+// it is not selected; its children must be empty (add them
 // afterwards with this art as parent). Returns the new id. Throws std::invalid_argument for an
 // unknown layer or parent.
 ArtId addArt(Document& document, Art art, LayerId layer, ArtId parent = 0);

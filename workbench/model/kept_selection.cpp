@@ -12,14 +12,7 @@ constexpr size_t kRebuildShare = 32;
 // Below this many, placing never loses to the walk.
 constexpr size_t kRebuildMinimum = 64;
 
-bool isSelected(const Art& art) { return (art.userAttributes & CW_ATTR_SELECTED) != 0; }
-
-bool hasMark(const Art& art)
-{
-    return (art.userAttributes & (CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED)) != 0 ||
-           std::any_of(art.anchorSelection.begin(), art.anchorSelection.end(),
-                       [](int16_t state) { return state != CW_SEGSEL_NONE; });
-}
+bool isSelected(const Document& doc, ArtId id) { return (doc.art.mark(id).bits & CW_ATTR_SELECTED) != 0; }
 
 std::vector<LayerId> layerIds(const Document& doc)
 {
@@ -50,14 +43,14 @@ void KeptSelection::rebuild(const Document& doc)
     marked_.clear();
     bool anySelected = false;
     for (const auto& [id, art] : doc.art)
-        if (hasMark(art)) {
+        if (doc.art.mark(id).any()) {
             marked_.push_back(id);
-            anySelected = anySelected || isSelected(art);
+            anySelected = anySelected || isSelected(doc, id);
         }
     // The walk looks up every object: only worth it when something is selected.
     if (anySelected)
         forEachInPaintOrder(doc, [&](ArtId id) { return findArt(doc, id); }, [&](const Art& art) {
-            if (isSelected(art))
+            if (isSelected(doc, art.id))
                 selected_.push_back(art.id);
         });
 }
@@ -71,7 +64,7 @@ void KeptSelection::update(const Document& doc, ArtIndex& index)
     bool walk = !built_ || layers_ != layerIds(doc);
     if (!walk) {
         const size_t limit = std::max(kRebuildMinimum, doc.art.size() / kRebuildShare);
-        walk = !forEachDifference(seen_, doc.art, [&](ArtId id, const Art*, const Art*) {
+        walk = !forEachMarkDifference(seen_, doc.art, [&](ArtId id) {
             written.push_back(id);
             return written.size() <= limit;
         });
@@ -90,9 +83,9 @@ void KeptSelection::update(const Document& doc, ArtIndex& index)
     std::vector<ArtId> marks;
     std::vector<ArtId> added;
     for (ArtId id : written)
-        if (const Art* art = findArt(doc, id); art != nullptr && hasMark(*art)) {
+        if (findArt(doc, id) != nullptr && doc.art.mark(id).any()) {
             marks.push_back(id);
-            if (isSelected(*art) && index.placed(doc, id))
+            if (isSelected(doc, id) && index.placed(doc, id))
                 added.push_back(id);
         }
     std::erase_if(marked_, isWritten);

@@ -2,8 +2,8 @@
 // every object: the host asks for it after every message that changes anything (the selection
 // notification compares it, the trace records it, tools ask for the selected paths).
 //
-// Between two answers it looks only at the art written since the last one (the art table it
-// keeps shares every object with the document's, so only written art differs) and places each
+// Between two answers it looks only at the art and marks written since the last one (the art
+// table it keeps shares its pages with the document's, so only written ones differ) and places each
 // such object that is selected among the kept ones by its place in the paint order. That keeps
 // the rest in order because art never moves in the paint order once placed: the lists change
 // only by art being made or removed (undo and redo bring back the same objects in the same

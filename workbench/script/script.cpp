@@ -3,6 +3,7 @@
 
 #include "io/file_io.h"
 #include "io/user_text.h"
+#include "pointer_trail.h"
 #include "svg/svg_numbers.h"
 
 #include <algorithm>
@@ -329,35 +330,6 @@ std::string MenuItemNamed(const Workbench& workbench, std::string_view name) {
     throw Error("no menu item named \"" + Echoed(name) + "\" (the items are " + items + ")");
 }
 
-// The first result that is not CW_OK.
-CWResult Either(CWResult first, CWResult second) { return first != CW_OK ? first : second; }
-
-// The pointer as the steps leave it. A real pointer passes through every position on its way,
-// so a press, a click or a release away from it first moves it there (drags it, while the button
-// is down), as a host would report.
-class Pointer {
-public:
-    CWResult reach(Workbench& workbench, const ScriptStep& step) const {
-        if (at_ && at_->x == step.x && at_->y == step.y) return CW_OK;
-        return pressed_ ? workbench.mouseDrag(step.x, step.y, step.modifiers)
-                        : workbench.trackCursor(step.x, step.y, step.modifiers);
-    }
-
-    void after(const ScriptStep& step) {
-        using Kind = ScriptStep::Kind;
-        if (step.kind == Kind::Fail) return;  // arms the host only: the gesture goes on
-        const bool pointerStep = step.kind == Kind::Move || step.kind == Kind::Down || step.kind == Kind::Drag ||
-                                 step.kind == Kind::Up || step.kind == Kind::Click;
-        if (pointerStep) at_ = CWRealPoint{step.x, step.y};
-        // Every other step ends a gesture in the workbench.
-        pressed_ = step.kind == Kind::Down || (pressed_ && step.kind == Kind::Drag);
-    }
-
-private:
-    std::optional<CWRealPoint> at_;
-    bool pressed_ = false;
-};
-
 }  // namespace
 
 const std::vector<StepReference>& ScriptStepReference() { return kStepReference; }
@@ -411,7 +383,7 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
     std::vector<std::pair<const ScriptStep*, int>> failSteps;
     using Kind = ScriptStep::Kind;
     bool ended = false;
-    Pointer pointer;
+    PointerTrail pointer;
     for (const ScriptStep& step : script.steps) {
         currentLine = step.line;
         if (observer.beforeStep) observer.beforeStep(static_cast<size_t>(&step - script.steps.data()));
@@ -439,20 +411,11 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
                     workbench.selectAnchors(path, step.anchors);
                     break;
                 }
-                case Kind::Move: result = workbench.trackCursor(step.x, step.y, step.modifiers); break;
-                case Kind::Down:
-                    result = pointer.reach(workbench, step);
-                    result = Either(result, workbench.mouseDown(step.x, step.y, step.modifiers));
-                    break;
-                case Kind::Drag: result = workbench.mouseDrag(step.x, step.y, step.modifiers); break;
-                case Kind::Up:
-                    result = pointer.reach(workbench, step);
-                    result = Either(result, workbench.mouseUp(step.x, step.y, step.modifiers));
-                    break;
-                case Kind::Click:
-                    result = pointer.reach(workbench, step);
-                    result = Either(result, workbench.click(step.x, step.y, step.modifiers));
-                    break;
+                case Kind::Move: result = pointer.move(workbench, step.x, step.y, step.modifiers); break;
+                case Kind::Down: result = pointer.down(workbench, step.x, step.y, step.modifiers); break;
+                case Kind::Drag: result = pointer.drag(workbench, step.x, step.y, step.modifiers); break;
+                case Kind::Up: result = pointer.up(workbench, step.x, step.y, step.modifiers); break;
+                case Kind::Click: result = pointer.click(workbench, step.x, step.y, step.modifiers); break;
                 case Kind::Escape: result = workbench.cancelGesture(); break;
                 case Kind::Keys: result = workbench.setModifiers(step.modifiers); break;
                 case Kind::Menu: result = workbench.runMenu(MenuItemNamed(workbench, step.name)); break;
@@ -487,7 +450,10 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
             ended = true;
             break;
         }
-        pointer.after(step);
+        const bool pointerStep = step.kind == Kind::Move || step.kind == Kind::Down || step.kind == Kind::Drag ||
+                                 step.kind == Kind::Up || step.kind == Kind::Click;
+        // Every other step ends a gesture in the workbench; a fail step only arms the host.
+        if (!pointerStep && step.kind != Kind::Fail) pointer.gestureEnded();
         // The host tells the user why nothing happened (a locked or hidden layer), and the
         // step failed whatever the module answered; a pointer that only hovers fails nothing.
         std::vector<std::string> refusals = workbench.takeRefusals();

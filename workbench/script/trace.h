@@ -2,7 +2,7 @@
 // kinds.
 #pragma once
 
-#include "suites/host_records.h"
+#include "host_records.h"
 
 #include <cstdint>
 #include <string>

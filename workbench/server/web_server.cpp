@@ -1,5 +1,9 @@
 #include "server/web_server.h"
 
+#include "server/event_fields.h"
+#include "server/frame_json.h"
+#include "server/host_thread.h"
+#include "server/http_serving.h"
 #include "server/shown_document.h"
 
 #include "io/file_io.h"
@@ -7,18 +11,15 @@
 #include "svg/svg_inert.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
-#include "suites/host_records.h"
+#include "host_records.h"
 #include "svg/svg_writer.h"
+#include "pointer_trail.h"
 #include "tool_guide.h"
 #include "workbench.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <arpa/inet.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -26,10 +27,9 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
-#include <condition_variable>
-#include <deque>
 #include <fstream>
 #include <future>
 #include <limits>
@@ -65,447 +65,6 @@ constexpr const char* kContentSecurityPolicy =
 // this origin, even when opened directly.
 constexpr const char* kDownloadPolicy = "sandbox; default-src 'none'";
 
-// ---- the host thread ---------------------------------------------------------------------------
-
-struct Request {
-    json event;
-    std::shared_ptr<std::promise<json>> reply;
-    bool fileText = false;  // the frame carries the drawing as it would be saved ("fileText")
-    // Set instead of reply: GET /api/document, answered with its JSON text.
-    std::shared_ptr<std::promise<std::string>> document;
-    std::optional<uint64_t> since;
-};
-
-// Every call into the workbench runs on this thread, one request at a time.
-class HostThread {
-public:
-    void post(Request request) {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(request));
-        }
-        ready_.notify_one();
-    }
-    // The next request; empty when the server stops.
-    std::optional<Request> take() {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) return std::nullopt;
-        Request request = std::move(queue_.front());
-        queue_.pop_front();
-        return request;
-    }
-    void stop() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        ready_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<Request> queue_;
-    bool stopping_ = false;
-};
-
-// ---- event fields ------------------------------------------------------------------------------
-// A number the host cannot hold as it stands (beyond single precision, outside an integer's
-// range, or no number at all) refuses the event before anything reaches the workbench: it is
-// never wrapped round or turned into an infinity.
-
-[[noreturn]] void RefuseField(std::string_view name, std::string_view why) {
-    throw Error("the event's \"" + std::string(name) + "\" " + std::string(why));
-}
-
-const json& NumberField(const json& event, const char* name) {
-    const auto at = event.find(name);
-    if (at == event.end()) RefuseField(name, "is missing");
-    if (!at->is_number()) RefuseField(name, "is not a number");
-    return *at;
-}
-
-float FloatField(const json& event, const char* name) {
-    const double value = NumberField(event, name).get<double>();
-    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
-        RefuseField(name, "is beyond the host's single-precision range");
-    return static_cast<float>(value);
-}
-
-template <class Int>
-Int IntegerField(const json& event, const char* name, std::optional<Int> absent = std::nullopt) {
-    if (absent && !event.contains(name)) return *absent;
-    const json& field = NumberField(event, name);
-    if (!field.is_number_integer()) RefuseField(name, "is not a whole number");
-    constexpr auto lowest = std::numeric_limits<Int>::min();
-    constexpr auto highest = std::numeric_limits<Int>::max();
-    const bool inRange = field.is_number_unsigned()
-                             ? field.get<uint64_t>() <= static_cast<uint64_t>(highest)
-                             : field.get<int64_t>() >= static_cast<int64_t>(lowest) &&
-                                   field.get<int64_t>() <= static_cast<int64_t>(highest);
-    if (!inRange)
-        RefuseField(name, "lies outside " + std::to_string(lowest) + " to " + std::to_string(highest));
-    return static_cast<Int>(field.get<int64_t>());
-}
-
-// JSON text for the page. A string that is not UTF-8 (the module's text, a name from the file
-// system, a message quoting what a request sent) is written with replacement characters rather
-// than failing the answer.
-std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-std::string ErrorText(const std::string& message) { return JsonText(json{{"error", message}}); }
-
-// Answers that are JSON. With the parameter, the HTTP library leaves them uncompressed: on the
-// loopback interface compressing costs more time than the bytes it saves.
-constexpr const char* kJsonType = "application/json; charset=utf-8";
-
-// Per-id selection boxes are sent for at most this many selected objects; beyond, their union.
-constexpr size_t kSelectionBoxesEach = 256;
-// The selected paths' anchors are sent while they number at most this many in all: enough for
-// any selection a user works on point by point, small enough to keep the frame small.
-constexpr size_t kSelectionAnchorsSent = 4096;
-
-// The revisions a page says it holds ("seen"); a revision it does not name is one it lacks.
-struct Seen {
-    std::optional<uint64_t> revision, selection, statics, layers;
-};
-
-Seen SeenOf(const json& event) {
-    Seen seen;
-    const auto at = event.find("seen");
-    if (at == event.end() || !at->is_object()) return seen;
-    const auto field = [&](const char* name) -> std::optional<uint64_t> {
-        const auto value = at->find(name);
-        if (value == at->end() || !value->is_number_unsigned()) return std::nullopt;
-        return value->get<uint64_t>();
-    };
-    return {field("revision"), field("selection"), field("static"), field("layers")};
-}
-
-// ---- frames ------------------------------------------------------------------------------------
-
-json ColorJson(const CWRGBColor& c) { return json::array({c.red >> 8, c.green >> 8, c.blue >> 8}); }
-
-// A tool's guide as the page shows it: its clicks, what each held key changes, and what it
-// expects at each of its cursors (the rows every tool shares filled in where it has none).
-json GuideJson(std::string_view title) {
-    const ToolGuide* guide = FindToolGuide(title);
-    if (guide == nullptr) return nullptr;
-    json keys = json::array();
-    for (const KeyGuide& key : kKeyGuides)
-        if (key.title == title) keys.push_back({{"mods", key.keys}, {"held", key.held}, {"effect", key.effect}});
-    json steps = json::object();
-    for (const StepGuide& step : kStepGuides)
-        if (step.title == title) steps[std::to_string(step.cursor)] = step.expects;
-    for (const StepGuide& step : kStepGuides)
-        if (step.title.empty() && !steps.contains(std::to_string(step.cursor)))
-            steps[std::to_string(step.cursor)] = step.expects;
-    return {{"letter", std::string(1, guide->letter)}, {"clicks", guide->clicks}, {"keys", std::move(keys)}, {"steps", std::move(steps)}};
-}
-
-json PrimitiveJson(const Primitive& p) {
-    json out = {{"resourceId", p.resourceId}, {"kind", p.kind == Primitive::Kind::Line ? "line"
-                         : p.kind == Primitive::Kind::Polygon ? "polygon"
-                         : p.kind == Primitive::Kind::Ellipse ? "ellipse"
-                         : p.kind == Primitive::Kind::Rect    ? "rect"
-                         : p.kind == Primitive::Kind::Text || p.kind == Primitive::Kind::TextAlt ? "text"
-                         : p.kind == Primitive::Kind::Picture ? "picture"
-                         : p.kind == Primitive::Kind::Clip    ? "clip"
-                                                              : "color"}};
-    json points = json::array();
-    for (const CWViewPoint& v : p.points) points.push_back({v.x, v.y});
-    out["points"] = points;
-    out["rect"] = {p.rect.left, p.rect.top, p.rect.right, p.rect.bottom};
-    out["text"] = p.text;
-    out["color"] = ColorJson(p.color);
-    out["colorCode"] = p.colorCode;
-    return out;
-}
-
-// What the tool snapped the pointer to: null when nothing; a constraint's label comes with it.
-json SnapJson(const SnapResult& snap) {
-    if (!snap.snapped) return nullptr;
-    json out = {{"kind", snap.kind}, {"point", {snap.point.x, snap.point.y}}};
-    if (snap.kind.starts_with("constraint")) out["label"] = snap.target;
-    return out;
-}
-
-json DialogJson(const DialogSession& dialog) {
-    json items = json::array();
-    for (const DialogItemState& item : dialog.items()) {
-        items.push_back({{"id", item.id}, {"kind", item.kind}, {"text", item.text}, {"value", item.value},
-                         {"checked", item.checked}, {"enabled", item.enabled}, {"group", item.group}});
-    }
-    json drawn = json::array();
-    for (const Primitive& p : dialog.drawn()) drawn.push_back(PrimitiveJson(p));
-    return {{"name", dialog.name()}, {"resourceId", dialog.resourceId()}, {"title", dialog.title()},
-            {"items", items}, {"drawn", drawn}};
-}
-
-// A name for the downloaded drawing: the last part of what the page says its file was called,
-// without control characters (AttachmentDisposition quotes the rest for the header).
-std::string DownloadName(const std::string& given) {
-    std::string name = fs::path(given).filename().string();
-    for (char& ch : name)
-        if (static_cast<unsigned char>(ch) < ' ' || ch == 0x7f) ch = '_';
-    return name.empty() ? std::string("drawing.svg") : name;
-}
-
-// The selected paths' anchors by page id, {closed, anchors: [[x, y, inX, inY, outX, outY, state]]},
-// or null when they are more than kSelectionAnchorsSent.
-json SelectedAnchorsJson(const Document& document, const std::vector<ArtId>& selected, PageIds& pageIds) {
-    json each = json::object();
-    size_t sent = 0;
-    for (ArtId id : selected) {
-        const Art* art = findArt(document, id);
-        if (art == nullptr || art->type != CW_ART_PATH) continue;
-        if ((sent += art->segments.size()) > kSelectionAnchorsSent) return nullptr;
-        json anchors = json::array();
-        for (size_t i = 0; i < art->segments.size(); ++i) {
-            const CWPathSegment& s = art->segments[i];
-            const int state = i < art->anchorSelection.size() ? art->anchorSelection[i] : CW_SEGSEL_NONE;
-            anchors.push_back({s.anchor.x, s.anchor.y, s.in.x, s.in.y, s.out.x, s.out.y, state});
-        }
-        each[pageIds.of(*art)] = {{"closed", art->closed}, {"anchors", std::move(anchors)}};
-    }
-    return each;
-}
-
-// The layers, top first as a layers panel lists them, and which is current.
-json LayersJson(const Document& document) {
-    json layers = json::array();
-    for (auto layer = document.layers.rbegin(); layer != document.layers.rend(); ++layer)
-        layers.push_back({{"id", layer->id}, {"name", layer->name}, {"visible", layer->visible},
-                          {"locked", layer->locked}, {"current", layer->id == document.currentLayer},
-                          {"color", ColorJson(layer->color)}});
-    return layers;
-}
-
-// ---- static files ------------------------------------------------------------------------------
-
-struct StaticFile {
-    std::string body;
-    std::string type;
-};
-
-std::string ReadWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error("cannot read " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The page's files and the artwork, read once: requests name them by key, never by path.
-std::map<std::string, StaticFile> LoadStaticFiles(const fs::path& webRoot, const fs::path& artwork) {
-    std::map<std::string, StaticFile> files;
-    files["/"] = {ReadWhole(webRoot / "index.html"), "text/html; charset=utf-8"};
-    files["/app.js"] = {ReadWhole(webRoot / "app.js"), "text/javascript; charset=utf-8"};
-    files["/style.css"] = {ReadWhole(webRoot / "style.css"), "text/css; charset=utf-8"};
-    // The page's other modules, each by its own name.
-    for (const fs::directory_entry& entry : fs::directory_iterator(webRoot))
-        if (entry.is_regular_file() && entry.path().extension() == ".js")
-            files["/" + entry.path().filename().string()] = {ReadWhole(entry.path()), "text/javascript; charset=utf-8"};
-    for (const char* folder : {"icons", "cursors", "pictures"}) {
-        const fs::path dir = artwork / folder;
-        if (!fs::is_directory(dir)) continue;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-            if (entry.path().extension() != ".svg") continue;
-            files["/" + std::string(folder) + "/" + entry.path().filename().string()] = {ReadWhole(entry.path()),
-                                                                                          "image/svg+xml"};
-        }
-    }
-    return files;
-}
-
-// ---- requests ----------------------------------------------------------------------------------
-
-// The Content-Disposition of a download (RFC 6266): the name quoted for readers of the plain
-// parameter, with what a quoted string cannot carry replaced, and the name itself in filename*,
-// percent-encoded as UTF-8 (RFC 8187).
-std::string AttachmentDisposition(const std::string& name) {
-    constexpr std::string_view kAttrChars = "!#$&+-.^_`|~";  // besides letters and digits
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string plain;
-    std::string encoded;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool printable = byte >= 0x20 && byte < 0x7f;
-        plain += printable && c != '"' && c != '\\' ? c : '_';
-        if (std::isalnum(byte) && byte < 0x80) {
-            encoded += c;
-        } else if (kAttrChars.find(c) != std::string_view::npos) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0xf];
-        }
-    }
-    return "attachment; filename=\"" + plain + "\"; filename*=UTF-8''" + encoded;
-}
-
-struct Refusal {
-    int status;
-    std::string message;
-};
-
-// Reads a request's body into `body`, at most kMaxRequestBytes of it as the handler receives it
-// (after any chunked transfer coding or compression is undone), so that no coding takes the
-// body past the cap.
-std::optional<Refusal> ReadCappedBody(const httplib::Request& request, httplib::Response& response,
-                                      const httplib::ContentReader& content, std::string& body) {
-    if (request.is_multipart_form_data()) return Refusal{415, "an event is sent as JSON, not as a form"};
-    bool tooLarge = false;
-    const bool whole = content([&](const char* data, size_t length) {
-        if (length > kMaxRequestBytes - body.size()) {
-            tooLarge = true;
-            return false;
-        }
-        body.append(data, length);
-        return true;
-    });
-    if (tooLarge || response.status == 413)
-        return Refusal{413, "the request is larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes"};
-    if (!whole) return Refusal{400, "the request's body could not be read"};
-    return std::nullopt;
-}
-
-// ---- connections -------------------------------------------------------------------------------
-
-// A connection's socket as the library's stream, with a deadline for each request: reading it
-// (request line, headers, body) and writing its answer must each be over within the deadline,
-// however the client paces its bytes, so a client that drips them holds a worker no longer.
-class DeadlineStream final : public httplib::Stream {
-public:
-    using Clock = std::chrono::steady_clock;
-
-    DeadlineStream(socket_t sock, const std::atomic<socket_t>& listener, Clock::duration deadline)
-        : sock_(sock), listener_(listener), deadline_(deadline) {}
-
-    // Waits up to `idle` for the first byte of the next request, then starts its clocks.
-    bool nextRequest(Clock::duration idle) {
-        if (!buffered() && !waitFor(POLLIN, Clock::now() + idle)) return false;
-        readUntil_ = Clock::now() + deadline_;
-        writeUntil_.reset();
-        return true;
-    }
-
-    bool is_readable() const override { return buffered() || waitFor(POLLIN, readUntil_); }
-    bool is_writable() const override { return waitFor(POLLOUT, writeDeadline()); }
-
-    ssize_t read(char* out, size_t size) override {
-        if (!buffered()) {
-            if (!waitFor(POLLIN, readUntil_)) return -1;
-            const ssize_t got = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
-            if (got <= 0) return got;
-            begin_ = 0;
-            end_ = static_cast<size_t>(got);
-        }
-        const size_t taken = std::min(size, end_ - begin_);
-        std::memcpy(out, buffer_.data() + begin_, taken);
-        begin_ += taken;
-        return static_cast<ssize_t>(taken);
-    }
-
-    ssize_t write(const char* data, size_t size) override {
-        if (!waitFor(POLLOUT, writeDeadline())) return -1;
-        return ::send(sock_, data, size, MSG_NOSIGNAL);
-    }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(::getpeername, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { Address(::getsockname, ip, port); }
-    socket_t socket() const override { return sock_; }
-
-private:
-    // The server's stop is noticed within this, whatever a connection waits for.
-    static constexpr auto kStopCheck = std::chrono::milliseconds(100);
-
-    bool buffered() const { return begin_ < end_; }
-
-    // The answer's clock starts with its first byte.
-    Clock::time_point writeDeadline() const {
-        if (!writeUntil_) writeUntil_ = Clock::now() + deadline_;
-        return *writeUntil_;
-    }
-
-    bool waitFor(short events, Clock::time_point until) const {
-        for (;;) {
-            if (listener_ == INVALID_SOCKET) return false;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-            if (left.count() <= 0) return false;
-            pollfd watched{sock_, events, 0};
-            const int ready = ::poll(&watched, 1, static_cast<int>(std::min(left, kStopCheck).count()));
-            if (ready > 0) return true;
-            if (ready < 0 && errno != EINTR) return false;
-        }
-    }
-
-    template <class Query>
-    void Address(Query query, std::string& ip, int& port) const {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        ip.clear();
-        port = -1;
-        if (query(sock_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.ss_family != AF_INET) return;
-        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-        char text[INET_ADDRSTRLEN] = {};
-        if (::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text) != nullptr) ip = text;
-        port = ntohs(v4.sin_port);
-    }
-
-    socket_t sock_;
-    const std::atomic<socket_t>& listener_;
-    Clock::duration deadline_;
-    Clock::time_point readUntil_{};
-    mutable std::optional<Clock::time_point> writeUntil_;
-    std::array<char, 4096> buffer_{};
-    size_t begin_ = 0;
-    size_t end_ = 0;
-};
-
-// The library's server with each connection served through a DeadlineStream, by more workers
-// than the library's default, so that a few slow clients leave the page's own requests answered.
-class DeadlineServer final : public httplib::Server {
-public:
-    explicit DeadlineServer(std::chrono::milliseconds deadline) : deadline_(deadline) {
-        new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    }
-
-    // For a handler that answers before the request's body is read: the connection ends with
-    // this answer ("Connection: close" tells the client; the library itself would go on reading
-    // the unread body as the next request).
-    static void closeAfterThisAnswer(httplib::Response& response) {
-        response.set_header("Connection", "close");
-        closeAfterAnswer_ = true;
-    }
-
-private:
-    // Workers for connections: the page keeps a handful open; the rest is room for clients that
-    // are slow until their deadline cuts them off.
-    static constexpr size_t kWorkers = 64;
-
-    bool process_and_close_socket(socket_t sock) override {
-        DeadlineStream stream(sock, svr_sock_, deadline_);
-        bool served = false;
-        for (size_t left = keep_alive_max_count_; left > 0; --left) {
-            if (!stream.nextRequest(std::chrono::seconds(keep_alive_timeout_sec_))) break;
-            bool closed = false;
-            closeAfterAnswer_ = false;
-            served = process_request(stream, left == 1, closed, nullptr);
-            if (!served || closed || closeAfterAnswer_) break;
-        }
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
-        return served;
-    }
-
-    std::chrono::milliseconds deadline_;
-    // Handlers run on the worker thread that serves their connection.
-    static inline thread_local bool closeAfterAnswer_ = false;
-};
-
 }  // namespace
 
 // ---- the server --------------------------------------------------------------------------------
@@ -518,13 +77,16 @@ struct WebServer::Impl {
     int port = 0;
     std::map<std::string, StaticFile> files;
     std::string bundle;  // the module's resource bundle (dialog templates) as JSON text
+    std::string resourceIds;  // the bundle's numbers by name, as the build wrote them beside it
     std::vector<std::string> startWarnings;  // the reader's for the served file, set before serving
 
     // Host-thread state: touched only by the host thread.
     std::unique_ptr<Workbench> bench;
-    std::shared_ptr<std::promise<json>> reply;  // where the frame of the current event goes
+    std::shared_ptr<std::promise<Answer>> reply;  // where the frame of the current event goes
+    std::chrono::steady_clock::time_point taken;  // when the host thread took the current event
     DialogSession* dialog = nullptr;            // the modal dialog now open
     json pointerSnap = nullptr;  // what the last pointer event snapped to, while it still holds
+    PointerTrail pointer;        // where the page's pointer is, and whether its button is down
     size_t urlsSent = 0;
     // The file Save writes: the served file until the page opens another drawing, which only
     // Save As can keep. onDisk is what it held when read or last saved.
@@ -539,6 +101,7 @@ struct WebServer::Impl {
     // The selection and the module's tools and menus as last sent, with their revisions.
     json selectionSent = json::array(), selectionBoxes = nullptr, selectionAnchors = nullptr, staticSent;
     uint64_t selectionRevision = 0, staticRevision = 0;
+    ArtTable selectionSeen;  // the art and marks the selection was last noted from
     json layersSent;  // the layer list as last sent, with its revision
     uint64_t layersRevision = 0;
 
@@ -551,6 +114,7 @@ struct WebServer::Impl {
 
     void handle(Request request) {
         if (request.document) return request.document->set_value(shown.answer(request.since));
+        taken = std::chrono::steady_clock::now();
         reply = request.reply;
         wantFileText = request.fileText;
         seen = SeenOf(request.event);
@@ -560,9 +124,7 @@ struct WebServer::Impl {
         } catch (const std::exception& failure) {
             error = failure.what();
         }
-        json frame = frameAfterEvent(error);
-        if (reply) reply->set_value(std::move(frame));
-        reply.reset();
+        answer(frameAfterEvent(error));
     }
 
     // The frame after an event, with its error if it failed. A document the writer refuses (art
@@ -617,8 +179,7 @@ struct WebServer::Impl {
     // events until the dialog closes. The event that closes it gets the frame of the whole run.
     void driveDialog(DialogSession& session) {
         dialog = &session;
-        if (reply) reply->set_value(dialogFrame());
-        reply.reset();
+        answer(dialogFrame());
         while (!session.closed()) {
             std::optional<Request> request = host.take();
             if (!request) break;  // the server stops: the dialog is confirmed by the host
@@ -626,6 +187,7 @@ struct WebServer::Impl {
                 request->document->set_value(shown.answer(request->since));
                 continue;
             }
+            taken = std::chrono::steady_clock::now();
             const json& event = request->event;
             json frame;
             try {
@@ -646,9 +208,16 @@ struct WebServer::Impl {
             seen = SeenOf(event);
             json state = dialogFrame();
             if (frame.contains("error")) state["error"] = frame["error"];
-            request->reply->set_value(std::move(state));
+            reply = request->reply;
+            answer(std::move(state));
         }
         dialog = nullptr;
+    }
+
+    // The current event's frame goes to its request, with the host thread's time on it.
+    void answer(json frame) {
+        if (reply) reply->set_value({std::move(frame), std::chrono::steady_clock::now() - taken});
+        reply.reset();
     }
 
     static void applyDialogStep(DialogSession& session, const json& event) {
@@ -707,6 +276,9 @@ struct WebServer::Impl {
         // The art, the tool or the gesture changed under the pointer: its snap no longer holds.
         if (type != "state" && type != "view" && type != "keys") pointerSnap = nullptr;
         if (type == "state") return;
+        // Every other event but a view change ends a gesture in the workbench.
+        const bool pointerEvent = type == "move" || type == "down" || type == "drag" || type == "up";
+        if (!pointerEvent && type != "view") pointer.gestureEnded();
         if (type == "view") {
             View view;
             view.zoom = FloatField(event, "zoom");
@@ -730,10 +302,10 @@ struct WebServer::Impl {
         if (type == "move" || type == "down" || type == "drag" || type == "up") {
             const auto [x, y] = point();
             const uint64_t snapsBefore = bench->snapTracks();
-            if (type == "move") Answered(bench->trackCursor(x, y, mods()));
-            if (type == "down") Answered(bench->mouseDown(x, y, mods()));
-            if (type == "drag") Answered(bench->mouseDrag(x, y, mods()));
-            if (type == "up") Answered(bench->mouseUp(x, y, mods()));
+            if (type == "move") Answered(pointer.move(*bench, x, y, mods()));
+            if (type == "down") Answered(pointer.down(*bench, x, y, mods()));
+            if (type == "drag") Answered(pointer.drag(*bench, x, y, mods()));
+            if (type == "up") Answered(pointer.up(*bench, x, y, mods()));
             // A tool that did not snap this pointer leaves no target shown.
             if (bench->snapTracks() != snapsBefore) pointerSnap = SnapJson(bench->lastSnap());
             return;
@@ -840,8 +412,13 @@ struct WebServer::Impl {
         frame["undo"] = undo.empty() ? json(nullptr) : json(undo.back());
         frame["redo"] = redo.empty() ? json(nullptr) : json(redo.back());
 
-        // The selection lives in the art: a document that did not change kept it.
-        if (change != ShownDocument::Change::None || selectionRevision == 0) noteSelection(document);
+        // The selection's ids and boxes change only with the art or its marks: a page of the
+        // table that was not written since kept them.
+        const bool marksAsSeen = forEachMarkDifference(selectionSeen, document.art, [](ArtId) { return false; });
+        if (change != ShownDocument::Change::None || !marksAsSeen || selectionRevision == 0) {
+            noteSelection(document);
+            selectionSeen = document.art;
+        }
         frame["selectionRevision"] = selectionRevision;
         if (seen.selection != selectionRevision) {
             frame["selection"] = selectionSent;
@@ -972,9 +549,9 @@ struct WebServer::Impl {
     }
 
     // Posts an event to the host thread and waits for its frame.
-    std::optional<json> call(json event, bool fileText = false) {
-        auto promise = std::make_shared<std::promise<json>>();
-        std::future<json> frame = promise->get_future();
+    std::optional<Answer> call(json event, bool fileText = false) {
+        auto promise = std::make_shared<std::promise<Answer>>();
+        std::future<Answer> frame = promise->get_future();
         host.post({std::move(event), promise, fileText, nullptr, std::nullopt});
         if (frame.wait_for(kHostTimeout) != std::future_status::ready) return std::nullopt;
         return frame.get();
@@ -1029,6 +606,9 @@ struct WebServer::Impl {
         pages["/api/resources"] = [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(bundle, "application/json");
         };
+        pages["/api/resource-ids"] = [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(resourceIds, "application/json");
+        };
         pages["/api/document"] = [this](const httplib::Request& request, httplib::Response& response) {
             std::optional<uint64_t> since;
             if (request.has_param("since")) {
@@ -1054,11 +634,12 @@ struct WebServer::Impl {
             response.set_content(text.get(), kJsonType);
         };
         pages["/api/document.svg"] = [this](const httplib::Request&, httplib::Response& response) {
-            std::optional<json> frame = call({{"type", "state"}}, true);
-            if (!frame) {
+            std::optional<Answer> answer = call({{"type", "state"}}, true);
+            if (!answer) {
                 response.status = 503;
                 return;
             }
+            const json* frame = &answer->frame;
             if (!frame->contains("fileText")) {
                 response.status = 500;
                 response.set_content(frame->value("error", std::string()) + "\n", "text/plain");
@@ -1096,14 +677,17 @@ struct WebServer::Impl {
                 response.set_content(ErrorText(std::string("bad event: ") + error.what()), "application/json");
                 return;
             }
-            std::optional<json> frame = call(std::move(event));
-            if (!frame) {
+            std::optional<Answer> answer = call(std::move(event));
+            if (!answer) {
                 response.status = 503;
                 response.set_content(ErrorText("the host is busy"), "application/json");
                 return;
             }
-            if (frame->contains("error")) response.status = 422;
-            response.set_content(JsonText(*frame), kJsonType);
+            if (answer->frame.contains("error")) response.status = 422;
+            char timing[48];
+            std::snprintf(timing, sizeof timing, "host;dur=%.2f", answer->host.count());
+            response.set_header("Server-Timing", timing);
+            response.set_content(JsonText(answer->frame), kJsonType);
         });
     }
 };
@@ -1111,9 +695,14 @@ struct WebServer::Impl {
 WebServer::WebServer(ServeSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {
     Impl& impl = *impl_;
     impl.files = LoadStaticFiles(impl.settings.webRoot, impl.settings.artwork);
-    fs::path bundle = impl.settings.module;
-    bundle.replace_extension(".resources.json");
-    impl.bundle = fs::exists(bundle) ? ReadWhole(bundle) : std::string("{}");
+    // The module's own files beside it, named after it; "{}" for one it came without.
+    const auto besideModule = [&impl](const char* extension) {
+        fs::path path = impl.settings.module;
+        path.replace_extension(extension);
+        return fs::exists(path) ? ReadWhole(path) : std::string("{}");
+    };
+    impl.bundle = besideModule(".resources.json");
+    impl.resourceIds = besideModule(".resource-ids.json");
 
     // The workbench is made, and the module loaded, on the host thread that will use them.
     std::promise<void> started;

@@ -29,16 +29,16 @@ CWResult actionAdd(const char* name, const char* localizedName, int32_t version,
         info.flags = flags;
         info.userData = userData;
         if (paramType != nullptr) {
-            auto type = host.paramTypes.find(handleValue(paramType));
-            if (type == host.paramTypes.end())
+            const std::vector<ActionParamKey>* keys = host.objects.paramTypes.find(paramType);
+            if (keys == nullptr)
                 return CW_ERR_BAD_PARAMETER;
-            info.keys = type->second;
+            info.keys = *keys;
         }
         // A block from the host heap given as private data is the host's from now on: it lives as
         // long as the workbench and no longer counts as held by the module.
-        if (auto block = host.blocks.find(userData); block != host.blocks.end()) {
-            host.actionData.push_back(std::move(block->second));
-            host.blocks.erase(block);
+        if (auto block = host.objects.blocks.find(userData); block != host.objects.blocks.end()) {
+            host.recorder.actionData.push_back(std::move(block->second));
+            host.objects.blocks.erase(block);
         }
         host.actions.push_back(std::move(info));
         return CW_OK;
@@ -50,9 +50,7 @@ CWResult actionNewParamType(CWActionParamType* type)
     return hostCall("actionNewParamType", nullptr, kInsideCall, [&](HostState& host) {
         if (type == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        const uintptr_t handle = host.newHandle();
-        host.paramTypes[handle] = {};
-        *type = toHandle<CWActionParamType>(handle);
+        *type = toHandle<CWActionParamType>(host.objects.paramTypes.add({}));
         return CW_OK;
     });
 }
@@ -60,7 +58,7 @@ CWResult actionNewParamType(CWActionParamType* type)
 CWResult actionReleaseParamType(CWActionParamType type)
 {
     return hostCall("actionReleaseParamType", type, kInsideCall, [&](HostState& host) {
-        if (host.paramTypes.erase(handleValue(type)) == 0) {
+        if (!host.objects.paramTypes.remove(type)) {
             host.diagnose("actionReleaseParamType of a parameter type that is not live");
             return CW_ERR_BAD_PARAMETER;
         }
@@ -72,10 +70,10 @@ CWResult actionAddParamKey(CWActionParamType type, uint32_t key, const char* lab
                            uint32_t valueType, int32_t show)
 {
     return hostCall("actionAddParamKey", type, kInsideCall, [&](HostState& host) {
-        auto it = host.paramTypes.find(handleValue(type));
-        if (it == host.paramTypes.end())
+        std::vector<ActionParamKey>* keys = host.objects.paramTypes.find(type);
+        if (keys == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        it->second.push_back(ActionParamKey{key, label != nullptr ? label : "", valueType, show});
+        keys->push_back(ActionParamKey{key, label != nullptr ? label : "", valueType, show});
         return CW_OK;
     });
 }
@@ -87,14 +85,14 @@ CWResult actionRecordEvent(const char* name, int32_t dialogStatus, CWActionParam
             return CW_ERR_BAD_PARAMETER;
         ActionValues copied;
         if (values != nullptr) {
-            auto it = host.paramValues.find(handleValue(values));
-            if (it == host.paramValues.end())
+            const ActionValues* given = host.objects.paramValues.find(values);
+            if (given == nullptr)
                 return CW_ERR_BAD_PARAMETER;
-            copied = it->second;
+            copied = *given;
         }
         // Only a recording the user is making takes events.
-        if (host.recording)
-            host.recorded.push_back(RecordedEvent{name, dialogStatus, std::move(copied)});
+        if (host.recorder.recording)
+            host.recorder.recorded.push_back(RecordedEvent{name, dialogStatus, std::move(copied)});
         return CW_OK;
     });
 }
@@ -102,7 +100,7 @@ CWResult actionRecordEvent(const char* name, int32_t dialogStatus, CWActionParam
 int32_t actionIsRecording()
 {
     return hostCall("actionIsRecording", nullptr, kInsideCall,
-                    [&](HostState& host) -> CWResult { return host.recording ? 1 : 0; });
+                    [&](HostState& host) -> CWResult { return host.recorder.recording ? 1 : 0; });
 }
 
 CWResult actionNewParamValue(CWActionParamValue* values)
@@ -110,9 +108,7 @@ CWResult actionNewParamValue(CWActionParamValue* values)
     return hostCall("actionNewParamValue", nullptr, kInsideCall, [&](HostState& host) {
         if (values == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        const uintptr_t handle = host.newHandle();
-        host.paramValues[handle] = {};
-        *values = toHandle<CWActionParamValue>(handle);
+        *values = toHandle<CWActionParamValue>(host.objects.paramValues.add({}));
         return CW_OK;
     });
 }
@@ -121,12 +117,12 @@ CWResult actionReleaseParamValue(CWActionParamValue values)
 {
     return hostCall("actionReleaseParamValue", values, kInsideCall, [&](HostState& host) {
         const uintptr_t handle = handleValue(values);
-        if (host.hostOwnedValues.count(handle) != 0) {
+        if (host.objects.hostOwnedValues.count(handle) != 0) {
             host.diagnose("actionReleaseParamValue of the values of a \"Do Action\" message, "
                           "which the host owns");
             return CW_ERR_BAD_PARAMETER;
         }
-        if (host.paramValues.erase(handle) == 0) {
+        if (!host.objects.paramValues.remove(handle)) {
             host.diagnose("actionReleaseParamValue of parameter values that are not live");
             return CW_ERR_BAD_PARAMETER;
         }
@@ -136,8 +132,7 @@ CWResult actionReleaseParamValue(CWActionParamValue values)
 
 ActionValues* liveValues(HostState& host, CWActionParamValue values)
 {
-    auto it = host.paramValues.find(handleValue(values));
-    return it == host.paramValues.end() ? nullptr : &it->second;
+    return host.objects.paramValues.find(values);
 }
 
 CWResult actionGetUnitReal(CWActionParamValue values, uint32_t key, uint32_t* unit, float* value)

@@ -65,7 +65,7 @@ CWResult admValueToText2(float value, char* text, int32_t bufferSize, int32_t un
 
 OpenDialog* findDialog(HostState& host, const void* handle)
 {
-    for (auto& open : host.openDialogs)
+    for (auto& open : host.dialogs.open)
         if (open->handle == handleValue(handle))
             return open.get();
     return nullptr;
@@ -78,13 +78,13 @@ struct ItemRef {
 
 ItemRef findItem(HostState& host, CWItem item)
 {
-    auto it = host.items.find(handleValue(item));
-    if (it == host.items.end())
+    const DialogItemRef* ref = host.dialogs.items.find(item);
+    if (ref == nullptr)
         return {};
-    OpenDialog* dialog = findDialog(host, reinterpret_cast<const void*>(it->second.first));
+    OpenDialog* dialog = findDialog(host, reinterpret_cast<const void*>(ref->dialog));
     if (dialog == nullptr || dialog->closed)
         return {};
-    return ItemRef{dialog, dialog->item(it->second.second)};
+    return ItemRef{dialog, dialog->item(ref->item)};
 }
 
 void refreshText(DialogItemState& item)
@@ -121,15 +121,12 @@ void defaultNotify(OpenDialog& dialog, int32_t itemId)
 // Hands one notification of item `itemId` to the module.
 void deliver(HostState& host, OpenDialog& dialog, int32_t itemId, const char* type = CW_NOTIFY_USER_CHANGED)
 {
-    const uintptr_t notifier = host.newHandle();
-    host.admNotifiers[notifier] = {dialog.handle, itemId};
-    host.admNotifierTypes[notifier] = type;
+    const uintptr_t notifier = host.dialogs.notifications.add(DialogNotification{dialog.handle, itemId, type});
     if (dialog.notify != nullptr)
         dialog.notify(toHandle<CWDialog>(dialog.handle), toHandle<CWADMNotifier>(notifier));
     else
         defaultNotify(dialog, itemId);
-    host.admNotifiers.erase(notifier);
-    host.admNotifierTypes.erase(notifier);
+    host.dialogs.notifications.remove(notifier);
 }
 
 class Session final : public DialogSession {
@@ -209,17 +206,17 @@ void runDriver(HostState& host, OpenDialog& dialog)
             closeDialog(dialog, CW_ITEM_CANCEL);
         return;
     }
-    if (host.dialogDriver) {
-        host.dialogDriver(session);
-    } else if (!host.dialogQueue.empty()) {
-        if (host.dialogQueue.front().first != dialog.name) {
+    if (host.dialogs.driver) {
+        host.dialogs.driver(session);
+    } else if (!host.dialogs.queue.empty()) {
+        if (host.dialogs.queue.front().first != dialog.name) {
             host.pendingError = "dialog \"" + dialog.name + "\" opened while the queued answer is for \"" +
-                                Echoed(host.dialogQueue.front().first) + "\"; it was cancelled";
+                                Echoed(host.dialogs.queue.front().first) + "\"; it was cancelled";
             closeDialog(dialog, CW_ITEM_CANCEL);
             return;
         }
-        const std::vector<DialogStep> steps = std::move(host.dialogQueue.front().second);
-        host.dialogQueue.pop_front();
+        const std::vector<DialogStep> steps = std::move(host.dialogs.queue.front().second);
+        host.dialogs.queue.pop_front();
         for (const DialogStep& step : steps) {
             if (dialog.closed) {
                 throw Error("dialog \"" + dialog.name + "\" closed before all queued steps were applied");
@@ -266,17 +263,15 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
         dialog.userData = userData;
         for (const DialogTemplateItem& t : tpl.items) {
             dialog.items.push_back(itemFromTemplate(t));
-            const uintptr_t item = host.newHandle();
-            dialog.itemHandles[t.id] = item;
-            host.items[item] = {dialog.handle, t.id};
+            dialog.itemHandles[t.id] = host.dialogs.items.add(DialogItemRef{dialog.handle, t.id});
         }
-        host.openDialogs.push_back(std::move(owned));
-        host.messageDialogs.push_back(dialog.name);
+        host.dialogs.open.push_back(std::move(owned));
+        host.dialogs.shownInMessage.push_back(dialog.name);
 
         DialogRecord record;
         CWResult result = CW_OK;
         const CWDialog handle = toHandle<CWDialog>(dialog.handle);
-        const int injectedBefore = host.injectedFailures;
+        const int injectedBefore = host.injection.injectedFailures;
         try {
             if (init != nullptr) {
                 const CWResult initResult = init(handle);
@@ -286,16 +281,16 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
                 }
             }
             if (!dialog.closed && dialog.draw != nullptr) {
-                const uintptr_t drawer = host.newHandle();
-                host.drawers[drawer] = DrawerState{&dialog.drawn, {0, 0, 0}, 0, dialog.localRect, false};
+                const uintptr_t drawer =
+                    host.objects.drawers.add(DrawerState{&dialog.drawn, {0, 0, 0}, 0, dialog.localRect, false});
                 dialog.draw(handle, toHandle<CWDrawer>(drawer));
-                host.drawers.erase(drawer);
+                host.objects.drawers.remove(drawer);
             }
             if (!dialog.closed)
                 runDriver(host, dialog);
             // A dialog that a refused host call kept open is the refusal's doing: the user
             // cancels it. Otherwise the module failed to close it.
-            if (!dialog.closed && host.injectedFailures != injectedBefore) {
+            if (!dialog.closed && host.injection.injectedFailures != injectedBefore) {
                 closeDialog(dialog, CW_ITEM_CANCEL);
             } else if (!dialog.closed) {
                 host.pendingError = "dialog \"" + dialog.name + "\" did not close when OK was pressed";
@@ -314,12 +309,12 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
         record.closedBy = dialog.closedBy;
         record.items = dialog.items;
         record.drawn = dialog.drawn;
-        host.dialogsShown.push_back(std::move(record));
+        host.dialogs.shown.push_back(std::move(record));
         if (itemHit != nullptr)
             *itemHit = dialog.closedBy;
         for (const auto& [id, item] : dialog.itemHandles)
-            host.items.erase(item);
-        host.openDialogs.pop_back();
+            host.dialogs.items.remove(item);
+        host.dialogs.open.pop_back();
         return result;
     });
 }
@@ -360,10 +355,10 @@ CWResult dialogSetNotifyProc(CWDialog dialog, CWDialogNotifyProc notify)
 CWResult dialogDefaultNotify(CWDialog dialog, CWADMNotifier notifier)
 {
     return onDialog("dialogDefaultNotify", dialog, [&](HostState& host, OpenDialog& d) {
-        auto it = host.admNotifiers.find(handleValue(notifier));
-        if (it == host.admNotifiers.end() || it->second.first != d.handle)
+        const DialogNotification* delivered = host.dialogs.notifications.find(notifier);
+        if (delivered == nullptr || delivered->dialog != d.handle)
             return CW_ERR_BAD_PARAMETER;
-        defaultNotify(d, it->second.second);
+        defaultNotify(d, delivered->item);
         return CW_OK;
     });
 }
@@ -556,13 +551,13 @@ CWResult itemGetFloat(CWItem item, float* value)
 CWResult admNotifierGetItem(CWADMNotifier notifier, CWItem* item)
 {
     return hostCall("admNotifierGetItem", notifier, kInsideCall, [&](HostState& host) {
-        auto it = host.admNotifiers.find(handleValue(notifier));
-        if (it == host.admNotifiers.end() || item == nullptr)
+        const DialogNotification* delivered = host.dialogs.notifications.find(notifier);
+        if (delivered == nullptr || item == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        OpenDialog* dialog = findDialog(host, reinterpret_cast<const void*>(it->second.first));
+        OpenDialog* dialog = findDialog(host, reinterpret_cast<const void*>(delivered->dialog));
         if (dialog == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        auto handle = dialog->itemHandles.find(it->second.second);
+        auto handle = dialog->itemHandles.find(delivered->item);
         if (handle == dialog->itemHandles.end())
             return CW_ERR_NOT_FOUND;
         *item = toHandle<CWItem>(handle->second);
@@ -573,8 +568,8 @@ CWResult admNotifierGetItem(CWADMNotifier notifier, CWItem* item)
 int32_t admNotifierIsType(CWADMNotifier notifier, const char* type)
 {
     return hostCall("admNotifierIsType", notifier, kInsideCall, [&](HostState& host) -> CWResult {
-        const auto it = host.admNotifierTypes.find(handleValue(notifier));
-        return it != host.admNotifierTypes.end() && type != nullptr && it->second == type ? 1 : 0;
+        const DialogNotification* delivered = host.dialogs.notifications.find(notifier);
+        return delivered != nullptr && type != nullptr && delivered->type == type ? 1 : 0;
     });
 }
 

@@ -20,8 +20,7 @@ CWRGBColor paletteColor(int32_t code)
 
 DrawerState* liveDrawer(HostState& host, CWDrawer drawer)
 {
-    auto it = host.drawers.find(handleValue(drawer));
-    return it == host.drawers.end() ? nullptr : &it->second;
+    return host.objects.drawers.find(drawer);
 }
 
 // Runs `body` on a live drawer and records the primitive it builds.
@@ -175,16 +174,14 @@ CWResult drawerCreate(CWDrawPort port, const CWViewRect* bounds, int32_t /*font*
     return hostCall("drawerCreate", port, kInsideCall, [&](HostState& host) {
         if (drawer == nullptr || bounds == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        auto it = host.ports.find(handleValue(port));
-        if (it == host.ports.end() || host.currentRound == nullptr)
+        const size_t* annotator = host.objects.ports.find(port);
+        if (annotator == nullptr || host.currentRound == nullptr)
             return CW_ERR_BAD_PARAMETER;
         DrawerState state;
-        state.sink = &(*host.currentRound)[it->second].primitives;
+        state.sink = &(*host.currentRound)[*annotator].primitives;
         state.bounds = *bounds;
         state.round = true;
-        const uintptr_t handle = host.newHandle();
-        host.drawers[handle] = state;
-        *drawer = toHandle<CWDrawer>(handle);
+        *drawer = toHandle<CWDrawer>(host.objects.drawers.add(state));
         return CW_OK;
     });
 }
@@ -192,10 +189,10 @@ CWResult drawerCreate(CWDrawPort port, const CWViewRect* bounds, int32_t /*font*
 CWResult drawerDestroy(CWDrawer drawer)
 {
     return hostCall("drawerDestroy", drawer, kInsideCall, [&](HostState& host) {
-        auto it = host.drawers.find(handleValue(drawer));
-        if (it == host.drawers.end() || !it->second.round)
+        const DrawerState* state = host.objects.drawers.find(drawer);
+        if (state == nullptr || !state->round)
             return CW_ERR_BAD_PARAMETER;  // dialog drawers belong to the host
-        host.drawers.erase(it);
+        host.objects.drawers.remove(drawer);
         return CW_OK;
     });
 }

@@ -139,8 +139,8 @@ bool NearestTarget::offer(double d, ArtId a, int32_t i)
         if (d == distance) {
             bool before = i < index;
             if (a != art)
-                before = topFirst ? host.index.paintsBelow(host.doc, art, a)
-                                  : host.index.paintsBelow(host.doc, a, art);
+                before = topFirst ? host.document.index.paintsBelow(host.document.doc, art, a)
+                                  : host.document.index.paintsBelow(host.document.doc, a, art);
             if (!before)
                 return false;
         }
@@ -177,11 +177,11 @@ CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
 {
     const double zoom = host.view.zoom;
     std::vector<ArtIndex::Element> elements;
-    host.index.query(host.doc, searchBox(point, kHitRadiusPixels, zoom), elements);
+    host.document.index.query(host.document.doc, searchBox(point, kHitRadiusPixels, zoom), elements);
     std::erase_if(elements, [&](const ArtIndex::Element& e) {
-        const Art* a = host.find(e.art);
+        const Art* a = host.document.find(e.art);
         return a == nullptr || host.hiddenOrLocked(*a, true) ||
-               (root != nullptr && !within(host.doc, *a, root->id));
+               (root != nullptr && !within(host.document.doc, *a, root->id));
     });
 
     CWHitData hit{};
@@ -189,7 +189,7 @@ CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
     // the one a scan of the paths from the topmost down would find.
     NearestTarget anchors{host, true, kHitRadiusPixels};
     for (const ArtIndex::Element& e : elements) {
-        const CWPathSegment& s = host.find(e.art)->segments[static_cast<size_t>(e.index)];
+        const CWPathSegment& s = host.document.find(e.art)->segments[static_cast<size_t>(e.index)];
         const double d = std::sqrt(squaredDistance(vec(s.anchor), vec(point))) * zoom;
         if (anchors.offer(d, e.art, e.index))
             hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(e.index), host.artHandle(e.art), 0,
@@ -199,7 +199,7 @@ CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
         return hit;
     NearestTarget outlines{host, true, kHitRadiusPixels};
     for (const ArtIndex::Element& e : elements) {
-        const std::optional<Cubic> piece = pathPiece(*host.find(e.art), e.index);
+        const std::optional<Cubic> piece = pathPiece(*host.document.find(e.art), e.index);
         if (!piece)
             continue;
         const auto [t, squared] = nearestOnCubic(*piece, point);
@@ -223,9 +223,7 @@ CWResult hitTest(CWArt art, const CWRealPoint* point, int32_t request, CWHitRef*
             if (root == nullptr)
                 return CW_ERR_NOT_FOUND;
         }
-        const uintptr_t handle = host.newHandle();
-        host.hits[handle] = findHit(host, root, *point);
-        *out = toHandle<CWHitRef>(handle);
+        *out = toHandle<CWHitRef>(host.objects.hits.add(findHit(host, root, *point)));
         return CW_OK;
     });
 }
@@ -233,7 +231,7 @@ CWResult hitTest(CWArt art, const CWRealPoint* point, int32_t request, CWHitRef*
 CWResult hitRelease(CWHitRef hit)
 {
     return hostCall("hitRelease", hit, kInsideCall, [&](HostState& host) {
-        if (host.hits.erase(handleValue(hit)) == 0) {
+        if (!host.objects.hits.remove(hit)) {
             host.diagnose("hitRelease of a hit that is not live");
             return CW_ERR_BAD_PARAMETER;
         }
@@ -244,10 +242,10 @@ CWResult hitRelease(CWHitRef hit)
 CWResult hitGetData(CWHitRef hit, CWHitData* data)
 {
     return hostCall("hitGetData", hit, kInsideCall, [&](HostState& host) {
-        auto it = host.hits.find(handleValue(hit));
-        if (it == host.hits.end() || data == nullptr)
+        const CWHitData* found = host.objects.hits.find(hit);
+        if (found == nullptr || data == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        *data = it->second;
+        *data = *found;
         return CW_OK;
     });
 }
@@ -255,8 +253,8 @@ CWResult hitGetData(CWHitRef hit, CWHitData* data)
 int32_t hitIsHit(CWHitRef hit)
 {
     return hostCall("hitIsHit", hit, kInsideCall, [&](HostState& host) -> CWResult {
-        auto it = host.hits.find(handleValue(hit));
-        return it != host.hits.end() && it->second.present != 0 ? 1 : 0;
+        const CWHitData* found = host.objects.hits.find(hit);
+        return found != nullptr && found->present != 0 ? 1 : 0;
     });
 }
 

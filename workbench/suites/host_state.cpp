@@ -18,18 +18,18 @@ HostState* g_activeHost = nullptr;
 int32_t portableSetCursor(void* host, int32_t cursorId)
 {
     auto* impl = static_cast<HostState*>(host);
-    ++impl->calls["setCursor"];
+    ++impl->injection.calls["setCursor"];
     if (impl->resources.cursors.count(cursorId) == 0)
         return 0;
-    impl->cursor = cursorId;
+    impl->records.cursor = cursorId;
     return 1;
 }
 
 int32_t portableOpenUrl(void* host, const char* url)
 {
     auto* impl = static_cast<HostState*>(host);
-    ++impl->calls["openUrl"];
-    impl->urls.emplace_back(url != nullptr ? url : "");
+    ++impl->injection.calls["openUrl"];
+    impl->records.urls.emplace_back(url != nullptr ? url : "");
     return 1;
 }
 
@@ -61,8 +61,9 @@ HostState::HostState(Options opts)
                       ? defaultPreferencesPath()
                       : options.preferencesPath,
                   options.preferencesInMemory, [this](const std::string& text) { diagnose(text); }),
-      doc(wb::newDocument())
+      records()
 {
+    const Document& doc = document.doc;
     view = View{doc.page, 1.0f, static_cast<int32_t>(doc.page.right - doc.page.left),
                 static_cast<int32_t>(doc.page.top - doc.page.bottom)};
     portable = CWPortableInstance{CW_PORTABLE_INSTANCE_MAGIC, this, portableSetCursor,
@@ -81,30 +82,10 @@ std::optional<CWResult> HostState::enter(const char* operation, const void* subj
                                                Access access)
 {
     // Disposals in a row leave their lists unsettled; anything else (a hook too) sees them settled.
-    if (!unsettled.ids.empty() && (std::strcmp(operation, "artDispose") != 0 || !hooks.empty()))
-        settleRemovals();
-    int*& counter = callCounters[operation];
-    if (counter == nullptr)
-        counter = &calls[operation];
-    ++*counter;
-    if (auto hook = hooks.empty() ? hooks.end() : hooks.find(std::string_view(operation));
-        hook != hooks.end() && hook->second) {
-        auto run = hook->second;  // the hook may replace itself
-        run();
-    }
-    for (FailureState& failure : failures) {
-        if (failure.rule.operation != operation)
-            continue;
-        if (failure.rule.subject != nullptr && failure.rule.subject != subject)
-            continue;
-        ++failure.calls;
-        const bool hit = failure.rule.once ? failure.calls == failure.rule.nth
-                                           : failure.calls >= failure.rule.nth;
-        if (hit) {
-            ++injectedFailures;
-            return failure.rule.code;
-        }
-    }
+    if (document.hasUnsettledRemovals() && (std::strcmp(operation, "artDispose") != 0 || !injection.hooks.empty()))
+        document.settleRemovals();
+    if (std::optional<CWResult> injected = injection.enter(operation, subject))
+        return injected;
     if (access == Access::InsideCall && depth == 0) {
         diagnose(std::string(operation) + " called outside a host call");
         return CW_ERR_BAD_PARAMETER;
@@ -112,9 +93,24 @@ std::optional<CWResult> HostState::enter(const char* operation, const void* subj
     return std::nullopt;
 }
 
+const Art* HostState::art(CWArt handle) const
+{
+    return handle == nullptr ? nullptr : document.find(artIdOf(handle));
+}
+
+Layer* HostState::layer(CWLayer handle)
+{
+    return handle == nullptr ? nullptr : findLayer(document.doc, layerIdOf(handle));
+}
+
+bool HostState::hiddenOrLocked(const Art& art, bool includeLocked) const
+{
+    return wb::hiddenOrLocked(document.doc, art, includeLocked);
+}
+
 void HostState::diagnose(const std::string& text)
 {
-    diagnostics.push_back(text);
+    records.diagnostics.push_back(text);
     if (options.diagnostic)
         options.diagnostic(text);
     else
@@ -154,14 +150,14 @@ CWResult HostState::send(const char* caller, const char* selector, void* message
     const bool outermost = depth == 0;
     bool implicitTransaction = false;
     if (outermost) {
-        messageState = MessageState{};
+        document.messageState = MessageState{};
         if (kind != SendKind::FollowUp) {
-            invalidated.clear();
-            messageUndoText.clear();
-            messageRedoText.clear();
-            messageDialogs.clear();
+            records.invalidated.clear();
+            document.messageUndoText.clear();
+            document.messageRedoText.clear();
+            dialogs.shownInMessage.clear();
         }
-        if (!transaction.open) {
+        if (!document.transaction.open) {
             openTransaction(false);
             implicitTransaction = true;
         }
@@ -172,12 +168,12 @@ CWResult HostState::send(const char* caller, const char* selector, void* message
         result = piMain(caller, selector, message);
     } catch (...) {
         --depth;
-        settleRemovals();
+        document.settleRemovals();
         throw Error(std::string("the module let an exception escape from PIMain for ") +
                     quoted(caller) + "/" + quoted(selector));
     }
     --depth;
-    settleRemovals();
+    document.settleRemovals();
 
     if (kind == SendKind::FollowUp && building) {
         building->followUps.push_back(FollowUp{caller, selector, std::move(target), result});
@@ -202,33 +198,33 @@ CWResult HostState::send(const char* caller, const char* selector, void* message
 
 void HostState::finishRecord(TraceRecord record)
 {
-    record.cursor = cursor;
+    record.cursor = records.cursor;
     if (record.caller != "Workbench") {
-        record.undoText = messageUndoText;
-        record.redoText = messageRedoText;
-        record.dialogs = messageDialogs;
+        record.undoText = document.messageUndoText;
+        record.redoText = document.messageRedoText;
+        record.dialogs = dialogs.shownInMessage;
     }
-    record.invalidated = invalidated;
-    record.selection = selectionIds();
-    trace.push_back(record);
-    if (traceSink)
-        traceSink(trace.back());
+    record.invalidated = records.invalidated;
+    record.selection = selectionIds(document);
+    records.trace.push_back(record);
+    if (records.traceSink)
+        records.traceSink(records.trace.back());
 }
 
 CWResult HostState::userMessage(const char* caller, const char* selector, void* message,
                                       std::string target, bool endsTransaction)
 {
-    if (!transaction.open)
+    if (!document.transaction.open)
         openTransaction(false);
-    const SelectionState selectionBefore = selectionState();
+    const SelectionState selectionBefore = selectionState(document);
     const CWResult result = send(caller, selector, message, std::move(target), SendKind::Main);
-    const bool documentChanged = messageState.contentChanged;
+    const bool documentChanged = document.messageState.contentChanged;
     followUps(selectionBefore, documentChanged);
     TraceRecord record = std::move(*building);
     building.reset();
     if (endsTransaction)
         record.undoStep = closeTransaction();
-    record.annotations = drawing;
+    record.annotations = records.drawing;
     finishRecord(std::move(record));
     throwPendingError();
     return result;
@@ -244,15 +240,15 @@ void HostState::hostEdit(const std::string& name, const std::function<void()>& a
 {
     endGesture();
     openTransaction(false);
-    transaction.undoText = "Undo " + name;
-    transaction.redoText = "Redo " + name;
+    document.transaction.undoText = "Undo " + name;
+    document.transaction.redoText = "Redo " + name;
     const auto edit = [&] {
         try {
             action();
         } catch (...) {
-            if (transaction.before)
-                restore(*transaction.before);
-            transaction = Transaction{};
+            if (document.transaction.before)
+                document.restore(*document.transaction.before);
+            document.transaction = Transaction{};
             throw;
         }
     };
@@ -262,15 +258,15 @@ void HostState::hostEdit(const std::string& name, const std::function<void()>& a
 void HostState::recordHostAction(const char* name, const std::function<void()>& action,
                                  std::optional<bool> documentChanged)
 {
-    const SelectionState selectionBefore = selectionState();
-    invalidated.clear();
+    const SelectionState selectionBefore = selectionState(document);
+    records.invalidated.clear();
     building = TraceRecord{};
     building->caller = "Workbench";
     building->selector = name;
     try {
         action();
         if (piMain != nullptr)
-            followUps(selectionBefore, documentChanged.value_or(transaction.contentChanged));
+            followUps(selectionBefore, documentChanged.value_or(document.transaction.contentChanged));
     } catch (...) {
         building.reset();
         if (!documentChanged)
@@ -281,14 +277,14 @@ void HostState::recordHostAction(const char* name, const std::function<void()>& 
     building.reset();
     if (!documentChanged)
         record.undoStep = closeTransaction();
-    record.annotations = drawing;
+    record.annotations = records.drawing;
     finishRecord(std::move(record));
     throwPendingError();
 }
 
 void HostState::followUps(const SelectionState& selectionBefore, bool documentChanged)
 {
-    if (selectionState() != selectionBefore)
+    if (selectionState(document) != selectionBefore)
         notify(CW_NOTIFY_SELECTION_CHANGED, 0);
     if (documentChanged)
         notify(CW_NOTIFY_DOCUMENT_CHANGED, 0);
@@ -320,8 +316,7 @@ void HostState::drawRound()
         round.push_back(AnnotationDrawing{annotators[i].name, {}});
     for (size_t n = 0; n < active.size(); ++n) {
         const AnnotatorInfo annotator = annotators[active[n]];
-        const uintptr_t port = newHandle();
-        ports[port] = n;
+        const uintptr_t port = objects.ports.add(n);
         CWAnnotationMessage message{};
         message.d = hostMessage(annotator.handle);
         message.view = toHandle<CWDocumentView>(kViewHandleValue);
@@ -329,17 +324,12 @@ void HostState::drawRound()
         currentRound = &round;  // the port's drawer writes into round[n] (drawerCreate)
         send(CW_CALLER_ANNOTATION, CW_SEL_DRAW, &message, annotator.name, SendKind::FollowUp);
         currentRound = nullptr;
-        ports.erase(port);
+        objects.ports.remove(port);
     }
-    for (auto it = drawers.begin(); it != drawers.end();) {
-        if (it->second.round) {
-            diagnose("drawer of an \"AI Draw\" message was not destroyed");
-            it = drawers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    drawing = std::move(round);
+    const size_t leftOpen = objects.drawers.removeIf([](const DrawerState& drawer) { return drawer.round; });
+    for (size_t n = 0; n < leftOpen; ++n)
+        diagnose("drawer of an \"AI Draw\" message was not destroyed");
+    records.drawing = std::move(round);
 }
 
 void HostState::throwPendingError()
@@ -355,11 +345,22 @@ void HostState::throwPendingError()
 
 void HostState::openTransaction(bool gesture)
 {
-    if (transaction.open)
+    if (document.transaction.open)
         closeTransaction();
-    transaction = Transaction{};
-    transaction.open = true;
-    transaction.gesture = gesture;
+    document.transaction = Transaction{};
+    document.transaction.open = true;
+    document.transaction.gesture = gesture;
+}
+
+std::string HostState::closeTransaction()
+{
+    // A tool's gesture the module left unnamed is named after the tool, as the user knows it.
+    std::string tool;
+    if (document.transaction.gesture && currentTool >= 0) {
+        const ToolInfo& info = tools[static_cast<size_t>(currentTool)];
+        tool = " " + (info.tooltip.empty() ? info.title : info.tooltip);
+    }
+    return document.closeTransaction(tool);
 }
 
 void HostState::endGesture()
@@ -395,11 +396,11 @@ CWResult HostState::cancelGesture(std::exception_ptr& failure)
         keep([&] { return toolSelector(tool, CW_SEL_DESELECT, !inGesture); });
     }
     if (inGesture) {
-        const std::shared_ptr<const Document> before = std::move(transaction.before);
-        const bool contentChanged = transaction.contentChanged;
-        transaction = Transaction{};
+        const std::shared_ptr<const Document> before = std::move(document.transaction.before);
+        const bool contentChanged = document.transaction.contentChanged;
+        document.transaction = Transaction{};
         if (before)
-            hostAction("Cancel Gesture", [&] { restore(*before); }, contentChanged);
+            hostAction("Cancel Gesture", [&] { document.restore(*before); }, contentChanged);
     }
     return first;
 }

@@ -91,9 +91,9 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
     // bottom up, restricted to these, finds the same targets.
     std::vector<ArtIndex::Element> elements;
     if (artTargets && (on('A') || on('M') || on('P'))) {
-        host.index.query(host.doc, searchBox(cursor, kSnapRadiusPixels, zoom), elements);
+        host.document.index.query(host.document.doc, searchBox(cursor, kSnapRadiusPixels, zoom), elements);
         std::erase_if(elements, [&](const ArtIndex::Element& e) {
-            const Art* a = host.find(e.art);
+            const Art* a = host.document.find(e.art);
             return a == nullptr || host.hiddenOrLocked(*a, false);
         });
     }
@@ -103,7 +103,7 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
         NearestTarget scan{host, false, kSnapRadiusPixels};
         CWRealPoint chosen{};
         for (const ArtIndex::Element& e : elements)
-            if (std::optional<CWRealPoint> p = target(*host.find(e.art), e.index))
+            if (std::optional<CWRealPoint> p = target(*host.document.find(e.art), e.index))
                 if (scan.offer(viewDistance(*p, cursor, zoom), e.art, e.index))
                     chosen = *p;
         if (scan.found)
@@ -120,7 +120,7 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
             return std::nullopt;
         });
     if (artTargets && on('F')) {
-        const CWRealRect& page = host.doc.page;
+        const CWRealRect& page = host.document.doc.page;
         for (CWRealPoint p : {CWRealPoint{page.left, page.top}, CWRealPoint{page.right, page.top},
                               CWRealPoint{page.right, page.bottom}, CWRealPoint{page.left, page.bottom}})
             consider(points, p, cursor, zoom, "page", "page corner");

@@ -10,7 +10,7 @@ namespace {
 
 bool refused(const HostState& host, const char* name, int32_t version)
 {
-    for (const auto& [suite, refusedVersion] : host.refusedSuites)
+    for (const auto& [suite, refusedVersion] : host.injection.refusedSuites)
         if (suite == name && (refusedVersion == -1 || refusedVersion == version))
             return true;
     return false;
@@ -27,7 +27,7 @@ CWResult basicAcquireSuite(const char* name, int32_t version, const void** suite
         for (const SuiteEntry& entry : suiteTable()) {
             if (std::strcmp(entry.name, name) == 0 && entry.version == version) {
                 *suite = entry.table;
-                ++host.suites[name].acquired;
+                ++host.injection.suites[name].acquired;
                 return CW_OK;
             }
         }
@@ -40,8 +40,8 @@ CWResult basicReleaseSuite(const char* name, int32_t version)
     return hostCall("basicReleaseSuite", name, kAnywhere, [&](HostState& host) {
         if (name == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        auto it = host.suites.find(std::string_view(name));
-        if (it == host.suites.end() || it->second.released >= it->second.acquired) {
+        auto it = host.injection.suites.find(std::string_view(name));
+        if (it == host.injection.suites.end() || it->second.released >= it->second.acquired) {
             host.diagnose("\"" + std::string(name) + "\" " + std::to_string(version) +
                           " released more often than acquired");
             return CW_ERR_BAD_PARAMETER;
@@ -69,7 +69,7 @@ CWResult blockAllocate(size_t size, const char* /*debugName*/, void** block)
         // failure is std::bad_alloc, which hostCall answers with CW_ERR_OUT_OF_MEMORY.
         auto memory = std::make_unique<std::byte[]>(size == 0 ? 1 : size);
         void* address = memory.get();
-        host.blocks.emplace(address, std::move(memory));
+        host.objects.blocks.emplace(address, std::move(memory));
         *block = address;
         return CW_OK;
     });
@@ -80,12 +80,12 @@ CWResult blockFree(void* block)
     return hostCall("blockFree", block, kAnywhere, [&](HostState& host) {
         if (block == nullptr)
             return CW_OK;
-        auto it = host.blocks.find(block);
-        if (it == host.blocks.end()) {
+        auto it = host.objects.blocks.find(block);
+        if (it == host.objects.blocks.end()) {
             host.diagnose("blockFree of memory that is not a live host block");
             return CW_ERR_BAD_PARAMETER;
         }
-        host.blocks.erase(it);
+        host.objects.blocks.erase(it);
         return CW_OK;
     });
 }

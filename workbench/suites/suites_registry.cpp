@@ -54,8 +54,8 @@ CWResult menuAddItem(CWPluginRef plugin, const char* name, const CWMenuData* dat
     return hostCall("menuAddItem", plugin, kInsideCall, [&](HostState& host) {
         if (!isPluginRef(plugin) || name == nullptr || data == nullptr || item == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        auto text = host.strings.find(handleValue(data->itemText));
-        if (text == host.strings.end())
+        const std::string* text = host.objects.strings.find(data->itemText);
+        if (text == nullptr)
             return CW_ERR_BAD_PARAMETER;
         if (host.menus.size() >= kRegistryCapacity)
             return CW_ERR_OUT_OF_MEMORY;
@@ -63,7 +63,7 @@ CWResult menuAddItem(CWPluginRef plugin, const char* name, const CWMenuData* dat
         info.handle = toHandle<CWMenuItemHandle>(kMenuHandleBase + host.menus.size());
         info.name = name;
         info.group = textOf(data->groupName);
-        info.text = text->second;
+        info.text = *text;
         info.options = options;
         host.menus.push_back(info);
         *item = info.handle;
@@ -121,7 +121,7 @@ CWResult annotatorInvalidateRect(CWDocumentView view, const CWViewRect* rect)
     return hostCall("annotatorInvalidateRect", view, kInsideCall, [&](HostState& host) {
         if (handleValue(view) != kViewHandleValue || rect == nullptr)
             return CW_ERR_BAD_PARAMETER;
-        host.invalidated.push_back(*rect);
+        host.records.invalidated.push_back(*rect);
         return CW_OK;
     });
 }

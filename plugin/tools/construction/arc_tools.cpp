@@ -4,6 +4,7 @@
 #include "geometry/lines.h"
 #include "geometry/path_segments.h"
 #include "geometry/input_aids.h"
+#include "geometry/tolerances.h"
 #include "host/host_call.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@ namespace Tools {
 
 namespace {
 
-// A start point closer to the centre than this gives no circle.
-constexpr double kMinimumArcRadius = 0.001;
-// Start and end angles closer than this give no arc.
-constexpr double kSameAngle = 1e-6;
 // Corner flag of the pie's centre anchor.
 constexpr uint8_t kCornerAnchor = 1;
 
@@ -132,12 +129,12 @@ void ToolArcCSE::beginThirdPoint(const ToolEvent& event) {
 // circle. The alternate key gives the complementary arc.
 bool ToolArcCSE::isConstructible() {
     placeEndOnCircle();
-    if (geometry::Distance(point2_, point1_) < kMinimumArcRadius) return false;
+    if (geometry::Distance(point2_, point1_) < geometry::kSmallestArcRadius) return false;
     // A direction point on the centre gives no direction: the end would land on the centre.
-    if (geometry::Length(point3_ - point1_) <= geometry::kNumericZero) return false;
+    if (geometry::Length(point3_ - point1_) <= geometry::kZeroLength) return false;
     const double startAngle = geometry::AngleOf(arcStart_ - arcCenter_);
     const double endAngle = geometry::AngleOf(arcEnd_ - arcCenter_);
-    if (std::abs(startAngle - endAngle) < kSameAngle) return false;
+    if (std::abs(startAngle - endAngle) < geometry::kSameAngle) return false;
     const bool side = endOnCounterClockwiseSide();
     const bool nearStart = geometry::Dot(arcEnd_ - arcCenter_, arcStart_ - arcCenter_) >= 0;
     if (nearStart && side != lastSide_) chosenSide_ = side;

@@ -1,6 +1,7 @@
 #include "tools/construction/circle23_tool.h"
 
 #include "geometry/input_aids.h"
+#include "geometry/tolerances.h"
 #include "host/host_call.h"
 #include "host/units.h"
 #include "tools/construction/circle_path.h"
@@ -11,15 +12,6 @@ namespace Tools {
 
 using geometry::Point2;
 using C23 = ToolCircle23;
-
-namespace {
-
-// Two points closer than this make no circle.
-constexpr double kCoincident = 1e-8;
-// The diameter readout sits this far right of and above the second point, in view pixels.
-constexpr int kReadoutOffset = 5;
-
-}  // namespace
 
 // ---- state table -------------------------------------------------------------------------------
 
@@ -119,7 +111,7 @@ bool ToolCircle23::movedFromSecond(const ToolEvent& event) {
 std::optional<geometry::Circle> ToolCircle23::twoPointCircle() const {
     const Point2 a = first();
     const Point2 b = second();
-    if (geometry::Distance(a, b) < kCoincident) return std::nullopt;
+    if (geometry::Distance(a, b) < geometry::kCoincidentPoints) return std::nullopt;
     return geometry::Circle{(a + b) * 0.5, geometry::Distance(a, b) / 2};
 }
 
@@ -190,7 +182,7 @@ void ToolCircle23::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/
     surface.drawLine(first(), second());
     const std::string diameter = formatLength(2 * circle->radius);
     const CWViewPoint at = surface.toView(second());
-    surface.drawText(AII::OffsetView(at, kReadoutOffset, -kReadoutOffset), diameter.c_str());
+    AII::DrawReadout(surface, at, diameter.c_str());
 }
 
 }  // namespace Tools

@@ -2,6 +2,7 @@
 
 #include "framework/path_access.h"
 #include "geometry/arcs.h"
+#include "geometry/tolerances.h"
 #include "host/error.h"
 #include "host/host_services.h"
 
@@ -11,15 +12,6 @@
 namespace Tools {
 
 using geometry::Point2;
-
-namespace {
-
-// What is left of the full turn below this is rounding, not another arc.
-constexpr double kFullTurnRemainder = 1e-8;
-// The next point may lie this far past the quarter-turn limit and still be reached in one arc.
-constexpr double kQuarterTurnSlack = 0.00001;
-
-}  // namespace
 
 geometry::SegmentArray CirclePathFromPoints(std::span<const Point2> points, Point2 centre,
                                             std::uint8_t corner) {
@@ -40,11 +32,11 @@ geometry::SegmentArray CirclePathFromPoints(std::span<const Point2> points, Poin
     double angle = sorted.front().angle;
     double remaining = geometry::kTwoPi;
     size_t next = 1;
-    while (remaining >= kFullTurnRemainder) {
+    while (remaining >= geometry::kFullTurnRemainder) {
         const double quarter = angle + geometry::kHalfPi;
         geometry::CubicSegment arc;
         double sweep = 0;
-        if (next < sorted.size() && sorted[next].angle - quarter <= kQuarterTurnSlack) {
+        if (next < sorted.size() && sorted[next].angle - quarter <= geometry::kQuarterTurnSlack) {
             // The arc runs to the next given point, which becomes its exact end.
             sweep = std::min(geometry::NormalizeAngle2Pi(sorted[next].angle - angle), remaining);
             const geometry::CubicSegment piece = geometry::ArcToCubic(radius, angle, sweep, centre);

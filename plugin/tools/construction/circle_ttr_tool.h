@@ -12,56 +12,46 @@
 
 namespace Tools {
 
-// Not an FSMTool: it owns its machine, does not snap the pointer, and keeps its state across a
-// deselect.
-class ToolCircleTTR final : public Described<TwoPathPicks<BaseTool>, ToolId::CircleTTR>,
+// The tool's settings: the radius (points), whether finishing a pick asks for it, the preview.
+namespace prefs {
+inline constexpr RealPreference kCircleTTRRadius{"CircleTTRRadius", 50.0};
+inline constexpr BoolPreference kCircleTTRAsk{"CircleTTRAsk", true};
+inline constexpr BoolPreference kCircleTTRPreview{"CircleTTRPreview", true};
+}  // namespace prefs
+inline constexpr RadiusOptionsKeys kCircleTTROptionKeys{prefs::kCircleTTRRadius, prefs::kCircleTTRAsk,
+                                                        prefs::kCircleTTRPreview};
+
+// Snaps nothing, and keeps its state across a deselect.
+class ToolCircleTTR final : public Described<TwoPathTool<ToolCircleTTR>, ToolId::CircleTTR>,
                             public TTRCallbackPreview {
 public:
-    using enum two_path::State;
-
     ToolCircleTTR();
 
-    bool hasAnnotator() override { return true; }
+    const char* snapControl() override { return description().snapControl; }
     void renderAnnotations(AII::IAnnoSurface& surface, int forArea) override;
 
-    void mouseDown(CWToolMessage* message) override { handleEvent(MouseDownEvent, message); }
-    void mouseDrag(CWToolMessage* message) override { handleEvent(MouseDragEvent, message); }
-    void mouseUp(CWToolMessage* message) override { handleEvent(MouseUpEvent, message); }
-    void trackCursor(CWToolMessage* message) override { handleEvent(TrackCursorEvent, message); }
-    void select(CWToolMessage* message) override;
     void deselect(CWToolMessage* message) override;
     void reselect(CWToolMessage* message) override;
     void editOptions(CWToolMessage* message) override;
+
+    int cursorId() const;
 
     CWResult preview(double radius, bool on) override;
     CWResult removePreview() override;
 
 private:
-    static const FsmState<ToolCircleTTR> kStates[];
-    static const FsmTransition<ToolCircleTTR> kTransitions[];
+    bool stateOutlived() override { return firstPickGone(); }
 
-    void handleEvent(int32_t kind, CWToolMessage* message);
-    int cursorId() const;
-
-    // Actions and guards.
-    void enterIdle(const ToolEvent& event);
-    void secondHitTestAndSolve(const ToolEvent& event);
-    void dragRadiusAndSolve(const ToolEvent& event);
-    void finish(const ToolEvent& event);
-    void createCircleAction(const ToolEvent& event);
+    void seekSecond(const ToolEvent& event) override;
+    void dragRadius(const ToolEvent& event) override;
+    void finish(const ToolEvent& event) override;
+    void commitDraggedRadius(const ToolEvent& event) override;
 
     void solve(double radius, geometry::Point2 reference);
     void solveAtPicks(double radius);
     CWArt createCircle();
 
-    CWRealPoint pointer_{0, 0};
-    CWRealPoint dragPointer_{0, 0};
-    double dragRadius_ = 0;
-    geometry::TangentCircle circle_;
-    bool circleValid_ = false;
     CWArt previewArt_ = nullptr;
-    bool dialogOpen_ = false;
-    FsmMachine<ToolCircleTTR> stateMachine_;
 };
 
 }  // namespace Tools

@@ -21,8 +21,6 @@ namespace {
 
 // Circles with a larger radius are neither drawn nor created: the host cannot hold them.
 constexpr double kMaxRadius = 8191;
-// The readout sits this far right of and above the path point, in view pixels.
-constexpr int kReadoutOffset = 5;
 constexpr const char* kRadiusLabel = "Radius: ";
 
 }  // namespace
@@ -112,7 +110,7 @@ void ToolCurvature::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*
     if (radius < kMaxRadius) surface.drawCircle(circle->centre, radius);
     const std::string text = kRadiusLabel + formatLength(radius);
     const CWViewPoint at = surface.toView(circle->point);
-    surface.drawText(AII::OffsetView(at, kReadoutOffset, -kReadoutOffset), text.c_str());
+    AII::DrawReadout(surface, at, text.c_str());
 }
 
 }  // namespace Tools

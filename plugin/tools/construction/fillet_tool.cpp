@@ -15,22 +15,14 @@
 namespace Tools {
 
 using geometry::Point2;
-using TF = ToolFillet;
 
 namespace {
 
-// Hit marker: the tangent line reaches this many view pixels each side of the point, the normal
-// line half as far; an outer and an inner square in two colours mark the point itself.
-constexpr double kMarkerTangentPixels = 20;
-constexpr double kMarkerNormalPixels = 10;
+// Hit marker squares: an outer and an inner one in two colours mark the point itself.
 constexpr int kMarkerOuterHalfSize = 3;
 constexpr int kMarkerInnerHalfSize = 2;
 // Host palette colour of the inner square.
 constexpr int kMarkerInnerColorCode = 1;
-// Half-size of the plus at the arc's centre, in view pixels.
-constexpr int kCentrePlusHalfSize = 10;
-// The radius readout sits this far right of and above the pointer, in view pixels.
-constexpr int kReadoutOffset = 5;
 
 geometry::ArcDirection DirectionOf(bool counterClockwise) {
     return counterClockwise ? geometry::ArcDirection::CounterClockwise : geometry::ArcDirection::Clockwise;
@@ -38,39 +30,7 @@ geometry::ArcDirection DirectionOf(bool counterClockwise) {
 
 }  // namespace
 
-// ---- state table -------------------------------------------------------------------------------
-
-// Entering Idle removes the preview and shows hidden sources again, however the pick ended.
-const FsmState<TF> TF::kStates[] = {
-    {Idle, &TF::enterIdle, &TF::firstHitTest, nullptr},
-    {PressedOffPath, nullptr, nullptr, nullptr},
-    {FirstDown, &TF::storeFirstPress, nullptr, nullptr},
-    {FirstChosen, nullptr, &TF::secondHitTestAndSolve, nullptr},
-    {DragToSecond, nullptr, &TF::secondHitTestAndSolve, nullptr},
-    {PressedOffSecond, nullptr, nullptr, nullptr},
-    {SecondDown, &TF::storeSecondPress, nullptr, nullptr},
-    {DragRadius, nullptr, &TF::dragRadiusAndSolve, nullptr},
-};
-
-// ---- transition table --------------------------------------------------------------------------
-
-const FsmTransition<TF> TF::kTransitions[] = {
-    {Idle, MouseDownEvent, nullptr, nullptr, PressedOffPath},
-    {Idle, MouseDownEvent, &TF::firstHitHeld, nullptr, FirstDown},
-    {PressedOffPath, MouseUpEvent, nullptr, nullptr, Idle},
-    {FirstDown, MouseDragEvent, &TF::movedFromFirst, nullptr, DragToSecond},
-    {FirstDown, MouseUpEvent, nullptr, nullptr, FirstChosen},
-    {DragToSecond, MouseUpEvent, nullptr, &TF::finish, Idle},
-    {FirstChosen, MouseDownEvent, &TF::secondHitHeld, nullptr, SecondDown},
-    {FirstChosen, MouseDownEvent, nullptr, nullptr, PressedOffSecond},
-    {FirstChosen, MouseUpEvent, nullptr, nullptr, Idle},
-    {SecondDown, MouseDragEvent, &TF::movedFromSecond, nullptr, DragRadius},
-    {SecondDown, MouseUpEvent, nullptr, &TF::finish, Idle},
-    {PressedOffSecond, MouseUpEvent, nullptr, nullptr, FirstChosen},
-    {DragRadius, MouseUpEvent, nullptr, &TF::commitAction, Idle},
-};
-
-ToolFillet::ToolFillet() : Described(kStates, kTransitions) {}
+ToolFillet::ToolFillet() = default;
 
 void ToolFillet::editOptions(CWToolMessage* message) {
     ai::Check(RunRadiusOptions(nullptr, message->d.plugin, kFilletOptionsTitle, kFilletOptionKeys).failure);
@@ -89,14 +49,8 @@ int ToolFillet::cursorId() {
 
 // ---- actions -----------------------------------------------------------------------------------
 
-void ToolFillet::enterIdle(const ToolEvent& /*event*/) {
-    clearPicks();
-    circleValid_ = false;
-    ai::Check(removePreview());
-}
-
 // Each contact is scored against its own pick, so the arc rounds the corner the user pointed at.
-void ToolFillet::secondHitTestAndSolve(const ToolEvent& event) {
+void ToolFillet::seekSecond(const ToolEvent& event) {
     circleValid_ = false;
     secondHit_ = HitSecondPathAt(event.message->cursor, firstHit_);
     pointer_ = event.message->cursor;
@@ -106,7 +60,7 @@ void ToolFillet::secondHitTestAndSolve(const ToolEvent& event) {
 }
 
 // The radius runs from the last position where the second path was sought, normally the press.
-void ToolFillet::dragRadiusAndSolve(const ToolEvent& event) {
+void ToolFillet::dragRadius(const ToolEvent& event) {
     dragPointer_ = event.message->cursor;
     const uint16_t modifiers = EventModifiers(event.message);
     dragRadius_ = DraggedRadius(ToPoint2(pointer_), ToPoint2(dragPointer_), modifiers);
@@ -139,7 +93,7 @@ void ToolFillet::finish(const ToolEvent& event) {
         });
 }
 
-void ToolFillet::commitAction(const ToolEvent& /*event*/) { commit(); }
+void ToolFillet::commitDraggedRadius(const ToolEvent& /*event*/) { commit(); }
 
 // The arc is the shorter of the two between the contacts unless `invert` asks for the longer.
 void ToolFillet::filletSolve(bool invert, bool useHitPoints, double radius, Point2 reference) {
@@ -246,8 +200,7 @@ void ToolFillet::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) 
         if (!frame) continue;
         const Point2 p = frame->point;
         surface.useCurrentLayerColor();
-        surface.drawLine(p - frame->tangent * (kMarkerTangentPixels / zoom), p + frame->tangent * (kMarkerTangentPixels / zoom));
-        surface.drawLine(p - frame->normal * (kMarkerNormalPixels / zoom), p + frame->normal * (kMarkerNormalPixels / zoom));
+        DrawHitFrame(surface, *frame, zoom);
         surface.drawSquare(p, kMarkerOuterHalfSize);
         surface.setColorCode(kMarkerInnerColorCode);
         surface.drawSquare(p, kMarkerInnerHalfSize);
@@ -257,12 +210,7 @@ void ToolFillet::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) 
     if ((state == FirstChosen || state == DragToSecond) && !circleValid_ && firstHit_.present != 0) {
         surface.drawLine(ToPoint2(pointer_), geometry::ToPoint2(firstHit_.point));
     }
-    if (state == DragRadius && secondHit_.present != 0) {
-        surface.drawLine(geometry::ToPoint2(secondHit_.point), ToPoint2(dragPointer_));
-        const std::string text = formatLength(dragRadius_);
-        surface.drawText(AII::OffsetView(surface.toView(ToPoint2(dragPointer_)), kReadoutOffset, -kReadoutOffset),
-                         text.c_str());
-    }
+    drawRadiusDrag(surface, [this] { return formatLength(dragRadius_); });
     if (circleValid_) {
         surface.drawPlus(circle_.center, kCentrePlusHalfSize);
         geometry::ArcToCubics(circle_.center, circle_.radius, angleA_, angleB_, DirectionOf(counterClockwise_),

@@ -12,14 +12,19 @@
 
 namespace Tools {
 
-class ToolFillet final : public Described<TwoPathPicks<FSMTool<ToolFillet>>, ToolId::Fillet>,
+// The tool's own settings, the same three as the tangent circle tool's.
+namespace prefs {
+inline constexpr RealPreference kFilletRadius{"FilletRadius", 50.0};
+inline constexpr BoolPreference kFilletAsk{"FilletAsk", true};
+inline constexpr BoolPreference kFilletPreview{"FilletPreview", true};
+}  // namespace prefs
+inline constexpr RadiusOptionsKeys kFilletOptionKeys{prefs::kFilletRadius, prefs::kFilletAsk, prefs::kFilletPreview};
+
+class ToolFillet final : public Described<TwoPathTool<ToolFillet>, ToolId::Fillet>,
                          public TTRCallbackPreview {
 public:
-    using enum two_path::State;
-
     ToolFillet();
 
-    bool hasAnnotator() override { return true; }
     const char* snapControl() override { return description().snapControl; }
     void editOptions(CWToolMessage* message) override;
     void renderAnnotations(AII::IAnnoSurface& surface, int forArea) override;
@@ -30,15 +35,10 @@ public:
     CWResult removePreview() override;
 
 private:
-    static const FsmState<ToolFillet> kStates[];
-    static const FsmTransition<ToolFillet> kTransitions[];
-
-    // Actions and guards.
-    void enterIdle(const ToolEvent& event);
-    void secondHitTestAndSolve(const ToolEvent& event);
-    void dragRadiusAndSolve(const ToolEvent& event);
-    void finish(const ToolEvent& event);
-    void commitAction(const ToolEvent& event);
+    void seekSecond(const ToolEvent& event) override;
+    void dragRadius(const ToolEvent& event) override;
+    void finish(const ToolEvent& event) override;
+    void commitDraggedRadius(const ToolEvent& event) override;
 
     void filletSolve(bool invert, bool useHitPoints, double radius, geometry::Point2 reference);
     // The fillet path as new art directly above path A with its attributes, or null when the
@@ -49,12 +49,6 @@ private:
     CWArt previewArt_ = nullptr;
     CWArt hiddenA_ = nullptr;
     CWArt hiddenB_ = nullptr;
-    bool dialogOpen_ = false;
-    CWRealPoint pointer_{0, 0};
-    CWRealPoint dragPointer_{0, 0};
-    double dragRadius_ = 0;
-    geometry::TangentCircle circle_;
-    bool circleValid_ = false;
     double angleA_ = 0;
     double angleB_ = 0;
     bool counterClockwise_ = false;

@@ -3,6 +3,7 @@
 #include "framework/modal_dialog.h"
 #include "framework/tool_support.h"
 #include "host/units.h"
+#include "resource_ids.h"
 
 #include <cstring>
 
@@ -10,13 +11,8 @@ namespace Tools {
 
 namespace {
 
-constexpr const char* kDialogName = "TTRFilletOptions";
-constexpr int kDialogResource = 16000;
-
-// Items of the dialog resource.
-constexpr int32_t kRadiusItem = 4;
-constexpr int32_t kAskItem = 5;
-constexpr int32_t kPreviewItem = 6;
+// The dialog resource and its items.
+namespace ids = resources::TTRFilletOptions;
 
 // The decimals the field shows.
 constexpr int32_t kRadiusPrecision = 4;
@@ -32,7 +28,7 @@ struct RadiusOptionsContext {
 
 float FieldValue(CWDialog dialog) {
     float value = 0;
-    ai::Check(Host().itemGetFloat(AII::DialogItem(dialog, kRadiusItem), &value));
+    ai::Check(Host().itemGetFloat(AII::DialogItem(dialog, ids::kRadius), &value));
     return value;
 }
 
@@ -56,14 +52,14 @@ void NotifyProc(CWDialog dialog, CWADMNotifier notifier) {
             // write loses the setting, not the radius the user confirmed.
             context.confirmedRadius = FieldValue(dialog);
             putRealPref(context.keys->radius, context.confirmedRadius);
-            putBoolPref(context.keys->ask, BoxChecked(dialog, kAskItem));
-            putBoolPref(context.keys->preview, BoxChecked(dialog, kPreviewItem));
+            putBoolPref(context.keys->ask, BoxChecked(dialog, ids::kAsk));
+            putBoolPref(context.keys->preview, BoxChecked(dialog, ids::kPreview));
             return host.dialogDefaultNotify(dialog, notifier);
         }
         const bool edited = userChange || host.admNotifierIsType(notifier, CW_NOTIFY_TEXT_SELECTION_CHANGED) != 0;
-        if ((id == kRadiusItem || id == kPreviewItem) && edited) {
+        if ((id == ids::kRadius || id == ids::kPreview) && edited) {
             const float radius = FieldValue(dialog);
-            const bool on = BoxChecked(dialog, kPreviewItem);
+            const bool on = BoxChecked(dialog, ids::kPreview);
             // A refused redraw leaves the document as the preview made it; the next one shows it.
             if (context.previewTarget != nullptr) (void)context.previewTarget->preview(radius, on);
             return CW_OK;
@@ -78,7 +74,7 @@ CWResult InitProc(CWDialog dialog) {
         const RadiusOptionsContext& context = AII::DialogContext<RadiusOptionsContext>(dialog);
         ai::Check(host.dialogSetText(dialog, context.title));
 
-        const CWItem field = AII::DialogItem(dialog, kRadiusItem);
+        const CWItem field = AII::DialogItem(dialog, ids::kRadius);
         const float radius = static_cast<float>(readRealPref(host, context.keys->radius));
         ai::Check(host.itemSetStyleCode(field, CW_ITEM_STYLE_NUMERIC));
         ai::Check(host.itemSetUnits(field, displayUnitCode()));
@@ -89,8 +85,8 @@ CWResult InitProc(CWDialog dialog) {
         ai::Check(host.itemGetTextLength(field, &length));
         ai::Check(host.itemSetSelectionRange(field, 0, length));
 
-        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, kAskItem), readBoolPref(host, context.keys->ask) ? 1 : 0));
-        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, kPreviewItem), readBoolPref(host, context.keys->preview) ? 1 : 0));
+        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, ids::kAsk), readBoolPref(host, context.keys->ask) ? 1 : 0));
+        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, ids::kPreview), readBoolPref(host, context.keys->preview) ? 1 : 0));
         ai::Check(host.dialogSetNotifyProc(dialog, &NotifyProc));
 
         // The document shows the preview as soon as the dialog opens (a refused redraw as above).
@@ -111,7 +107,7 @@ RadiusOptionsAnswer RunRadiusOptions(TTRCallbackPreview* previewTarget, CWPlugin
     const AII::NotifyFailures failures;
     // Taken for a cancellation, a dialog that could not open or fill its items would have the
     // tool drop the pick without a word: the error is reported instead.
-    ai::Check(Host().dialogModal(plugin, kDialogName, kDialogResource, 0, &InitProc, &context, 0, &itemHit));
+    ai::Check(Host().dialogModal(plugin, ids::kName, ids::kResource, 0, &InitProc, &context, 0, &itemHit));
     context.result = itemHit;
     RadiusOptionsAnswer answer;
     answer.failure = failures.first();

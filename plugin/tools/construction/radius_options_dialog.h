@@ -29,10 +29,6 @@ struct RadiusOptionsKeys {
     BoolPreference ask;
     BoolPreference preview;
 };
-inline constexpr RadiusOptionsKeys kCircleTTROptionKeys{prefs::kCircleTTRRadius, prefs::kCircleTTRAsk,
-                                                        prefs::kCircleTTRPreview};
-inline constexpr RadiusOptionsKeys kFilletOptionKeys{prefs::kFilletRadius, prefs::kFilletAsk,
-                                                     prefs::kFilletPreview};
 
 // Titles the dialog shows in place of its resource title.
 inline constexpr const char* kCircleOptionsTitle = "Circle options";

@@ -5,6 +5,7 @@
 #include "geometry/arcs.h"
 #include "geometry/input_aids.h"
 #include "geometry/lines.h"
+#include "geometry/tolerances.h"
 #include "host/error.h"
 #include "host/host_call.h"
 #include "host/units.h"
@@ -21,9 +22,6 @@ using TE = ToolExtend;
 
 namespace {
 
-// An end piece whose handles lie this close to the line through its anchors (two-dimensional
-// cross product) is straight: the line extension lengthens it instead of adding an anchor.
-constexpr double kStraightCross = 1e-8;
 // Arcs with a radius outside (kMinArcRadius, kMaxArcRadius) are neither drawn nor added.
 constexpr double kMinArcRadius = 0.00001;
 constexpr double kMaxArcRadius = 16384;
@@ -228,9 +226,10 @@ void ToolExtendLine::commitExtension(const ToolEvent& event) {
     SegmentArray ends = ReadSegments(host, extendedPath_, atStart_ ? 0 : anchors - 2, 2);
     const Point2 a = geometry::ToPoint2(ends[0].anchor);
     const Point2 chord = geometry::ToPoint2(ends[1].anchor) - a;
+    // Handles on the chord: the line extension lengthens the piece instead of adding an anchor.
     const bool straight =
-        std::abs(geometry::Cross(chord, geometry::ToPoint2(ends[0].out) - a)) <= kStraightCross &&
-        std::abs(geometry::Cross(chord, geometry::ToPoint2(ends[1].in) - a)) <= kStraightCross;
+        std::abs(geometry::Cross(chord, geometry::ToPoint2(ends[0].out) - a)) <= geometry::kCollinearCross &&
+        std::abs(geometry::Cross(chord, geometry::ToPoint2(ends[1].in) - a)) <= geometry::kCollinearCross;
     const int endIndex = atStart_ ? 0 : anchors - 1;
     PathSegment& end = atStart_ ? ends[0] : ends[1];
     const geometry::FloatPoint tip = geometry::ToFloatPoint(tip_);

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "framework/modal_dialog.h"
+#include "host/preferences.h"
 
 namespace Tools {
 
-// Dialog resource of the options, its name, and its check box.
-inline constexpr int kOrientOptionsResource = 16003;
-inline constexpr const char* kOrientOptionsName = "ToolOrientOptions";
-inline constexpr int kOrientScaleItem = 3;
+// Whether a transform scales the artwork too; the options dialog sets it.
+namespace prefs {
+inline constexpr BoolPreference kOrientScaleArtwork{"OrientScaleArtwork", true};
+}  // namespace prefs
 
 // Shows scaleArtwork and, when the user presses OK, keeps the choice in the "OrientScaleArtwork"
 // preference. Cancel changes nothing.

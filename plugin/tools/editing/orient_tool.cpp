@@ -6,6 +6,7 @@
 #include "geometry/lines.h"
 #include "host/host_call.h"
 #include "host/preferences.h"
+#include "resource_ids.h"
 #include "tools/editing/orient_options_dialog.h"
 
 #include <algorithm>
@@ -317,8 +318,8 @@ void ToolOrient::deselect(CWToolMessage* message) {
 void ToolOrient::reselect(CWToolMessage* /*message*/) { clear(); }
 
 void ToolOrient::editOptions(CWToolMessage* message) {
-    ToolOrientOptionsDlg dialog(message->d.plugin, kOrientOptionsName, kOrientOptionsResource,
-                                getBoolPref(prefs::kOrientScaleArtwork));
+    ToolOrientOptionsDlg dialog(message->d.plugin, resources::ToolOrientOptions::kName,
+                                resources::ToolOrientOptions::kResource, getBoolPref(prefs::kOrientScaleArtwork));
     dialog.run();
 }
 

@@ -4,6 +4,7 @@
 #include "framework/path_picking.h"
 #include "host/error.h"
 #include "host/host_call.h"
+#include "resource_ids.h"
 
 #include <cmath>
 #include <utility>
@@ -323,7 +324,10 @@ bool ToolStraighten::moved(const ToolEvent& event) {
 }
 
 int ToolStraighten::cursorId() {
-    return currentStateId() == Idle ? kCursorStraightenMode0 + mode_ : kCursorStraightenMode0;
+    // The cursor of each mode, in the order of Mode.
+    constexpr int32_t kModeCursors[] = {resources::kCursorStraightenNoMode, resources::kCursorStraightenHorizontal,
+                                        resources::kCursorStraightenVertical, resources::kCursorStraightenRotate};
+    return currentStateId() == Idle ? kModeCursors[mode_] : resources::kCursorStraightenNoMode;
 }
 
 // ---- drawing -----------------------------------------------------------------------------------

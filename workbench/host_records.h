@@ -1,5 +1,6 @@
 // The records the host keeps and hands out: registrations, drawn primitives, dialog sessions,
 // trace records, failure rules and counts. Plain values shared by the suites and the public API.
+// Plain values: a copy of one says all the original says, and the host keeps no reference to it.
 #pragma once
 
 #include "cw_adm_suites.h"
@@ -284,6 +285,23 @@ struct SnapResult {
     // What was snapped to, whatever a constraint is labelled: "anchor", "midpoint", "path",
     // "page corner", "page centre", "constraint point", "constraint line", "constraint crossing".
     std::string kind;
+};
+
+// What the host keeps for tests and the trace to read back: the trace itself, what the module
+// drew, asked for and was told. Each list only grows within a message; the host clears the
+// per-message ones (invalidated) when a user message begins.
+struct HostRecords {
+    int32_t cursor = 0;
+    std::vector<std::string> urls;
+    std::vector<AnnotationDrawing> drawing;  // the last draw round
+    std::vector<CWViewRect> invalidated;     // during the current/last user message
+    std::vector<TraceRecord> trace;
+    std::function<void(const TraceRecord&)> traceSink;
+    int redraws = 0;
+    std::vector<std::string> diagnostics;
+    // Edits the host refused because of the layer ("the current layer 'Ink' is locked") or of a
+    // point it cannot hold, as a host tells its user; read and cleared by Workbench::takeRefusals.
+    std::vector<std::string> refusals;
 };
 
 }  // namespace wb

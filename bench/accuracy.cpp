@@ -105,18 +105,21 @@ bool NearAnchor(const geometry::CubicSegment& curve, double t) {
 
 bool ReachesEnd(double t0, double t1) { return t0 <= kSharedAnchorParameter || t1 >= 1 - kSharedAnchorParameter; }
 
-bool SharedAnchor(const ReferenceRoot& root) { return ReachesEnd(root.tA0, root.tA1) && ReachesEnd(root.tB0, root.tB1); }
+bool SharedAnchor(const ReferenceRoot& root) {
+    return ReachesEnd(root.tA0, root.tA1) && ReachesEnd(root.tB0, root.tB1);
+}
 
 void PrintHeader() {
-    std::printf("%-30s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %9s %9s %6s %8s\n", "category", "pairs",
-                "ref", "fine", "shared", "found", "accept", "missed", "m@bud", "m@end", "extra", "raw", "budget",
-                "worst_d", "extra_d", "capped", "ref_s");
+    std::printf("%-30s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %9s %9s %6s %8s\n", "category", "pairs", "ref",
+                "fine", "shared", "found", "accept", "missed", "m@bud", "m@end", "extra", "raw", "budget", "worst_d",
+                "extra_d", "capped", "ref_s");
 }
 
 void PrintRow(const std::string& name, const Row& r) {
     std::printf("%-30s %6ld %6ld %6ld %6ld %6ld %6ld %6ld %6ld %6ld %6ld %6ld %6ld %9.2e %9.2e %6ld %8.2f\n",
                 name.c_str(), r.pairs, r.ref, r.refFine, r.sharedAnchors, r.found, r.accepted, r.missed,
-                r.missedInBudgetPairs, r.missedNearEnds, r.extra, r.raw, r.budgetPairs, r.worstAccepted, r.worstExtra, r.refCapped, r.refSeconds);
+                r.missedInBudgetPairs, r.missedNearEnds, r.extra, r.raw, r.budgetPairs, r.worstAccepted, r.worstExtra,
+                r.refCapped, r.refSeconds);
 }
 
 // Whether (tA, tB) lies within the threshold, in both parameters, of the labelled overlap: the
@@ -124,12 +127,17 @@ void PrintRow(const std::string& name, const Row& r) {
 bool OnOverlap(const CorpusPair& pair, const Report& r) {
     if (pair.extra.size() != 4) return false;
     const double a0 = pair.extra[0], b0 = pair.extra[1], a1 = pair.extra[2], b1 = pair.extra[3];
-    const auto gap = [&](double s) { return std::max(std::abs(a0 + s * (a1 - a0) - r.tA), std::abs(b0 + s * (b1 - b0) - r.tB)); };
+    const auto gap = [&](double s) {
+        return std::max(std::abs(a0 + s * (a1 - a0) - r.tA), std::abs(b0 + s * (b1 - b0) - r.tB));
+    };
     // The gap is convex along the segment: a ternary search finds its least value.
     double lo = 0, hi = 1;
     for (int i = 0; i < 100; ++i) {
         const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (gap(m1) < gap(m2)) hi = m2; else lo = m1;
+        if (gap(m1) < gap(m2))
+            hi = m2;
+        else
+            lo = m1;
     }
     return gap((lo + hi) / 2) <= kMatchThreshold;
 }
@@ -208,8 +216,9 @@ void Evaluate(const Intersector& intersector, std::size_t index, const CorpusPai
         if (listing.Want(intersector.Name() + pair.category + "/extra")) {
             for (std::size_t i = 0; i < run.reports.size(); ++i) {
                 if (run.group[i] != g) continue;
-                std::printf("  %s extra  pair %zu (%s %s): tA=%.9f tB=%.9f distance %.3e, steps %d\n", intersector.Name().c_str(), index,
-                            pair.category.c_str(), pair.subkind.c_str(), run.reports[i].tA, run.reports[i].tB,
+                std::printf("  %s extra  pair %zu (%s %s): tA=%.9f tB=%.9f distance %.3e, steps %d\n",
+                            intersector.Name().c_str(), index, pair.category.c_str(), pair.subkind.c_str(),
+                            run.reports[i].tA, run.reports[i].tB,
                             ReferenceDistance(pair.a, pair.b, run.reports[i].tA, run.reports[i].tB), run.steps);
                 break;
             }
@@ -240,8 +249,8 @@ void Evaluate(const Intersector& intersector, std::size_t index, const CorpusPai
             ++row.duplicates;
             if (listing.Want(intersector.Name() + pair.category + "/dup")) {
                 std::printf("  %s dup    pair %zu (%s %s): tA=%.9f tB=%.9f, root tA=%.9f tB=%.9f\n",
-                            intersector.Name().c_str(), index, pair.category.c_str(), pair.subkind.c_str(), r.tA,
-                            r.tB, fine[nearest].bestA, fine[nearest].bestB);
+                            intersector.Name().c_str(), index, pair.category.c_str(), pair.subkind.c_str(), r.tA, r.tB,
+                            fine[nearest].bestA, fine[nearest].bestB);
             }
         }
     }
@@ -252,8 +261,9 @@ void Evaluate(const Intersector& intersector, std::size_t index, const CorpusPai
         if (NearAnchor(pair.a, roots[k].bestA) && NearAnchor(pair.b, roots[k].bestB)) ++row.missedNearEnds;
         if (listing.Want(intersector.Name() + pair.category + "/missed")) {
             std::printf("  %s missed pair %zu (%s %s): tA=%.9f tB=%.9f (box %.1e x %.1e), steps %d, %zu reports\n",
-                        intersector.Name().c_str(), index, pair.category.c_str(), pair.subkind.c_str(), roots[k].bestA, roots[k].bestB,
-                        roots[k].tA1 - roots[k].tA0, roots[k].tB1 - roots[k].tB0, run.steps, run.reports.size());
+                        intersector.Name().c_str(), index, pair.category.c_str(), pair.subkind.c_str(), roots[k].bestA,
+                        roots[k].bestB, roots[k].tA1 - roots[k].tA0, roots[k].tB1 - roots[k].tB0, run.steps,
+                        run.reports.size());
         }
     }
 }
@@ -288,7 +298,8 @@ void PrintTables(const std::string& name, const Corpus& corpus, const Tables& ta
     }
 
     if (!tables.overlap.empty()) {
-        std::printf("\noverlap pairs (a shared stretch, no finite reference): reports on and off the labelled overlap\n");
+        std::printf(
+            "\noverlap pairs (a shared stretch, no finite reference): reports on and off the labelled overlap\n");
         std::printf("%-30s %6s %6s %6s %6s %6s %6s %9s\n", "subkind", "pairs", "budget", "raw", "found", "on", "off",
                     "worst_d");
         OverlapRow sum;
@@ -296,7 +307,8 @@ void PrintTables(const std::string& name, const Corpus& corpus, const Tables& ta
             std::printf("%-30s %6ld %6ld %6ld %6ld %6ld %6ld %9.2e\n", subkind.c_str(), row.pairs, row.budgetPairs,
                         row.raw, row.found, row.onOverlap, row.offOverlap, row.worst);
             sum.pairs += row.pairs, sum.budgetPairs += row.budgetPairs, sum.raw += row.raw, sum.found += row.found;
-            sum.onOverlap += row.onOverlap, sum.offOverlap += row.offOverlap, sum.worst = std::max(sum.worst, row.worst);
+            sum.onOverlap += row.onOverlap, sum.offOverlap += row.offOverlap,
+                sum.worst = std::max(sum.worst, row.worst);
         }
         std::printf("%-30s %6ld %6ld %6ld %6ld %6ld %6ld %9.2e\n", "overlap", sum.pairs, sum.budgetPairs, sum.raw,
                     sum.found, sum.onOverlap, sum.offOverlap, sum.worst);
@@ -305,9 +317,10 @@ void PrintTables(const std::string& name, const Corpus& corpus, const Tables& ta
 
 void PrintHeadline(const Corpus& corpus, const std::vector<std::unique_ptr<Intersector>>& intersectors,
                    const std::vector<Tables>& tables) {
-    std::printf("\nrecall within %.0e in both parameters (shared anchors and curves under %.0e left out), reports "
-                "farther than %.3g, reports of a crossing already reported\n",
-                kRecallThreshold, kMinCurveSize, kFarReport);
+    std::printf(
+        "\nrecall within %.0e in both parameters (shared anchors and curves under %.0e left out), reports "
+        "farther than %.3g, reports of a crossing already reported\n",
+        kRecallThreshold, kMinCurveSize, kFarReport);
     std::printf("%-16s", "category");
     for (const auto& intersector : intersectors) {
         std::printf(" | %-15s %7s %6s %6s %5s", intersector->Name().c_str(), "recall", "missed", "far", "dup");
@@ -326,7 +339,8 @@ void PrintHeadline(const Corpus& corpus, const std::vector<std::unique_ptr<Inter
         if (rows.front().pairs == 0) continue;
         std::printf("%-16s", category.c_str());
         for (const Row& row : rows) {
-            const double recall = row.eligible > 0 ? static_cast<double>(row.recalled) / static_cast<double>(row.eligible) : 1;
+            const double recall =
+                row.eligible > 0 ? static_cast<double>(row.recalled) / static_cast<double>(row.eligible) : 1;
             std::printf(" | %-15ld %7.4f %6ld %6ld %5ld", row.eligible, recall, row.eligible - row.recalled, row.far,
                         row.duplicates);
         }

@@ -59,10 +59,11 @@ std::string ResolveCorpusPath(const std::optional<std::string>& argument) {
     }
     const std::string fallback = CW_BENCH_DEFAULT_CORPUS;
     if (!CW_BENCH_PYTHON_FOUND) {
-        Fail("python3 was not found when the build was configured, so no corpus was generated.\n"
-             "  Install python3 and re-run cmake, or generate one yourself:\n"
-             "    python3 bench/gen_corpus.py --out /tmp/corpus.txt\n"
-             "  and pass it with --corpus /tmp/corpus.txt or CW_INTERSECTION_CORPUS=/tmp/corpus.txt.");
+        Fail(
+            "python3 was not found when the build was configured, so no corpus was generated.\n"
+            "  Install python3 and re-run cmake, or generate one yourself:\n"
+            "    python3 bench/gen_corpus.py --out /tmp/corpus.txt\n"
+            "  and pass it with --corpus /tmp/corpus.txt or CW_INTERSECTION_CORPUS=/tmp/corpus.txt.");
     }
     if (fallback.empty() || !Exists(fallback)) {
         Fail("the generated corpus '" + fallback + "' is missing; build the target intersection-bench " +

@@ -9,16 +9,14 @@
 
 namespace cwbench {
 
-uint64_t Rng::next()
-{
+uint64_t Rng::next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
 
-double Rng::uniform(double low, double high)
-{
+double Rng::uniform(double low, double high) {
     return low + (high - low) * static_cast<double>(next() >> 11) * 0x1.0p-53;
 }
 
@@ -42,8 +40,7 @@ constexpr double kEmptyStep = 4.0;
 
 CWRealPoint point(double x, double y) { return CWRealPoint{static_cast<float>(x), static_cast<float>(y)}; }
 
-CWRealPoint pointOnPiece(const wb::Art& a, size_t k, double t)
-{
+CWRealPoint pointOnPiece(const wb::Art& a, size_t k, double t) {
     const CWPathSegment& s0 = a.segments[k - 1];
     const CWPathSegment& s1 = a.segments[k];
     const double u = 1 - t;
@@ -53,8 +50,7 @@ CWRealPoint pointOnPiece(const wb::Art& a, size_t k, double t)
 }
 
 // A point of a random piece of the path, pushed kNearOutline off the outline sideways.
-CWRealPoint offOutline(const wb::Art& a, Rng& rng)
-{
+CWRealPoint offOutline(const wb::Art& a, Rng& rng) {
     const size_t k = 1 + rng.next() % (a.segments.size() - 1);
     const CWRealPoint p = pointOnPiece(a, k, rng.uniform(0.1, 0.9));
     const double angle = rng.uniform(0, 2 * std::numbers::pi);
@@ -63,8 +59,7 @@ CWRealPoint offOutline(const wb::Art& a, Rng& rng)
 
 double distance(CWRealPoint a, CWRealPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-double distanceToPath(const wb::Art& a, CWRealPoint p)
-{
+double distanceToPath(const wb::Art& a, CWRealPoint p) {
     double best = distance(a.segments.front().anchor, p);
     for (size_t k = 1; k < a.segments.size(); ++k)
         for (int i = 1; i <= kSamplesPerPiece; ++i)
@@ -72,23 +67,17 @@ double distanceToPath(const wb::Art& a, CWRealPoint p)
     return best;
 }
 
-std::vector<const wb::Art*> openPaths(const wb::Document& drawing)
-{
+std::vector<const wb::Art*> openPaths(const wb::Document& drawing) {
     std::vector<const wb::Art*> paths;
     for (const auto& [id, art] : drawing.art)
-        if (art.type == CW_ART_PATH && art.segments.size() >= 2 && !art.closed)
-            paths.push_back(&art);
+        if (art.type == CW_ART_PATH && art.segments.size() >= 2 && !art.closed) paths.push_back(&art);
     return paths;
 }
 }  // namespace
 
-double pageSide(int paths)
-{
-    return 1000.0 * std::sqrt(paths / kPathsPerMillionSquarePoints);
-}
+double pageSide(int paths) { return 1000.0 * std::sqrt(paths / kPathsPerMillionSquarePoints); }
 
-wb::Document curveDrawing(int paths, int pieces, uint64_t seed)
-{
+wb::Document curveDrawing(int paths, int pieces, uint64_t seed) {
     Rng rng(seed * 1000003 + static_cast<uint64_t>(paths));
     wb::Document doc = wb::newDocument();
     const double side = pageSide(paths);
@@ -118,8 +107,7 @@ wb::Document curveDrawing(int paths, int pieces, uint64_t seed)
     return doc;
 }
 
-std::vector<CWRealPoint> pointerPositions(const wb::Document& drawing, int count, uint64_t seed)
-{
+std::vector<CWRealPoint> pointerPositions(const wb::Document& drawing, int count, uint64_t seed) {
     Rng rng(seed);
     const std::vector<const wb::Art*> paths = openPaths(drawing);
     const CWRealRect page = drawing.page;
@@ -139,11 +127,10 @@ std::vector<CWRealPoint> pointerPositions(const wb::Document& drawing, int count
     return out;
 }
 
-Focus focusOf(const wb::Document& drawing)
-{
+Focus focusOf(const wb::Document& drawing) {
     const std::vector<const wb::Art*> paths = openPaths(drawing);
-    const CWRealPoint centre = point((drawing.page.left + drawing.page.right) / 2,
-                                     (drawing.page.bottom + drawing.page.top) / 2);
+    const CWRealPoint centre =
+        point((drawing.page.left + drawing.page.right) / 2, (drawing.page.bottom + drawing.page.top) / 2);
     std::vector<const wb::Art*> byEnd = paths;
     std::sort(byEnd.begin(), byEnd.end(), [&](const wb::Art* a, const wb::Art* b) {
         return distance(a->segments.back().anchor, centre) < distance(b->segments.back().anchor, centre);
@@ -161,50 +148,42 @@ Focus focusOf(const wb::Document& drawing)
     };
     auto clearOf = [&](CWRealPoint p, double clearance, const wb::Art* except) {
         for (const wb::Art* a : pathsWithin(p, clearance + kStepMax))
-            if (a != except && distanceToPath(*a, p) < clearance)
-                return false;
+            if (a != except && distanceToPath(*a, p) < clearance) return false;
         return true;
     };
     Focus focus;
     for (const wb::Art* a : byEnd) {
-        if (!clearOf(a->segments.back().anchor, kEndClearance, a))
-            continue;
+        if (!clearOf(a->segments.back().anchor, kEndClearance, a)) continue;
         focus.path = a->id;
         focus.end = a->segments.back().anchor;
         focus.onPath = pointOnPiece(*a, 2, 0.5);
         break;
     }
-    if (focus.path == 0)
-        throw std::runtime_error("no open end in the drawing is clear of the other paths");
+    if (focus.path == 0) throw std::runtime_error("no open end in the drawing is clear of the other paths");
     auto emptyNear = [&](CWRealPoint c) -> std::optional<CWRealPoint> {
         for (double r = kEmptyStep; r <= kFocusRadius; r += kEmptyStep) {
             const int steps = static_cast<int>(2 * std::numbers::pi * r / kEmptyStep);
             for (int i = 0; i < steps; ++i) {
                 const double angle = 2 * std::numbers::pi * i / steps;
                 const CWRealPoint p = point(c.x + r * std::cos(angle), c.y + r * std::sin(angle));
-                if (clearOf(p, kEmptyClearance, nullptr))
-                    return p;
+                if (clearOf(p, kEmptyClearance, nullptr)) return p;
             }
         }
         return std::nullopt;
     };
     const std::optional<CWRealPoint> empty = emptyNear(focus.end);
-    if (!empty)
-        throw std::runtime_error("no point near the focus end is clear of every path");
+    if (!empty) throw std::runtime_error("no point near the focus end is clear of every path");
     focus.empty = *empty;
-    for (const wb::Art* a : pathsWithin(focus.end, kFocusRadius))
-        focus.near.push_back(a->id);
+    for (const wb::Art* a : pathsWithin(focus.end, kFocusRadius)) focus.near.push_back(a->id);
     return focus;
 }
 
-std::vector<CWRealPoint> pointerPositionsNear(const wb::Document& drawing, const Focus& focus, Near kind,
-                                              int count, uint64_t seed)
-{
+std::vector<CWRealPoint> pointerPositionsNear(const wb::Document& drawing, const Focus& focus, Near kind, int count,
+                                              uint64_t seed) {
     Rng rng(seed);
     std::vector<const wb::Art*> near;
     for (wb::ArtId id : focus.near)
-        if (kind != Near::Ends || id != focus.path)
-            near.push_back(wb::findArt(drawing, id));
+        if (kind != Near::Ends || id != focus.path) near.push_back(wb::findArt(drawing, id));
     std::vector<CWRealPoint> out;
     for (int i = 0; i < count; ++i) {
         const wb::Art& a = *near[rng.next() % near.size()];
@@ -224,8 +203,7 @@ std::vector<CWRealPoint> pointerPositionsNear(const wb::Document& drawing, const
     return out;
 }
 
-std::string lineDrawingSvg(int paths, uint64_t seed)
-{
+std::string lineDrawingSvg(int paths, uint64_t seed) {
     Rng rng(seed * 1000003 + static_cast<uint64_t>(paths));
     const double side = pageSide(paths);
     std::string out;

@@ -35,11 +35,11 @@ std::vector<CWRealPoint> pointerPositions(const wb::Document& drawing, int count
 // The neighbourhood where the tools that work on picked paths are timed: an open end near the page
 // centre that nothing else comes near, and the paths around it. The same at every size of drawing.
 struct Focus {
-    wb::ArtId path = 0;            // the path the end belongs to
-    CWRealPoint end{};             // its last anchor
-    CWRealPoint onPath{};          // a point on its outline, the middle of its second piece
-    CWRealPoint empty{};           // a point near the end clear of every path, for presses on nothing
-    std::vector<wb::ArtId> near;   // the paths with an anchor within kFocusRadius of the end
+    wb::ArtId path = 0;           // the path the end belongs to
+    CWRealPoint end{};            // its last anchor
+    CWRealPoint onPath{};         // a point on its outline, the middle of its second piece
+    CWRealPoint empty{};          // a point near the end clear of every path, for presses on nothing
+    std::vector<wb::ArtId> near;  // the paths with an anchor within kFocusRadius of the end
 };
 inline constexpr double kFocusRadius = 60.0;
 Focus focusOf(const wb::Document& drawing);
@@ -48,8 +48,8 @@ Focus focusOf(const wb::Document& drawing);
 // points a little off their outlines, anywhere within kFocusRadius of the end), Outlines only the
 // second kind, Ends exactly on the open ends of the paths near other than the focus path.
 enum class Near { Mixed, Outlines, Ends };
-std::vector<CWRealPoint> pointerPositionsNear(const wb::Document& drawing, const Focus& focus, Near kind,
-                                              int count, uint64_t seed);
+std::vector<CWRealPoint> pointerPositionsNear(const wb::Document& drawing, const Focus& focus, Near kind, int count,
+                                              uint64_t seed);
 
 // The SVG text of `paths` open two-anchor straight paths over a page of pageSide(paths), each
 // with an id and a style, as a drawing program writes them (about 126 bytes a path).

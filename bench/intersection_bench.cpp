@@ -38,8 +38,9 @@ Counts CountCategory(const Corpus& corpus, const std::vector<std::size_t>& indic
     for (const std::size_t i : indices) {
         const CorpusPair& pair = corpus.pairs[i];
         reports.clear();
-        const int steps =
-            geometry::IntersectCurves(pair.a, pair.b, [&](double tA, double tB) { reports.push_back({tA, tB}); });
+        const int steps = geometry::IntersectCurves(pair.a, pair.b, [&](double tA, double tB) {
+            reports.push_back({tA, tB});
+        });
         ++c.pairs;
         c.steps += steps;
         c.maxSteps = std::max(c.maxSteps, steps);
@@ -67,8 +68,9 @@ void PrintCounts(const Corpus& corpus, const std::string& category) {
         if (c.pairs == 0) continue;
         const double n = static_cast<double>(c.pairs);
         std::printf("%-14s %6ld %9.2f %9d %7ld %7.2f%% %7ld %8ld %8.3f\n", name.c_str(), c.pairs,
-                    static_cast<double>(c.steps) / n, c.maxSteps, c.budgetPairs, 100.0 * static_cast<double>(c.budgetPairs) / n,
-                    c.raw, c.distinct, static_cast<double>(c.distinct) / n);
+                    static_cast<double>(c.steps) / n, c.maxSteps, c.budgetPairs,
+                    100.0 * static_cast<double>(c.budgetPairs) / n, c.raw, c.distinct,
+                    static_cast<double>(c.distinct) / n);
     }
     std::fflush(stdout);
 }
@@ -84,7 +86,8 @@ void RegisterCategory(const Corpus& corpus, const std::vector<std::unique_ptr<cw
     for (const auto& intersector : intersectors) {
         const cwbench::Intersector* run = intersector.get();
         const bool kernel = run == intersectors.front().get();
-        benchmark::RegisterBenchmark((run->Name() + "/" + name).c_str(), [run, indices, c, kernel](benchmark::State& state) {
+        benchmark::RegisterBenchmark((run->Name() + "/" + name).c_str(), [run, indices, c,
+                                                                          kernel](benchmark::State& state) {
             long count = 0;
             for (auto _ : state) {
                 count += run->Run(indices);
@@ -160,8 +163,8 @@ int main(int argc, char** argv) {
     }
 
     const Corpus corpus = cwbench::LoadCorpus(cwbench::ResolveCorpusPath(corpusPath));
-    if (category != "all" && std::find(corpus.categories.begin(), corpus.categories.end(), category) ==
-                                 corpus.categories.end()) {
+    if (category != "all" &&
+        std::find(corpus.categories.begin(), corpus.categories.end(), category) == corpus.categories.end()) {
         std::fprintf(stderr, "intersection-bench: no category '%s' in %s\n", category.c_str(), corpus.path.c_str());
         return 2;
     }

@@ -23,7 +23,9 @@ constexpr double kTruthRadius = 0.05;
 // The reference rescans everything per join: beyond this many pieces a run takes minutes.
 constexpr long kLargestReferenceSet = 10000;
 
-std::string SetPath(long count) { return std::string(CW_BENCH_CHAINS_DIR) + "/chains_" + std::to_string(count) + ".txt"; }
+std::string SetPath(long count) {
+    return std::string(CW_BENCH_CHAINS_DIR) + "/chains_" + std::to_string(count) + ".txt";
+}
 
 const std::vector<geometry::ChainEnds>& Pieces(long count) {
     static std::map<long, std::vector<geometry::ChainEnds>> loaded;
@@ -37,8 +39,8 @@ const std::vector<geometry::ChainEnds>& Pieces(long count) {
     double x0, y0, x1, y1;
     while (in >> x0 >> y0 >> x1 >> y1) {
         // The host keeps anchors in single precision.
-        it->second.push_back({{static_cast<float>(x0), static_cast<float>(y0)},
-                              {static_cast<float>(x1), static_cast<float>(y1)}});
+        it->second.push_back(
+            {{static_cast<float>(x0), static_cast<float>(y0)}, {static_cast<float>(x1), static_cast<float>(y1)}});
     }
     return it->second;
 }

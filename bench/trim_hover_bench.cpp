@@ -143,8 +143,7 @@ std::string Highlight(const wb::Workbench& bench) {
 
 void PrintResults() {
     Scene& scene = TheScene();
-    std::printf("trim hover: %d cutters of %d pieces; highlight ends per hover point:\n", kCutters,
-                kPiecesPerPath);
+    std::printf("trim hover: %d cutters of %d pieces; highlight ends per hover point:\n", kCutters, kPiecesPerPath);
     for (const CWRealPoint& at : scene.hovers) {
         scene.bench->trackCursor(at.x, at.y);
         std::printf("  at (%.2f, %.2f): cursor %d,%s\n", at.x, at.y, scene.bench->cursor(),

@@ -21,13 +21,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,62 +38,54 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<int> kSizes = {100, 1000, 10000, 100000};
-constexpr int kPieces = 4;                 // cubic pieces per path of the hover drawings
+constexpr int kPieces = 4;  // cubic pieces per path of the hover drawings
 constexpr uint64_t kDrawingSeed = 14;
-constexpr int kPositions = 509;            // pointer positions cycled through (a prime)
-constexpr float kDragStep = 3.0f;          // points between press and drag: still a click
-constexpr float kDragPast = 10.0f;         // a drag past the 3-pixel threshold at zoom 1
-constexpr float kAxisLength = 40.0f;       // the orient tool's axis
-constexpr size_t kTraceKept = 64;          // trace records kept before clearing (memory only)
-constexpr int kGestureEvents = 40000;      // gestures per benchmark times paths, at least 3
-constexpr int kFirstHovers = 50;           // first hovers at least, for a median worth reading
-constexpr int kFirstLoads = 5;             // loads at least (each makes the whole drawing, untimed)
+constexpr int kPositions = 509;        // pointer positions cycled through (a prime)
+constexpr float kDragStep = 3.0f;      // points between press and drag: still a click
+constexpr float kDragPast = 10.0f;     // a drag past the 3-pixel threshold at zoom 1
+constexpr float kAxisLength = 40.0f;   // the orient tool's axis
+constexpr size_t kTraceKept = 64;      // trace records kept before clearing (memory only)
+constexpr int kGestureEvents = 40000;  // gestures per benchmark times paths, at least 3
+constexpr int kFirstHovers = 50;       // first hovers at least, for a median worth reading
+constexpr int kFirstLoads = 5;         // loads at least (each makes the whole drawing, untimed)
 
-fs::path selfDir()
-{
+fs::path selfDir() {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     return error ? fs::current_path() : self.parent_path();
 }
 
-long peakResidentKiB()
-{
+long peakResidentKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-wb::Options quietOptions()
-{
+wb::Options quietOptions() {
     wb::Options options;
     options.preferencesInMemory = true;
     options.diagnostic = [](const std::string&) {};
     return options;
 }
 
-const wb::Document& drawing(int paths)
-{
+const wb::Document& drawing(int paths) {
     static std::map<int, wb::Document> cache;
     auto it = cache.find(paths);
-    if (it == cache.end())
-        it = cache.emplace(paths, cwbench::curveDrawing(paths, kPieces, kDrawingSeed)).first;
+    if (it == cache.end()) it = cache.emplace(paths, cwbench::curveDrawing(paths, kPieces, kDrawingSeed)).first;
     return it->second;
 }
 
-const cwbench::Focus& focus(int paths)
-{
+const cwbench::Focus& focus(int paths) {
     static std::map<int, cwbench::Focus> cache;
     auto it = cache.find(paths);
-    if (it == cache.end())
-        it = cache.emplace(paths, cwbench::focusOf(drawing(paths))).first;
+    if (it == cache.end()) it = cache.emplace(paths, cwbench::focusOf(drawing(paths))).first;
     return it->second;
 }
 
 // Where the pointer goes: anywhere on the page, or around the focus (cwbench::Near).
 enum class Where { Page, Around, Outlines, Ends };
 
-const std::vector<CWRealPoint>& positions(int paths, Where where = Where::Page)
-{
+const std::vector<CWRealPoint>& positions(int paths, Where where = Where::Page) {
     static std::map<std::pair<int, Where>, std::vector<CWRealPoint>> cache;
     const auto key = std::make_pair(paths, where);
     auto it = cache.find(key);
@@ -122,8 +114,7 @@ struct Host {
 };
 Host g_host;
 
-wb::Workbench& hostWith(const fs::path& module, int paths)
-{
+wb::Workbench& hostWith(const fs::path& module, int paths) {
     if (g_host.module != module) {
         g_host.bench.reset();
         g_host.bench = std::make_unique<wb::Workbench>(quietOptions());
@@ -138,24 +129,26 @@ wb::Workbench& hostWith(const fs::path& module, int paths)
     return *g_host.bench;
 }
 
-void keepTraceSmall(wb::Workbench& bench)
-{
-    if (bench.trace().size() > kTraceKept)
-        bench.clearTrace();
+void keepTraceSmall(wb::Workbench& bench) {
+    if (bench.trace().size() > kTraceKept) bench.clearTrace();
 }
 
 // ---- events through PIMain --------------------------------------------------------------------
 
 // FirstHover: the first hover after the prepare, with nothing kept from hovers before it.
 enum class Event { Hover, FirstHover, Press, Drag, Release };
-const char* eventName(Event e)
-{
+const char* eventName(Event e) {
     switch (e) {
-    case Event::Hover: return "hover";
-    case Event::FirstHover: return "hover/first";
-    case Event::Press: return "press";
-    case Event::Drag: return "drag";
-    default: return "release";
+        case Event::Hover:
+            return "hover";
+        case Event::FirstHover:
+            return "hover/first";
+        case Event::Press:
+            return "press";
+        case Event::Drag:
+            return "drag";
+        default:
+            return "release";
     }
 }
 
@@ -163,35 +156,30 @@ const char* eventName(Event e)
 
 // Each prepare puts the tool, just selected, in the state where its hover and drag do their real
 // work, with the messages a user would send; untimed.
-void pickFirstPath(wb::Workbench& bench, const cwbench::Focus& f)
-{
+void pickFirstPath(wb::Workbench& bench, const cwbench::Focus& f) {
     bench.trackCursor(f.onPath.x, f.onPath.y);
     bench.click(f.onPath.x, f.onPath.y);
 }
 
-void pickFirstEnd(wb::Workbench& bench, const cwbench::Focus& f)
-{
+void pickFirstEnd(wb::Workbench& bench, const cwbench::Focus& f) {
     bench.trackCursor(f.end.x, f.end.y);
     bench.click(f.end.x, f.end.y);
 }
 
 // The end picked, then a click on nothing: the extension follows the pointer.
-void followFromEnd(wb::Workbench& bench, const cwbench::Focus& f)
-{
+void followFromEnd(wb::Workbench& bench, const cwbench::Focus& f) {
     pickFirstEnd(bench, f);
     bench.trackCursor(f.empty.x, f.empty.y);
     bench.click(f.empty.x, f.empty.y);
 }
 
-void selectCutters(wb::Workbench& bench, const cwbench::Focus& f)
-{
+void selectCutters(wb::Workbench& bench, const cwbench::Focus& f) {
     bench.selectNone();
     bench.select(f.near);
 }
 
 // An axis drawn from the empty point with nothing selected, then the paths near selected.
-void axisAndSelection(wb::Workbench& bench, const cwbench::Focus& f)
-{
+void axisAndSelection(wb::Workbench& bench, const cwbench::Focus& f) {
     const CWRealPoint a = f.empty;
     bench.selectNone();
     bench.trackCursor(a.x, a.y);
@@ -207,8 +195,8 @@ struct ToolCase {
     void (*prepare)(wb::Workbench&, const cwbench::Focus&) = nullptr;  // null: the tool as selected
     Where hover = Where::Page;
     Where press = Where::Page;
-    float drag = kDragStep;  // points right of the press the drag and release go; 0: no drag
-    bool firstHover = false; // the tool keeps work from hover to hover: time the first one too
+    float drag = kDragStep;   // points right of the press the drag and release go; 0: no drag
+    bool firstHover = false;  // the tool keeps work from hover to hover: time the first one too
 };
 
 // Every tool; the five first need no picks before them.
@@ -235,15 +223,13 @@ const ToolCase kTools[] = {
     {"CWR Orient", axisAndSelection, Where::Around, Where::Around, kDragPast},
 };
 
-void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
-{
+void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event) {
     const int paths = static_cast<int>(state.range(0));
     wb::Workbench& bench = hostWith(selfDir() / "curvewright-plugin.so", paths);
     const cwbench::Focus& f = focus(paths);
     // A prepared tool keeps its picks across selections: a fresh module brings it back to rest.
     auto toRest = [&] {
-        if (tc.prepare == nullptr)
-            return;
+        if (tc.prepare == nullptr) return;
         bench.reloadModule();
         bench.selectTool(tc.tool);
     };
@@ -251,8 +237,7 @@ void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
     bench.selectTool(tc.tool);
     const bool hover = event == Event::Hover || event == Event::FirstHover;
     const std::vector<CWRealPoint>& at = positions(paths, hover ? tc.hover : tc.press);
-    if (tc.prepare != nullptr)
-        tc.prepare(bench, f);
+    if (tc.prepare != nullptr) tc.prepare(bench, f);
     bench.trackCursor(at.back().x, at.back().y);  // what the host builds on first use is not timed
     size_t i = 0;
     int made = 0;  // gestures that made an undo step
@@ -272,13 +257,11 @@ void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
             state.PauseTiming();
             const size_t undoBefore = bench.undoTexts().size();
             toRest();
-            if (tc.prepare != nullptr)
-                tc.prepare(bench, f);
+            if (tc.prepare != nullptr) tc.prepare(bench, f);
             bench.trackCursor(p.x, p.y);
             if (event != Event::Press) {
                 bench.mouseDown(p.x, p.y);
-                if (event == Event::Release && tc.drag != 0)
-                    bench.mouseDrag(q.x, q.y);
+                if (event == Event::Release && tc.drag != 0) bench.mouseDrag(q.x, q.y);
             }
             state.ResumeTiming();
             if (event == Event::Press)
@@ -288,25 +271,20 @@ void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
             else
                 bench.mouseUp(q.x, q.y);
             state.PauseTiming();
-            if (event == Event::Press && tc.drag != 0)
-                bench.mouseDrag(q.x, q.y);
-            if (event != Event::Release)
-                bench.mouseUp(q.x, q.y);
+            if (event == Event::Press && tc.drag != 0) bench.mouseDrag(q.x, q.y);
+            if (event != Event::Release) bench.mouseUp(q.x, q.y);
             // Take back what the gesture and the prepare made, so the drawing stays the same.
             made += bench.undoTexts().size() > undoBefore ? 1 : 0;
-            while (bench.undoTexts().size() > undoBefore)
-                bench.undo();
+            while (bench.undoTexts().size() > undoBefore) bench.undo();
             state.ResumeTiming();
         }
         keepTraceSmall(bench);
     }
-    while (bench.undoTexts().size() > undoStart)
-        bench.undo();
+    while (bench.undoTexts().size() > undoStart) bench.undo();
     bench.selectNone();
     toRest();
     state.counters["paths"] = paths;
-    if (tc.prepare != nullptr)
-        state.counters["near"] = static_cast<double>(f.near.size());  // cutters, selected paths
+    if (tc.prepare != nullptr) state.counters["near"] = static_cast<double>(f.near.size());  // cutters, selected paths
     if (!hover)
         state.counters["made%"] = state.iterations() > 0 ? 100.0 * made / static_cast<double>(state.iterations()) : 0;
 }
@@ -314,24 +292,30 @@ void BM_ToolEvent(benchmark::State& state, const ToolCase& tc, Event event)
 // ---- the hit test and snapping alone ----------------------------------------------------------
 
 enum class Query { HitAll, HitPaths, SnapPoints, SnapOutlines, SnapAnchors };
-const char* queryName(Query q)
-{
+const char* queryName(Query q) {
     switch (q) {
-    case Query::HitAll: return "hitTest/all";
-    case Query::HitPaths: return "hitTest/paths";
-    case Query::SnapPoints: return "snapTrack/points";
-    case Query::SnapOutlines: return "snapTrack/outlines";
-    default: return "snapTrack/anchors";
+        case Query::HitAll:
+            return "hitTest/all";
+        case Query::HitPaths:
+            return "hitTest/paths";
+        case Query::SnapPoints:
+            return "snapTrack/points";
+        case Query::SnapOutlines:
+            return "snapTrack/outlines";
+        default:
+            return "snapTrack/anchors";
     }
 }
 
 // The control strings the tools pass (framework/tool_support.h).
-const char* snapControl(Query q)
-{
+const char* snapControl(Query q) {
     switch (q) {
-    case Query::SnapPoints: return "ATFPLM v i o";
-    case Query::SnapOutlines: return "ATFPv i o";
-    default: return "Av";
+        case Query::SnapPoints:
+            return "ATFPLM v i o";
+        case Query::SnapOutlines:
+            return "ATFPv i o";
+        default:
+            return "Av";
     }
 }
 
@@ -341,19 +325,16 @@ struct Probe {
     bool hit = false;
 };
 
-CWResult probeHandler(void* context, const char* caller, const char* selector, void* message)
-{
+CWResult probeHandler(void* context, const char* caller, const char* selector, void* message) {
     auto* probe = static_cast<Probe*>(context);
-    if (std::strcmp(caller, CW_CALLER_TOOL) != 0 || std::strcmp(selector, CW_SEL_TRACK_CURSOR) != 0)
-        return CW_OK;
+    if (std::strcmp(caller, CW_CALLER_TOOL) != 0 || std::strcmp(selector, CW_SEL_TRACK_CURSOR) != 0) return CW_OK;
     auto* tool = static_cast<CWToolMessage*>(message);
     const CWBasicSuite* basic = tool->d.basic;
     const bool hit = probe->query == Query::HitAll || probe->query == Query::HitPaths;
     const char* name = hit ? CW_HIT_SUITE_NAME : CW_SNAP_SUITE_NAME;
     const int32_t version = hit ? CW_HIT_SUITE_VERSION : CW_SNAP_SUITE_VERSION;
     const void* table = nullptr;
-    if (basic->basicAcquireSuite(name, version, &table) != CW_OK)
-        return CW_ERR_NOT_FOUND;
+    if (basic->basicAcquireSuite(name, version, &table) != CW_OK) return CW_ERR_NOT_FOUND;
     using Clock = std::chrono::steady_clock;
     CWResult result = CW_OK;
     if (hit) {
@@ -364,8 +345,7 @@ CWResult probeHandler(void* context, const char* caller, const char* selector, v
         result = suite.hitTest(nullptr, &tool->cursor, request, &ref);
         probe->seconds = std::chrono::duration<double>(Clock::now() - start).count();
         probe->hit = result == CW_OK && suite.hitIsHit(ref) != 0;
-        if (result == CW_OK)
-            suite.hitRelease(ref);
+        if (result == CW_OK) suite.hitRelease(ref);
     } else {
         const auto& suite = *static_cast<const CWCursorSnapSuite*>(table);
         // The view handle is the host's; a tool gets it from the view suite, the host accepts the
@@ -389,8 +369,7 @@ CWResult probeHandler(void* context, const char* caller, const char* selector, v
 // drawing made anew in its place, as a load hands the host a document of objects it has not met.
 enum class Before { Nothing, Edit, Load };
 
-void BM_Query(benchmark::State& state, Query query, Before before)
-{
+void BM_Query(benchmark::State& state, Query query, Before before) {
     const int paths = static_cast<int>(state.range(0));
     wb::Workbench& bench = hostWith(CW_BENCH_TEST_MODULE, paths);
     static Probe probe;
@@ -428,17 +407,14 @@ void BM_Query(benchmark::State& state, Query query, Before before)
 
 // ---- SVG --------------------------------------------------------------------------------------
 
-const std::string& lineSvg(int paths)
-{
+const std::string& lineSvg(int paths) {
     static std::map<int, std::string> cache;
     auto it = cache.find(paths);
-    if (it == cache.end())
-        it = cache.emplace(paths, cwbench::lineDrawingSvg(paths, kDrawingSeed)).first;
+    if (it == cache.end()) it = cache.emplace(paths, cwbench::lineDrawingSvg(paths, kDrawingSeed)).first;
     return it->second;
 }
 
-void BM_ReadSvg(benchmark::State& state)
-{
+void BM_ReadSvg(benchmark::State& state) {
     const int paths = static_cast<int>(state.range(0));
     const std::string& text = lineSvg(paths);
     for (auto _ : state) {
@@ -451,12 +427,10 @@ void BM_ReadSvg(benchmark::State& state)
 
 // Writes the drawing as read (every path kept as it was) or with every path changed (every d
 // written anew).
-void BM_WriteSvg(benchmark::State& state, bool allChanged)
-{
+void BM_WriteSvg(benchmark::State& state, bool allChanged) {
     const int paths = static_cast<int>(state.range(0));
     wb::Document doc = wb::ReadSvgText(lineSvg(paths), "bench.svg");
-    if (allChanged)
-        doc.art.editAll([](wb::Art& art) { art.changed = true; });
+    if (allChanged) doc.art.editAll([](wb::Art& art) { art.changed = true; });
     size_t bytes = 0;
     for (auto _ : state) {
         const std::string out = wb::WriteSvgText(doc);
@@ -470,8 +444,7 @@ void BM_WriteSvg(benchmark::State& state, bool allChanged)
 // What the web page is sent after an edit: the shown document brought up to a copy of the drawing
 // with one new path on top (an arc made), or back from it (its undo), as the server does after
 // each event.
-void BM_ShownUpdate(benchmark::State& state, bool undo)
-{
+void BM_ShownUpdate(benchmark::State& state, bool undo) {
     const int paths = static_cast<int>(state.range(0));
     const wb::Document base = wb::ReadSvgText(lineSvg(paths), "bench.svg");
     wb::Document withArc = base;
@@ -494,17 +467,14 @@ void BM_ShownUpdate(benchmark::State& state, bool undo)
     state.counters["paths"] = paths;
 }
 
-void registerAll()
-{
+void registerAll() {
     for (const ToolCase& tc : kTools)
         for (Event e : {Event::Hover, Event::FirstHover, Event::Press, Event::Drag, Event::Release}) {
-            if ((e == Event::Drag && tc.drag == 0) || (e == Event::FirstHover && !tc.firstHover))
-                continue;
+            if ((e == Event::Drag && tc.drag == 0) || (e == Event::FirstHover && !tc.firstHover)) continue;
             const std::string name = std::string("event/") + tc.tool + "/" + eventName(e);
             if (e == Event::Hover) {
                 auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_ToolEvent, tc, e);
-                for (int n : kSizes)
-                    b->Arg(n);
+                for (int n : kSizes) b->Arg(n);
                 b->Unit(benchmark::kMicrosecond);
                 continue;
             }
@@ -518,14 +488,13 @@ void registerAll()
         }
     for (Query q : {Query::HitAll, Query::HitPaths, Query::SnapPoints, Query::SnapOutlines, Query::SnapAnchors}) {
         auto* b = benchmark::RegisterBenchmark(queryName(q), BM_Query, q, Before::Nothing);
-        for (int n : kSizes)
-            b->Arg(n);
+        for (int n : kSizes) b->Arg(n);
         b->UseManualTime()->Unit(benchmark::kMicrosecond);
     }
     // The first hit test after the document was edited directly, or loaded from its file.
-    auto* first = benchmark::RegisterBenchmark("hitTest/all/first after an edit", BM_Query, Query::HitAll, Before::Edit);
-    for (int n : kSizes)
-        first->Arg(n);
+    auto* first =
+        benchmark::RegisterBenchmark("hitTest/all/first after an edit", BM_Query, Query::HitAll, Before::Edit);
+    for (int n : kSizes) first->Arg(n);
     first->UseManualTime()->Unit(benchmark::kMicrosecond);
     // Each load makes the whole drawing, untimed: a fixed count keeps the run short.
     for (int n : kSizes)
@@ -540,21 +509,18 @@ void registerAll()
     auto* made = benchmark::RegisterBenchmark("shown/arc made", BM_ShownUpdate, false);
     auto* undone = benchmark::RegisterBenchmark("shown/arc undone", BM_ShownUpdate, true);
     for (auto* b : {made, undone}) {
-        for (int n : kSizes)
-            b->Arg(n);
+        for (int n : kSizes) b->Arg(n);
         b->UseManualTime()->Unit(benchmark::kMillisecond);
     }
     for (auto* b : {read, kept, rewritten}) {
-        for (int n : kSizes)
-            b->Arg(n);
+        for (int n : kSizes) b->Arg(n);
         b->Unit(benchmark::kMillisecond);
     }
 }
 
 // ---- the one-process modes --------------------------------------------------------------------
 
-int memoryMode(int paths)
-{
+int memoryMode(int paths) {
     const long before = peakResidentKiB();
     {
         wb::Workbench bench(quietOptions());
@@ -563,24 +529,21 @@ int memoryMode(int paths)
         bench.selectTool(kTools[0].tool);
         const CWRealPoint p = positions(paths).front();
         bench.trackCursor(p.x, p.y);
-        std::printf("paths %d: peak resident %.1f MB (%.1f MB before the drawing)\n", paths,
-                    peakResidentKiB() / 1024.0, before / 1024.0);
+        std::printf("paths %d: peak resident %.1f MB (%.1f MB before the drawing)\n", paths, peakResidentKiB() / 1024.0,
+                    before / 1024.0);
     }
     return 0;
 }
 
-int svgMode(int paths, const fs::path& file)
-{
+int svgMode(int paths, const fs::path& file) {
     std::ofstream(file, std::ios::binary) << cwbench::lineDrawingSvg(paths, kDrawingSeed);
     std::printf("%s: %d paths, %.2f MB\n", file.c_str(), paths, fs::file_size(file) / 1e6);
     return 0;
 }
 
-int ioMode(const fs::path& in, fs::path out)
-{
+int ioMode(const fs::path& in, fs::path out) {
     const bool temporary = out.empty();
-    if (temporary)
-        out = fs::temp_directory_path() / ("workbench-bench-" + std::to_string(getpid()) + ".svg");
+    if (temporary) out = fs::temp_directory_path() / ("workbench-bench-" + std::to_string(getpid()) + ".svg");
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const wb::Document doc = wb::ReadSvgFile(in);
@@ -588,23 +551,18 @@ int ioMode(const fs::path& in, fs::path out)
     wb::SaveSvgFile(doc, out);
     const auto saved = Clock::now();
     auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    std::printf("read %.1f ms  save %.1f ms  total %.1f ms  peak resident %.1f MB  (%zu art)\n",
-                ms(start, read), ms(read, saved), ms(start, saved), peakResidentKiB() / 1024.0,
-                doc.art.size());
-    if (temporary)
-        fs::remove(out);
+    std::printf("read %.1f ms  save %.1f ms  total %.1f ms  peak resident %.1f MB  (%zu art)\n", ms(start, read),
+                ms(read, saved), ms(start, saved), peakResidentKiB() / 1024.0, doc.art.size());
+    if (temporary) fs::remove(out);
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     try {
-        if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0)
-            return memoryMode(std::stoi(argv[2]));
-        if (argc >= 4 && std::strcmp(argv[1], "--svg") == 0)
-            return svgMode(std::stoi(argv[2]), argv[3]);
+        if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0) return memoryMode(std::stoi(argv[2]));
+        if (argc >= 4 && std::strcmp(argv[1], "--svg") == 0) return svgMode(std::stoi(argv[2]), argv[3]);
         if (argc >= 3 && std::strcmp(argv[1], "--io") == 0)
             return ioMode(argv[2], argc >= 4 ? fs::path(argv[3]) : fs::path());
     } catch (const std::exception& e) {
@@ -613,8 +571,7 @@ int main(int argc, char** argv)
     }
     registerAll();
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();
     g_host.bench.reset();
     benchmark::Shutdown();

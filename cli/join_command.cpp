@@ -17,6 +17,7 @@
 #include "svg/svg_writer.h"
 #include "workbench.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,7 +28,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace cli {
@@ -127,7 +127,8 @@ std::vector<wb::ArtId> ArtNamed(const wb::Document& document, const std::vector<
     std::vector<wb::ArtId> found;
     for (const std::string& name : ids) {
         const auto it = byId.find(name);
-        if (it == byId.end()) throw std::runtime_error(file + " has no path, group or shape with id \"" + wb::Echoed(name) + "\"");
+        if (it == byId.end())
+            throw std::runtime_error(file + " has no path, group or shape with id \"" + wb::Echoed(name) + "\"");
         found.push_back(it->second);
     }
     return found;
@@ -146,8 +147,10 @@ wb::DialogDriver AnswerFor(const JoinOptions& options) {
         };
         using Kind = wb::DialogStep::Kind;
         if (options.weld) session.apply({Kind::Set, ids::kWeldThreshold, typed(ids::kWeldThreshold, *options.weld)});
-        if (options.connect || options.noConnect) session.apply({Kind::Check, ids::kConnectActive, options.connect ? 1.0 : 0.0});
-        if (options.connect) session.apply({Kind::Set, ids::kConnectThreshold, typed(ids::kConnectThreshold, *options.connect)});
+        if (options.connect || options.noConnect)
+            session.apply({Kind::Check, ids::kConnectActive, options.connect ? 1.0 : 0.0});
+        if (options.connect)
+            session.apply({Kind::Set, ids::kConnectThreshold, typed(ids::kConnectThreshold, *options.connect)});
         if (options.smooth) session.apply({Kind::Check, ids::kSmoothJoin, 1.0});
         if (options.straight) session.apply({Kind::Check, ids::kLineSegment, 1.0});
         session.apply({Kind::Press, CW_ITEM_OK, 0.0});
@@ -163,8 +166,7 @@ constexpr size_t kCountedCallsPerPath = 6;
 
 class Progress {
 public:
-    Progress(wb::Workbench& workbench, size_t paths)
-        : workbench_(workbench), expected_(kCountedCallsPerPath * paths) {
+    Progress(wb::Workbench& workbench, size_t paths) : workbench_(workbench), expected_(kCountedCallsPerPath * paths) {
         if (!::isatty(STDERR_FILENO) || paths == 0) return;
         for (const char* operation : kCountedOperations) workbench_.setOperationHook(operation, [this] { step(); });
         hooked_ = true;
@@ -239,7 +241,8 @@ int RunJoin(const JoinOptions& options) {
         std::vector<wb::ArtId> selectedBefore = workbench.selection();
         std::sort(selectedBefore.begin(), selectedBefore.end());
         if (candidates.empty()) {
-            Complain("no open path of two or more anchors is selected in " + options.in + "; nothing was joined or written");
+            Complain("no open path of two or more anchors is selected in " + options.in +
+                     "; nothing was joined or written");
             return kExitFailed;
         }
         workbench.setDialogDriver(AnswerFor(options));
@@ -301,7 +304,8 @@ JoinSubcommand AddJoinSubcommand(CLI::App& app) {
     auto options = std::make_shared<JoinOptions>();
     CLI::App* join = app.add_subcommand("join", "Join the open paths of an SVG file whose ends lie close together");
     join->add_option("IN", options->in, "The SVG file to read")->required()->check(CLI::ExistingFile);
-    join->add_option("-o,--out", options->out, "Where to write the result (replaced atomically; - for standard output)")->required();
+    join->add_option("-o,--out", options->out, "Where to write the result (replaced atomically; - for standard output)")
+        ->required();
     join->add_option("--weld", options->weld, "Weld ends at most this many points apart (default: the stored setting)");
     CLI::Option* connect =
         join->add_option("--connect", options->connect, "Bridge gaps up to this many points with a new segment");
@@ -311,9 +315,11 @@ JoinSubcommand AddJoinSubcommand(CLI::App& app) {
     join->add_option("--select", options->select, "The paths to join: 'all' (default) or their ids")
         ->expected(1, -1)
         ->check(NotAnOption);
-    join->add_option("--module", options->module, "The plug-in module (default: curvewright-plugin.so beside this program)");
-    join->add_option("--preferences", options->preferences,
-                     "The stored settings to start from (default: $CURVEWRIGHT_PREFERENCES, else the user's configuration folder)");
+    join->add_option("--module", options->module,
+                     "The plug-in module (default: curvewright-plugin.so beside this program)");
+    join->add_option(
+        "--preferences", options->preferences,
+        "The stored settings to start from (default: $CURVEWRIGHT_PREFERENCES, else the user's configuration folder)");
     return {join, [options] { return RunJoin(*options); }};
 }
 

@@ -9,10 +9,10 @@
 #include "io/file_io.h"
 #include "io/user_text.h"
 #include "join_command.h"
-#include "serve_command.h"
-#include "standard_output.h"
 #include "script/script.h"
 #include "script/trace.h"
+#include "serve_command.h"
+#include "standard_output.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
 #include "svg/svg_writer.h"
@@ -260,8 +260,10 @@ int Info(const InfoOptions& options) {
         out["module"] = workbench.modulePath().string();
         out["preferences"] = workbench.preferencesPath().string();
         for (const wb::ToolInfo& tool : tools) {
-            const std::string set = tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(tools, tool.toolsetLeader);
-            nlohmann::ordered_json entry = {{"number", tool.number}, {"title", tool.title}, {"tooltip", tool.tooltip}, {"toolSet", set}};
+            const std::string set =
+                tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(tools, tool.toolsetLeader);
+            nlohmann::ordered_json entry = {
+                {"number", tool.number}, {"title", tool.title}, {"tooltip", tool.tooltip}, {"toolSet", set}};
             if (const wb::ToolGuide* guide = wb::FindToolGuide(tool.title)) {
                 entry["clicks"] = guide->clicks;
                 entry["modifiers"] = wb::KeysText(tool.title);
@@ -275,7 +277,8 @@ int Info(const InfoOptions& options) {
         for (const wb::ActionInfo& action : workbench.actions()) {
             nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
             for (const wb::ActionParamKey& key : action.keys) parameters.push_back(key.label);
-            out["actions"].push_back({{"name", action.name}, {"localizedName", action.localizedName}, {"parameters", parameters}});
+            out["actions"].push_back(
+                {{"name", action.name}, {"localizedName", action.localizedName}, {"parameters", parameters}});
         }
         const cli::ProgramOutput output;
         if (options.json) {
@@ -286,7 +289,8 @@ int Info(const InfoOptions& options) {
         std::cout << "preferences: " << out["preferences"].get<std::string>() << "\n";
         std::cout << "tools (" << tools.size() << "):\n";
         for (const wb::ToolInfo& tool : tools) {
-            const std::string set = tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(tools, tool.toolsetLeader);
+            const std::string set =
+                tool.toolsetLeader == CW_NO_TOOL_LEADER ? tool.title : Leader(tools, tool.toolsetLeader);
             std::cout << "  " << tool.title << "  [tool set: " << set << "]\n";
             PrintGuide(tool.title, "      ");
         }
@@ -299,7 +303,8 @@ int Info(const InfoOptions& options) {
         std::cout << "actions (" << workbench.actions().size() << "):\n";
         for (const wb::ActionInfo& action : workbench.actions()) {
             std::cout << "  " << action.name << "  \"" << action.localizedName << "\"";
-            for (size_t i = 0; i < action.keys.size(); ++i) std::cout << (i == 0 ? "  parameters: " : ", ") << action.keys[i].label;
+            for (size_t i = 0; i < action.keys.size(); ++i)
+                std::cout << (i == 0 ? "  parameters: " : ", ") << action.keys[i].label;
             std::cout << "\n";
         }
         return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
@@ -335,20 +340,23 @@ int Help(const HelpOptions& options) {
     if (topic.empty()) {
         const cli::ProgramOutput output;
         size_t width = 0;
-        for (const wb::StepReference& step : steps) width = std::max(width, step.name.size() + 1 + step.arguments.size());
+        for (const wb::StepReference& step : steps)
+            width = std::max(width, step.name.size() + 1 + step.arguments.size());
         std::cout << "Steps of a gesture script (one per line, '#' starts a comment):\n";
         for (const wb::StepReference& step : steps) PrintStep(step, width);
-        std::cout << "\nX Y are artwork points: SVG user units of the viewBox, x to the right and y up from its\n"
-                     "bottom-left corner. MODS are shift, option, command, capslock joined by '+', or a number (0x200).\n"
-                     "Clicks snap to anchors, outlines and the page within 4 view pixels unless 'snap off'.\n"
-                     "curvewright help STEP tells more of a step; curvewright help TOOL of a tool (curvewright info lists them).\n";
+        std::cout
+            << "\nX Y are artwork points: SVG user units of the viewBox, x to the right and y up from its\n"
+               "bottom-left corner. MODS are shift, option, command, capslock joined by '+', or a number (0x200).\n"
+               "Clicks snap to anchors, outlines and the page within 4 view pixels unless 'snap off'.\n"
+               "curvewright help STEP tells more of a step; curvewright help TOOL of a tool (curvewright info lists "
+               "them).\n";
         return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
     }
     for (const wb::StepReference& step : steps) {
         if (step.name != topic) continue;
         const cli::ProgramOutput output;
-        std::cout << step.name << (step.arguments.empty() ? "" : " " + std::string(step.arguments)) << "\n  " << step.meaning
-                  << "\n  example: " << step.example << "\n";
+        std::cout << step.name << (step.arguments.empty() ? "" : " " + std::string(step.arguments)) << "\n  "
+                  << step.meaning << "\n  example: " << step.example << "\n";
         return WriteStandardOutput("") ? kExitSuccess : kExitFailed;
     }
     try {
@@ -370,14 +378,17 @@ int Help(const HelpOptions& options) {
     }
     std::string names;
     for (const wb::StepReference& step : steps) names += (names.empty() ? "" : ", ") + std::string(step.name);
-    Complain("no step or tool named \"" + wb::Echoed(topic) + "\" (the steps are " + names + "; curvewright info lists the tools)");
+    Complain("no step or tool named \"" + wb::Echoed(topic) + "\" (the steps are " + names +
+             "; curvewright info lists the tools)");
     return kExitUsage;
 }
 
 void AddCommonOptions(CLI::App& command, CommonOptions& common) {
-    command.add_option("--module", common.module, "The plug-in module (default: curvewright-plugin.so beside this program)");
-    command.add_option("--preferences", common.preferences,
-                       "The preference store (default: $CURVEWRIGHT_PREFERENCES, else the user's configuration folder)");
+    command.add_option("--module", common.module,
+                       "The plug-in module (default: curvewright-plugin.so beside this program)");
+    command.add_option(
+        "--preferences", common.preferences,
+        "The preference store (default: $CURVEWRIGHT_PREFERENCES, else the user's configuration folder)");
 }
 
 }  // namespace
@@ -389,11 +400,15 @@ int main(int argc, char** argv) {
     RunOptions run;
     CLI::App* runCommand = app.add_subcommand("run", "Run a gesture script on an SVG file");
     runCommand->add_option("SCRIPT", run.script, "The gesture script")->required();
-    runCommand->add_option("--in", run.in, "The SVG file to start from (default: an empty page of 1000 by 1000 points)");
+    runCommand->add_option("--in", run.in,
+                           "The SVG file to start from (default: an empty page of 1000 by 1000 points)");
     runCommand->add_option("--out", run.out, "Where to write the result (default: standard output)");
-    runCommand->add_option("--trace", run.trace, "Write every message with its result to this file (- for standard output, with --out FILE), one JSON object per line");
-    runCommand->add_flag("--keep-going", run.keepGoing,
-                         "Go on after a step the module answers with an error and write the drawing (the run still exits 1)");
+    runCommand->add_option("--trace", run.trace,
+                           "Write every message with its result to this file (- for standard output, with --out FILE), "
+                           "one JSON object per line");
+    runCommand->add_flag(
+        "--keep-going", run.keepGoing,
+        "Go on after a step the module answers with an error and write the drawing (the run still exits 1)");
     AddCommonOptions(*runCommand, run.common);
 
     InfoOptions info;

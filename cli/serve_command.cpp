@@ -4,6 +4,7 @@
 
 #include "server/web_server.h"
 
+#include <pthread.h>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -11,7 +12,6 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
 #include <thread>
 
 namespace cli {
@@ -48,7 +48,8 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& options) {
         ->check(CLI::ExistingFile);
     serve->add_option("--port", options.port, "The port to listen on (default: any free port)")
         ->check(CLI::Range(1, 65535));
-    serve->add_option("--module", options.module, "The plug-in module (default: curvewright-plugin.so beside this program)");
+    serve->add_option("--module", options.module,
+                      "The plug-in module (default: curvewright-plugin.so beside this program)");
     serve->add_option("--preferences", options.preferences,
                       "The preference store (default: $CURVEWRIGHT_PREFERENCES, else the user's configuration folder)");
     return serve;

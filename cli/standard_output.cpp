@@ -1,9 +1,9 @@
 #include "standard_output.h"
 
-#include <cstdio>
 #include <fcntl.h>
-#include <iostream>
 #include <unistd.h>
+#include <cstdio>
+#include <iostream>
 
 namespace cli {
 

@@ -64,12 +64,12 @@ struct ToolInfo {
     CWToolHandle handle = nullptr;
     std::string title;
     std::string tooltip;
-    std::string iconName;         // as given to iconCreate ("" when the tool has no icon)
-    int32_t iconBase = 0;         // base resource number given to iconCreate
-    int32_t iconNumber = 0;       // icon number given to iconCreate
-    int16_t number = 0;           // toolGetNumber: the registration index, from 0
-    int16_t groupLeader = CW_NO_TOOL_LEADER;   // sameGroupAs of the tool data
-    int16_t toolsetLeader = CW_NO_TOOL_LEADER; // sameToolsetAs of the tool data
+    std::string iconName;                       // as given to iconCreate ("" when the tool has no icon)
+    int32_t iconBase = 0;                       // base resource number given to iconCreate
+    int32_t iconNumber = 0;                     // icon number given to iconCreate
+    int16_t number = 0;                         // toolGetNumber: the registration index, from 0
+    int16_t groupLeader = CW_NO_TOOL_LEADER;    // sameGroupAs of the tool data
+    int16_t toolsetLeader = CW_NO_TOOL_LEADER;  // sameToolsetAs of the tool data
     int32_t options = 0;
 };
 
@@ -79,7 +79,7 @@ struct MenuItemInfo {
     std::string group;
     std::string text;
     int32_t options = 0;
-    bool autoUpdate = false;      // menuSetAutoUpdate was called
+    bool autoUpdate = false;  // menuSetAutoUpdate was called
     int32_t autoUpdateAction = 0;
     std::array<int32_t, 6> criteria{};
 };
@@ -109,14 +109,14 @@ struct ActionInfo {
     std::string localizedName;
     int32_t version = 0;
     int32_t flags = 0;
-    void* userData = nullptr;     // the module's block, kept by the host
+    void* userData = nullptr;  // the module's block, kept by the host
     std::vector<ActionParamKey> keys;
 };
 
 // One value of an action parameter set.
 struct ActionValue {
     enum class Kind { UnitReal, Boolean } kind = Kind::UnitReal;
-    uint32_t unit = 0;            // unit code of a unit real
+    uint32_t unit = 0;  // unit code of a unit real
     float real = 0.0f;
     int32_t boolean = 0;
     bool operator==(const ActionValue&) const = default;
@@ -134,12 +134,12 @@ struct RecordedEvent {
 struct Primitive {
     enum class Kind { Line, Polygon, Ellipse, Rect, Text, TextAlt, Picture, Color, ColorCode, Clip };
     Kind kind = Kind::Line;
-    std::vector<CWViewPoint> points; // Line: 2; Polygon: all; Text, TextAlt, Picture: 1
-    CWViewRect rect{};               // Ellipse, Rect, Clip
-    std::string text;                // Text, TextAlt
-    int32_t resourceId = 0;          // Picture
-    CWRGBColor color{};              // the colour in effect (Color: the colour set)
-    int32_t colorCode = 0;           // the palette code in effect (0 after an explicit colour)
+    std::vector<CWViewPoint> points;  // Line: 2; Polygon: all; Text, TextAlt, Picture: 1
+    CWViewRect rect{};                // Ellipse, Rect, Clip
+    std::string text;                 // Text, TextAlt
+    int32_t resourceId = 0;           // Picture
+    CWRGBColor color{};               // the colour in effect (Color: the colour set)
+    int32_t colorCode = 0;            // the palette code in effect (0 after an explicit colour)
 };
 
 // The primitives one annotator drew in the last "AI Draw" round.
@@ -152,10 +152,10 @@ struct AnnotationDrawing {
 
 struct DialogItemState {
     int32_t id = 0;
-    std::string kind;             // the template's kind: "number", "checkbox", "radio", ...
-    std::string text;             // the template's text; for number fields the shown value
-    int32_t group = 0;            // radio group
-    double value = 0.0;           // number fields: the value in points
+    std::string kind;    // the template's kind: "number", "checkbox", "radio", ...
+    std::string text;    // the template's text; for number fields the shown value
+    int32_t group = 0;   // radio group
+    double value = 0.0;  // number fields: the value in points
     bool checked = false;
     bool enabled = true;
     int32_t unit = CW_UNIT_NONE;  // itemSetUnits
@@ -193,9 +193,9 @@ struct DialogRecord {
     std::string name;
     int32_t resourceId = 0;
     std::string title;
-    int32_t closedBy = 0;          // the item number that closed it (0: closed by the host)
-    std::vector<DialogItemState> items; // as they were when it closed
-    std::vector<Primitive> drawn;  // what the draw callback drew
+    int32_t closedBy = 0;                // the item number that closed it (0: closed by the host)
+    std::vector<DialogItemState> items;  // as they were when it closed
+    std::vector<Primitive> drawn;        // what the draw callback drew
 };
 
 // ---- trace --------------------------------------------------------------------------------------
@@ -204,23 +204,23 @@ struct DialogRecord {
 struct FollowUp {
     std::string caller;
     std::string selector;
-    std::string target;            // annotator or notifier name
+    std::string target;  // annotator or notifier name
     CWResult result = CW_OK;
 };
 
 struct TraceRecord {
     std::string caller;
     std::string selector;
-    std::string target;            // tool title, menu item name, notifier or annotator name
+    std::string target;  // tool title, menu item name, notifier or annotator name
     CWResult result = CW_OK;
-    int32_t cursor = 0;            // cursor number after the message
-    std::string undoText;          // undoSetText during the message ("" when not called)
+    int32_t cursor = 0;    // cursor number after the message
+    std::string undoText;  // undoSetText during the message ("" when not called)
     std::string redoText;
-    std::string undoStep;          // name of the undo step the transaction made, if it ended here
-    std::vector<AnnotationDrawing> annotations; // drawn by the follow-up "AI Draw" round
-    std::vector<CWViewRect> invalidated;        // annotatorInvalidateRect during the message
-    std::vector<std::string> dialogs;           // names of dialogs shown during the message
-    std::vector<ArtId> selection;  // selected art after the message (and its follow-ups)
+    std::string undoStep;                        // name of the undo step the transaction made, if it ended here
+    std::vector<AnnotationDrawing> annotations;  // drawn by the follow-up "AI Draw" round
+    std::vector<CWViewRect> invalidated;         // annotatorInvalidateRect during the message
+    std::vector<std::string> dialogs;            // names of dialogs shown during the message
+    std::vector<ArtId> selection;                // selected art after the message (and its follow-ups)
     std::vector<FollowUp> followUps;
 };
 
@@ -246,8 +246,8 @@ struct SuiteCounts {
 // Host resources the module holds right now; all should be 0 (blocks: besides the module's
 // globals) when the module is idle.
 struct LiveCounts {
-    int blocks = 0;               // SP Blocks Suite
-    int memoryHandles = 0;        // matchGetArt lists not disposed of
+    int blocks = 0;         // SP Blocks Suite
+    int memoryHandles = 0;  // matchGetArt lists not disposed of
     int hits = 0;
     int strings = 0;
     int dictionaries = 0;
@@ -260,9 +260,9 @@ struct LiveCounts {
 // ---- view ---------------------------------------------------------------------------------------
 
 struct View {
-    CWRealRect bounds{};          // the artwork rectangle shown
-    float zoom = 1.0f;            // view pixels per point
-    int32_t width = 0;            // size of the view in pixels
+    CWRealRect bounds{};  // the artwork rectangle shown
+    float zoom = 1.0f;    // view pixels per point
+    int32_t width = 0;    // size of the view in pixels
     int32_t height = 0;
 };
 
@@ -274,13 +274,12 @@ inline constexpr double kMaxZoom = 10000;
 // smallest zoom stays far inside the range of artwork coordinates.
 inline constexpr int32_t kMaxViewPixels = 1 << 16;
 
-
 // The tool-modifiers notification word for event modifier bits.
 uint32_t notificationModifiers(uint16_t eventModifiers);
 
 struct SnapResult {
     bool snapped = false;
-    std::string target;    // "anchor", "midpoint", "page", "path", or a constraint's label
+    std::string target;  // "anchor", "midpoint", "page", "path", or a constraint's label
     CWRealPoint point{};
     // What was snapped to, whatever a constraint is labelled: "anchor", "midpoint", "path",
     // "page corner", "page centre", "constraint point", "constraint line", "constraint crossing".

@@ -14,10 +14,8 @@ namespace wb {
 
 // ---- module life cycle --------------------------------------------------------------------------
 
-void HostState::openLibrary(const std::filesystem::path& path)
-{
-    if (library != nullptr)
-        throw Error("a module is loaded already: " + modulePath.string());
+void HostState::openLibrary(const std::filesystem::path& path) {
+    if (library != nullptr) throw Error("a module is loaded already: " + modulePath.string());
     if (activeHost() != nullptr && activeHost() != this)
         throw Error("another workbench holds a module; only one may at a time");
     ResourceBundle bundle = readResourceBundle(path);
@@ -50,8 +48,7 @@ void HostState::openLibrary(const std::filesystem::path& path)
     setActiveHost(this);
 }
 
-void HostState::closeLibrary()
-{
+void HostState::closeLibrary() {
     if (library != nullptr) {
 #ifdef _WIN32
         FreeLibrary(static_cast<HMODULE>(library));
@@ -61,12 +58,10 @@ void HostState::closeLibrary()
     }
     library = nullptr;
     piMain = nullptr;
-    if (activeHost() == this)
-        setActiveHost(nullptr);
+    if (activeHost() == this) setActiveHost(nullptr);
 }
 
-void HostState::resetRegistries()
-{
+void HostState::resetRegistries() {
     tools.clear();
     menus.clear();
     annotators.clear();
@@ -80,57 +75,44 @@ void HostState::resetRegistries()
 
 void Workbench::openModule(const std::filesystem::path& path) { impl_->openLibrary(path); }
 
-void Workbench::loadModule(const std::filesystem::path& path)
-{
+void Workbench::loadModule(const std::filesystem::path& path) {
     impl_->openLibrary(path);
     const std::string name = path.filename().string();
     CWResult result = sendLifecycle(CW_CALLER_ACCESS, CW_SEL_RELOAD);
     if (result != CW_OK)
-        throw ModuleError("module " + name + " answered \"SP Access\"/\"Reload\" with " +
-                              resultText(result),
-                          result);
+        throw ModuleError("module " + name + " answered \"SP Access\"/\"Reload\" with " + resultText(result), result);
     if (!impl_->started) {
         impl_->started = true;
         result = sendLifecycle(CW_CALLER_INTERFACE, CW_SEL_STARTUP);
         if (result != CW_OK)
-            throw ModuleError("module " + name + " answered \"SP Interface\"/\"Startup\" with " +
-                                  resultText(result),
+            throw ModuleError("module " + name + " answered \"SP Interface\"/\"Startup\" with " + resultText(result),
                               result);
     }
 }
 
-void Workbench::unloadModule()
-{
-    if (impl_->library == nullptr)
-        return;
+void Workbench::unloadModule() {
+    if (impl_->library == nullptr) return;
     impl_->endGesture();
     impl_->currentTool = -1;  // the tool objects go; the next selection sends "AI Select" again
     const CWResult result = sendLifecycle(CW_CALLER_ACCESS, CW_SEL_UNLOAD);
-    if (result != CW_OK)
-        impl_->diagnose("module answered \"SP Access\"/\"Unload\" with " + resultText(result));
+    if (result != CW_OK) impl_->diagnose("module answered \"SP Access\"/\"Unload\" with " + resultText(result));
     impl_->closeLibrary();
 }
 
-void Workbench::reloadModule()
-{
+void Workbench::reloadModule() {
     const std::filesystem::path path = impl_->modulePath;
-    if (path.empty())
-        throw Error("no module was loaded before, so none can be reloaded");
+    if (path.empty()) throw Error("no module was loaded before, so none can be reloaded");
     unloadModule();
     loadModule(path);
 }
 
-void Workbench::shutdown()
-{
-    if (impl_->library == nullptr)
-        return;
+void Workbench::shutdown() {
+    if (impl_->library == nullptr) return;
     impl_->endGesture();
     const CWResult result = sendLifecycle(CW_CALLER_INTERFACE, CW_SEL_SHUTDOWN);
-    if (result != CW_OK)
-        impl_->diagnose("module answered \"SP Interface\"/\"Shutdown\" with " + resultText(result));
+    if (result != CW_OK) impl_->diagnose("module answered \"SP Interface\"/\"Shutdown\" with " + resultText(result));
     const CWResult unloaded = sendLifecycle(CW_CALLER_ACCESS, CW_SEL_UNLOAD);
-    if (unloaded != CW_OK)
-        impl_->diagnose("module answered \"SP Access\"/\"Unload\" with " + resultText(unloaded));
+    if (unloaded != CW_OK) impl_->diagnose("module answered \"SP Access\"/\"Unload\" with " + resultText(unloaded));
     impl_->closeLibrary();
     impl_->resetRegistries();
     impl_->globals = nullptr;
@@ -144,16 +126,13 @@ CWHostMessage Workbench::hostMessage(void* target) const { return impl_->hostMes
 const CWBasicSuite* Workbench::basicSuite() const { return &kBasicSuite; }
 CWPluginRef Workbench::pluginRef() const { return toHandle<CWPluginRef>(kPluginRefValue); }
 
-CWResult Workbench::callPIMain(const char* caller, const char* selector, void* message)
-{
+CWResult Workbench::callPIMain(const char* caller, const char* selector, void* message) {
     const CWResult result = impl_->send(caller, selector, message, "", HostState::SendKind::Raw);
-    if (impl_->depth == 0)
-        impl_->throwPendingError();
+    if (impl_->depth == 0) impl_->throwPendingError();
     return result;
 }
 
-CWResult Workbench::sendLifecycle(const char* caller, const char* selector)
-{
+CWResult Workbench::sendLifecycle(const char* caller, const char* selector) {
     CWHostMessage message = impl_->hostMessage(nullptr);
     const CWResult result = callPIMain(caller, selector, &message);
     if (std::string_view(caller) == CW_CALLER_ACCESS && std::string_view(selector) == CW_SEL_UNLOAD)

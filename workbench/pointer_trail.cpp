@@ -3,8 +3,8 @@
 namespace wb {
 
 template <class Then>
-CWResult PointerTrail::reachThen(Workbench& bench, float x, float y, uint16_t modifiers, bool pressedAfter, Then&& then)
-{
+CWResult PointerTrail::reachThen(Workbench& bench, float x, float y, uint16_t modifiers, bool pressedAfter,
+                                 Then&& then) {
     CWResult first = CW_OK;
     if (!at_ || at_->x != x || at_->y != y)
         first = pressed_ ? bench.mouseDrag(x, y, modifiers) : bench.trackCursor(x, y, modifiers);
@@ -14,33 +14,28 @@ CWResult PointerTrail::reachThen(Workbench& bench, float x, float y, uint16_t mo
     return first != CW_OK ? first : second;
 }
 
-CWResult PointerTrail::move(Workbench& bench, float x, float y, uint16_t modifiers)
-{
+CWResult PointerTrail::move(Workbench& bench, float x, float y, uint16_t modifiers) {
     const CWResult result = bench.trackCursor(x, y, modifiers);
     at_ = CWRealPoint{x, y};
     pressed_ = false;
     return result;
 }
 
-CWResult PointerTrail::down(Workbench& bench, float x, float y, uint16_t modifiers)
-{
+CWResult PointerTrail::down(Workbench& bench, float x, float y, uint16_t modifiers) {
     return reachThen(bench, x, y, modifiers, true, [&] { return bench.mouseDown(x, y, modifiers); });
 }
 
-CWResult PointerTrail::drag(Workbench& bench, float x, float y, uint16_t modifiers)
-{
+CWResult PointerTrail::drag(Workbench& bench, float x, float y, uint16_t modifiers) {
     const CWResult result = bench.mouseDrag(x, y, modifiers);
     at_ = CWRealPoint{x, y};
     return result;
 }
 
-CWResult PointerTrail::up(Workbench& bench, float x, float y, uint16_t modifiers)
-{
+CWResult PointerTrail::up(Workbench& bench, float x, float y, uint16_t modifiers) {
     return reachThen(bench, x, y, modifiers, false, [&] { return bench.mouseUp(x, y, modifiers); });
 }
 
-CWResult PointerTrail::click(Workbench& bench, float x, float y, uint16_t modifiers)
-{
+CWResult PointerTrail::click(Workbench& bench, float x, float y, uint16_t modifiers) {
     return reachThen(bench, x, y, modifiers, false, [&] { return bench.click(x, y, modifiers); });
 }
 

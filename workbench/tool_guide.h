@@ -64,9 +64,11 @@ inline constexpr ToolGuide kToolGuides[] = {
     {"CWR Trim", 'T',
      "select the cutting paths, then move over a path: the stretch between the crossings nearest the pointer "
      "is highlighted; a click removes it"},
-    {"CWR Arc center-start-end", 'A', "click the centre, the start (it sets the radius), then a point in the direction of the end"},
+    {"CWR Arc center-start-end", 'A',
+     "click the centre, the start (it sets the radius), then a point in the direction of the end"},
     {"CWR Arc by three points", 'P', "click the start, the end, then a point the arc passes through"},
-    {"CWR Arc start-end-direction", 'D', "click the start, the end, then a point giving the arc's direction at the start"},
+    {"CWR Arc start-end-direction", 'D',
+     "click the start, the end, then a point giving the arc's direction at the start"},
     {"CWR Orient", 'O',
      "with nothing selected a drag draws the axis (kept in the document); with art selected a drag from A to B "
      "moves, turns and scales the art as the axis onto A to B"},
@@ -123,7 +125,8 @@ inline constexpr StepGuide kStepGuides[] = {
     {"CWR Arc start-end-direction", kCursorFirstPoint, "click the start"},
     {"CWR Arc start-end-direction", kCursorSecondPoint, "click the end"},
     {"CWR Arc start-end-direction", kCursorThirdPoint, "click a point giving the arc's direction at the start"},
-    {"CWR Arc start-end-direction", kCursorThirdPointPie, "click a point giving the direction at the start: a closed pie"},
+    {"CWR Arc start-end-direction", kCursorThirdPointPie,
+     "click a point giving the direction at the start: a closed pie"},
     {"CWR Tangent Circle", kCursorTool, "move over a path: the first, then the second the circle touches"},
     {"CWR Tangent Circle", kCursorOnPath, "click this path, or press on the second path and drag the radius"},
     {"CWR Fillet", kCursorTool, "click a first path, then a second: their meeting is rounded"},

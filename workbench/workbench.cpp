@@ -17,8 +17,7 @@ namespace wb {
 
 Workbench::Workbench(Options options) : impl_(std::make_unique<HostState>(std::move(options))) {}
 
-Workbench::~Workbench()
-{
+Workbench::~Workbench() {
     if (impl_->library != nullptr) {
         try {
             shutdown();
@@ -30,14 +29,12 @@ Workbench::~Workbench()
 }
 
 const Document& Workbench::document() const { return impl_->document.doc; }
-Document& Workbench::mutableDocument()
-{
+Document& Workbench::mutableDocument() {
     impl_->document.documentReplaced();
     return impl_->document.doc;
 }
 
-void Workbench::setDocument(Document document)
-{
+void Workbench::setDocument(Document document) {
     // Every tool starts afresh on the new document: a gesture in progress is cancelled in the
     // one it began in, and the current tool is deselected there and selected again here.
     const int tool = impl_->currentTool;
@@ -49,9 +46,10 @@ void Workbench::setDocument(Document document)
         impl_->document.doc = std::move(document);
         ++impl_->document.generation;
         impl_->document.documentReplaced();
-        impl_->view = View{impl_->document.doc.page, 1.0f,
-                           static_cast<int32_t>(std::lround(impl_->document.doc.page.right - impl_->document.doc.page.left)),
-                           static_cast<int32_t>(std::lround(impl_->document.doc.page.top - impl_->document.doc.page.bottom))};
+        impl_->view =
+            View{impl_->document.doc.page, 1.0f,
+                 static_cast<int32_t>(std::lround(impl_->document.doc.page.right - impl_->document.doc.page.left)),
+                 static_cast<int32_t>(std::lround(impl_->document.doc.page.top - impl_->document.doc.page.bottom))};
     };
     if (impl_->piMain == nullptr) {
         replace();
@@ -59,8 +57,7 @@ void Workbench::setDocument(Document document)
         try {
             impl_->hostAction("New Document", replace, true);
         } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+            if (!failure) failure = std::current_exception();
         }
     }
     if (tool >= 0 && impl_->piMain != nullptr) {
@@ -68,12 +65,10 @@ void Workbench::setDocument(Document document)
         try {
             impl_->toolSelector(tool, CW_SEL_SELECT);
         } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+            if (!failure) failure = std::current_exception();
         }
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void Workbench::newDocument() { setDocument(wb::newDocument()); }
@@ -87,51 +82,40 @@ const std::vector<AnnotatorInfo>& Workbench::annotators() const { return impl_->
 const std::vector<NotifierInfo>& Workbench::notifiers() const { return impl_->notifiers; }
 const std::vector<ActionInfo>& Workbench::actions() const { return impl_->actions; }
 
-const ToolInfo* Workbench::findTool(std::string_view title) const
-{
+const ToolInfo* Workbench::findTool(std::string_view title) const {
     const int index = impl_->findToolIndex(title);
     return index < 0 ? nullptr : &impl_->tools[static_cast<size_t>(index)];
 }
 
-const MenuItemInfo* Workbench::findMenuItem(std::string_view name) const
-{
+const MenuItemInfo* Workbench::findMenuItem(std::string_view name) const {
     for (const MenuItemInfo& item : impl_->menus)
-        if (item.name == name)
-            return &item;
+        if (item.name == name) return &item;
     return nullptr;
 }
 
-CWResult Workbench::selectTool(std::string_view title)
-{
+CWResult Workbench::selectTool(std::string_view title) {
     const int index = impl_->findToolIndex(title);
-    if (index < 0)
-        throw Error("no tool titled " + quoted(title));
+    if (index < 0) throw Error("no tool titled " + quoted(title));
     impl_->endGesture();
-    if (index == impl_->currentTool)
-        return impl_->toolSelector(index, CW_SEL_RESELECT);
+    if (index == impl_->currentTool) return impl_->toolSelector(index, CW_SEL_RESELECT);
     CWResult first = CW_OK;
-    if (impl_->currentTool >= 0)
-        first = impl_->toolSelector(impl_->currentTool, CW_SEL_DESELECT);
+    if (impl_->currentTool >= 0) first = impl_->toolSelector(impl_->currentTool, CW_SEL_DESELECT);
     impl_->currentTool = index;
     const CWResult selected = impl_->toolSelector(index, CW_SEL_SELECT);
     return first != CW_OK ? first : selected;
 }
 
-CWResult Workbench::deselectTool()
-{
+CWResult Workbench::deselectTool() {
     impl_->endGesture();
-    if (impl_->currentTool < 0)
-        return CW_OK;
+    if (impl_->currentTool < 0) return CW_OK;
     const int index = impl_->currentTool;
     impl_->currentTool = -1;
     return impl_->toolSelector(index, CW_SEL_DESELECT);
 }
 
-CWResult Workbench::cancelGesture()
-{
+CWResult Workbench::cancelGesture() {
     const int tool = impl_->currentTool;
-    if (tool < 0)
-        throw Error("no tool is selected: there is nothing for Escape to cancel");
+    if (tool < 0) throw Error("no tool is selected: there is nothing for Escape to cancel");
     std::exception_ptr failure;
     CWResult first = impl_->cancelGesture(failure);
     impl_->currentTool = tool;
@@ -140,78 +124,63 @@ CWResult Workbench::cancelGesture()
     for (const char* selector : {CW_SEL_SELECT, CW_SEL_RESELECT}) {
         try {
             const CWResult result = impl_->toolSelector(tool, selector);
-            if (first == CW_OK)
-                first = result;
+            if (first == CW_OK) first = result;
         } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+            if (!failure) failure = std::current_exception();
         }
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
     return first;
 }
 
-const ToolInfo* Workbench::currentTool() const
-{
+const ToolInfo* Workbench::currentTool() const {
     return impl_->currentTool < 0 ? nullptr : &impl_->tools[static_cast<size_t>(impl_->currentTool)];
 }
 
-CWResult Workbench::trackCursor(float x, float y, uint16_t modifiers)
-{
+CWResult Workbench::trackCursor(float x, float y, uint16_t modifiers) {
     impl_->endGesture();
     return impl_->toolMessage(CW_SEL_TRACK_CURSOR, x, y, modifiers, kEventTrack, true);
 }
 
-CWResult Workbench::mouseDown(float x, float y, uint16_t modifiers)
-{
+CWResult Workbench::mouseDown(float x, float y, uint16_t modifiers) {
     impl_->openTransaction(true);
     impl_->pressedAt = CWRealPoint{x, y};
     return impl_->toolMessage(CW_SEL_MOUSE_DOWN, x, y, modifiers, kEventDown, false);
 }
 
-CWResult Workbench::mouseDrag(float x, float y, uint16_t modifiers)
-{
+CWResult Workbench::mouseDrag(float x, float y, uint16_t modifiers) {
     const bool inGesture = impl_->document.transaction.open && impl_->document.transaction.gesture;
     return impl_->toolMessage(CW_SEL_MOUSE_DRAG, x, y, modifiers, kEventDrag, !inGesture);
 }
 
-CWResult Workbench::mouseUp(float x, float y, uint16_t modifiers)
-{
+CWResult Workbench::mouseUp(float x, float y, uint16_t modifiers) {
     return impl_->toolMessage(CW_SEL_MOUSE_UP, x, y, modifiers, kEventUp, true);
 }
 
-CWResult Workbench::click(float x, float y, uint16_t modifiers)
-{
+CWResult Workbench::click(float x, float y, uint16_t modifiers) {
     const CWResult down = mouseDown(x, y, modifiers);
     const CWResult up = mouseUp(x, y, modifiers);
     return down != CW_OK ? down : up;
 }
 
-CWResult Workbench::setModifiers(uint16_t modifiers)
-{
+CWResult Workbench::setModifiers(uint16_t modifiers) {
     impl_->endGesture();
     CWResult first = CW_OK;
     const std::vector<NotifierInfo> notifiers = impl_->notifiers;
     for (const NotifierInfo& notifier : notifiers) {
-        if (!notifier.active || notifier.type != CW_NOTIFY_TOOL_MODIFIERS_CHANGED)
-            continue;
+        if (!notifier.active || notifier.type != CW_NOTIFY_TOOL_MODIFIERS_CHANGED) continue;
         CWNotifierMessage message{};
         message.d = impl_->hostMessage(notifier.handle);
         message.type = CW_NOTIFY_TOOL_MODIFIERS_CHANGED;
         message.data = notificationModifiers(modifiers);
-        const CWResult result =
-            impl_->userMessage(CW_CALLER_NOTIFIER, CW_SEL_NOTIFY, &message, notifier.name);
-        if (first == CW_OK)
-            first = result;
+        const CWResult result = impl_->userMessage(CW_CALLER_NOTIFIER, CW_SEL_NOTIFY, &message, notifier.name);
+        if (first == CW_OK) first = result;
     }
     return first;
 }
 
-CWResult Workbench::editOptions()
-{
-    if (impl_->currentTool < 0)
-        throw Error("no tool is selected to receive \"AI Edit Options\"");
+CWResult Workbench::editOptions() {
+    if (impl_->currentTool < 0) throw Error("no tool is selected to receive \"AI Edit Options\"");
     impl_->endGesture();
     const ToolInfo& tool = impl_->tools[static_cast<size_t>(impl_->currentTool)];
     CWToolMessage message{};
@@ -224,11 +193,8 @@ CWResult Workbench::editOptions()
 namespace {
 
 // Ends any gesture and sends the menu message to the item found under `name`.
-CWResult sendToMenuItem(HostState& impl, const MenuItemInfo* item, std::string_view name,
-                        const char* selector)
-{
-    if (item == nullptr)
-        throw Error("no menu item named " + quoted(name));
+CWResult sendToMenuItem(HostState& impl, const MenuItemInfo* item, std::string_view name, const char* selector) {
+    if (item == nullptr) throw Error("no menu item named " + quoted(name));
     impl.endGesture();
     CWMenuMessage message{};
     message.d = impl.hostMessage(item->handle);
@@ -237,13 +203,11 @@ CWResult sendToMenuItem(HostState& impl, const MenuItemInfo* item, std::string_v
 
 }  // namespace
 
-CWResult Workbench::runMenu(std::string_view name)
-{
+CWResult Workbench::runMenu(std::string_view name) {
     return sendToMenuItem(*impl_, findMenuItem(name), name, CW_SEL_GO);
 }
 
-CWResult Workbench::updateMenu(std::string_view name)
-{
+CWResult Workbench::updateMenu(std::string_view name) {
     return sendToMenuItem(*impl_, findMenuItem(name), name, CW_SEL_UPDATE);
 }
 
@@ -255,10 +219,8 @@ uint64_t Workbench::snapTracks() const { return impl_->snapTracks; }
 
 const View& Workbench::view() const { return impl_->view; }
 
-void Workbench::setZoom(float zoom)
-{
-    if (!(zoom > 0.0f))
-        throw Error("zoom must be a positive number, not " + std::to_string(zoom));
+void Workbench::setZoom(float zoom) {
+    if (!(zoom > 0.0f)) throw Error("zoom must be a positive number, not " + std::to_string(zoom));
     impl_->hostAction("Zoom", [&] {
         View& v = impl_->view;
         const double cx = (static_cast<double>(v.bounds.left) + v.bounds.right) / 2.0;
@@ -268,22 +230,19 @@ void Workbench::setZoom(float zoom)
         v.zoom = zoom;
         v.bounds = CWRealRect{static_cast<float>(cx - halfWidth), static_cast<float>(cy + halfHeight),
                               static_cast<float>(cx + halfWidth), static_cast<float>(cy - halfHeight)};
-        if (impl_->piMain == nullptr)
-            return;
+        if (impl_->piMain == nullptr) return;
         for (size_t i = 0; i < impl_->annotators.size(); ++i) {
-            if (!impl_->annotators[i].active)
-                continue;
+            if (!impl_->annotators[i].active) continue;
             CWAnnotationMessage message{};
             message.d = impl_->hostMessage(impl_->annotators[i].handle);
             message.view = toHandle<CWDocumentView>(kViewHandleValue);
-            impl_->send(CW_CALLER_ANNOTATION, CW_SEL_INVALIDATE, &message,
-                        impl_->annotators[i].name, HostState::SendKind::FollowUp);
+            impl_->send(CW_CALLER_ANNOTATION, CW_SEL_INVALIDATE, &message, impl_->annotators[i].name,
+                        HostState::SendKind::FollowUp);
         }
     });
 }
 
-void Workbench::setView(const View& view)
-{
+void Workbench::setView(const View& view) {
     if (!(view.zoom >= kMinZoom && view.zoom <= kMaxZoom))
         throw Error("the zoom must lie between " + FormatDouble(kMinZoom) + " and " + FormatDouble(kMaxZoom) +
                     " view pixels per point, not " + FormatDouble(view.zoom));
@@ -298,8 +257,7 @@ void Workbench::setView(const View& view)
 
 CWViewPoint Workbench::artworkToView(float x, float y) const { return impl_->toView({x, y}); }
 
-CWRealPoint Workbench::viewToArtwork(CWViewPoint p) const
-{
+CWRealPoint Workbench::viewToArtwork(CWViewPoint p) const {
     const View& v = impl_->view;
     return CWRealPoint{static_cast<float>(v.bounds.left + p.x / static_cast<double>(v.zoom)),
                        static_cast<float>(v.bounds.top - p.y / static_cast<double>(v.zoom))};
@@ -310,32 +268,24 @@ void Workbench::setSnapping(bool on) { impl_->snapping = on; }
 
 // ---- preferences --------------------------------------------------------------------------------
 
-void Workbench::setPreference(const std::string& prefix, const std::string& key, PrefValue value)
-{
+void Workbench::setPreference(const std::string& prefix, const std::string& key, PrefValue value) {
     if (!impl_->preferences.put(prefix, key, value))
         throw Error("the preference " + key + " cannot be stored: a real must be a finite number");
 }
 
-std::optional<PrefValue> Workbench::preference(const std::string& prefix,
-                                               const std::string& key) const
-{
+std::optional<PrefValue> Workbench::preference(const std::string& prefix, const std::string& key) const {
     return impl_->preferences.get(prefix, key);
 }
 
-void Workbench::removePreference(const std::string& prefix, const std::string& key)
-{
+void Workbench::removePreference(const std::string& prefix, const std::string& key) {
     impl_->preferences.remove(prefix, key);
 }
 
-const std::filesystem::path& Workbench::preferencesPath() const
-{
-    return impl_->preferences.path();
-}
+const std::filesystem::path& Workbench::preferencesPath() const { return impl_->preferences.path(); }
 
 // ---- dialogs ------------------------------------------------------------------------------------
 
-void Workbench::queueDialog(std::string name, std::vector<DialogStep> steps)
-{
+void Workbench::queueDialog(std::string name, std::vector<DialogStep> steps) {
     impl_->dialogs.queue.emplace_back(std::move(name), std::move(steps));
 }
 
@@ -350,11 +300,10 @@ void Workbench::setRecording(bool on) { impl_->recorder.recording = on; }
 bool Workbench::recording() const { return impl_->recorder.recording; }
 const std::vector<RecordedEvent>& Workbench::recordedEvents() const { return impl_->recorder.recorded; }
 
-CWResult Workbench::playAction(size_t n, bool withDialog)
-{
+CWResult Workbench::playAction(size_t n, bool withDialog) {
     if (n < 1 || n > impl_->recorder.recorded.size())
-        throw Error("no recorded event " + std::to_string(n) + " (" +
-                    std::to_string(impl_->recorder.recorded.size()) + " recorded)");
+        throw Error("no recorded event " + std::to_string(n) + " (" + std::to_string(impl_->recorder.recorded.size()) +
+                    " recorded)");
     impl_->endGesture();
     const RecordedEvent event = impl_->recorder.recorded[n - 1];
     const uintptr_t values = impl_->objects.paramValues.add(event.values);
@@ -383,19 +332,16 @@ int32_t Workbench::cursor() const { return impl_->records.cursor; }
 const std::vector<std::string>& Workbench::openedUrls() const { return impl_->records.urls; }
 const std::vector<AnnotationDrawing>& Workbench::annotations() const { return impl_->records.drawing; }
 
-const std::vector<Primitive>* Workbench::annotationsOf(std::string_view annotator) const
-{
+const std::vector<Primitive>* Workbench::annotationsOf(std::string_view annotator) const {
     for (const AnnotationDrawing& drawing : impl_->records.drawing)
-        if (drawing.annotator == annotator)
-            return &drawing.primitives;
+        if (drawing.annotator == annotator) return &drawing.primitives;
     return nullptr;
 }
 
 const std::vector<CWViewRect>& Workbench::invalidated() const { return impl_->records.invalidated; }
 const std::vector<TraceRecord>& Workbench::trace() const { return impl_->records.trace; }
 void Workbench::clearTrace() { impl_->records.trace.clear(); }
-void Workbench::setTraceSink(std::function<void(const TraceRecord&)> sink)
-{
+void Workbench::setTraceSink(std::function<void(const TraceRecord&)> sink) {
     impl_->records.traceSink = std::move(sink);
 }
 int Workbench::redrawCount() const { return impl_->records.redraws; }
@@ -404,64 +350,50 @@ std::vector<std::string> Workbench::takeRefusals() { return std::exchange(impl_-
 
 // ---- failure injection and counters -------------------------------------------------------------
 
-void Workbench::failOperation(FailureRule rule)
-{
-    if (rule.nth < 1)
-        throw Error("a failure rule counts calls from 1");
+void Workbench::failOperation(FailureRule rule) {
+    if (rule.nth < 1) throw Error("a failure rule counts calls from 1");
     impl_->injection.failures.push_back(FailureState{std::move(rule), 0});
 }
 
-void Workbench::clearFailures()
-{
+void Workbench::clearFailures() {
     impl_->injection.failures.clear();
     impl_->injection.refusedSuites.clear();
 }
 
-void Workbench::refuseSuite(std::string name, int32_t version)
-{
+void Workbench::refuseSuite(std::string name, int32_t version) {
     impl_->injection.refusedSuites.emplace_back(std::move(name), version);
 }
 
-void Workbench::failAllocation(int nth, bool once)
-{
+void Workbench::failAllocation(int nth, bool once) {
     failOperation(FailureRule{"blockAllocate", CW_ERR_OUT_OF_MEMORY, nth, once, nullptr});
 }
 
-void Workbench::setOperationHook(std::string operation, std::function<void()> hook)
-{
+void Workbench::setOperationHook(std::string operation, std::function<void()> hook) {
     if (hook)
         impl_->injection.hooks[std::move(operation)] = std::move(hook);
     else
         impl_->injection.hooks.erase(operation);
 }
 
-int Workbench::callCount(std::string_view operation) const
-{
+int Workbench::callCount(std::string_view operation) const {
     auto it = impl_->injection.calls.find(operation);
     return it == impl_->injection.calls.end() ? 0 : it->second;
 }
 
-std::map<std::string, int, std::less<>> Workbench::callCounts() const
-{
-    return impl_->injection.calls;
-}
+std::map<std::string, int, std::less<>> Workbench::callCounts() const { return impl_->injection.calls; }
 
-SuiteCounts Workbench::suiteCounts(std::string_view suiteName) const
-{
+SuiteCounts Workbench::suiteCounts(std::string_view suiteName) const {
     auto it = impl_->injection.suites.find(suiteName);
     return it == impl_->injection.suites.end() ? SuiteCounts{} : it->second;
 }
 
-int Workbench::suitesHeld() const
-{
+int Workbench::suitesHeld() const {
     int held = 0;
-    for (const auto& [name, counts] : impl_->injection.suites)
-        held += counts.acquired - counts.released;
+    for (const auto& [name, counts] : impl_->injection.suites) held += counts.acquired - counts.released;
     return held;
 }
 
-LiveCounts Workbench::liveCounts() const
-{
+LiveCounts Workbench::liveCounts() const {
     LiveCounts counts;
     counts.blocks = static_cast<int>(impl_->objects.blocks.size());
     counts.memoryHandles = static_cast<int>(impl_->objects.memoryHandles.size());
@@ -479,11 +411,9 @@ int Workbench::callDepth() const { return impl_->depth; }
 
 // ---- undo and redo ----------------------------------------------------------------------------
 
-bool Workbench::undo()
-{
+bool Workbench::undo() {
     impl_->endGesture();
-    if (impl_->document.undoStack.empty())
-        return false;
+    if (impl_->document.undoStack.empty()) return false;
     impl_->hostAction("Undo", [&] {
         UndoStep step = std::move(impl_->document.undoStack.back());
         impl_->document.undoStack.pop_back();
@@ -493,11 +423,9 @@ bool Workbench::undo()
     return true;
 }
 
-bool Workbench::redo()
-{
+bool Workbench::redo() {
     impl_->endGesture();
-    if (impl_->document.redoStack.empty())
-        return false;
+    if (impl_->document.redoStack.empty()) return false;
     impl_->hostAction("Redo", [&] {
         UndoStep step = std::move(impl_->document.redoStack.back());
         impl_->document.redoStack.pop_back();
@@ -507,19 +435,15 @@ bool Workbench::redo()
     return true;
 }
 
-std::vector<std::string> Workbench::undoTexts() const
-{
+std::vector<std::string> Workbench::undoTexts() const {
     std::vector<std::string> texts;
-    for (const UndoStep& step : impl_->document.undoStack)
-        texts.push_back(step.undoText);
+    for (const UndoStep& step : impl_->document.undoStack) texts.push_back(step.undoText);
     return texts;
 }
 
-std::vector<std::string> Workbench::redoTexts() const
-{
+std::vector<std::string> Workbench::redoTexts() const {
     std::vector<std::string> texts;
-    for (const UndoStep& step : impl_->document.redoStack)
-        texts.push_back(step.redoText);
+    for (const UndoStep& step : impl_->document.redoStack) texts.push_back(step.redoText);
     return texts;
 }
 

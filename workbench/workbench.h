@@ -46,8 +46,8 @@
 //    does not close) are thrown as wb::Error after the message that caused them has returned.
 #pragma once
 
-#include "model/units.h"
 #include "host_records.h"
+#include "model/units.h"
 
 #include <array>
 #include <cstdint>
@@ -116,7 +116,8 @@ public:
     // carries the notifications of the new document, and the tool gets "AI Select".
     // Art handles carry the document's generation: one kept from an earlier document names no
     // art here (CW_ERR_NOT_FOUND), even where the new document reuses the id.
-    void setDocument(Document document);    void newDocument();
+    void setDocument(Document document);
+    void newDocument();
     // The handle the module is given for art of the current document, and back (0: no art here).
     CWArt artHandle(ArtId id) const;
     ArtId artIdOf(CWArt art) const;
@@ -142,7 +143,7 @@ public:
     CWResult mouseDown(float x, float y, uint16_t modifiers = 0);
     CWResult mouseDrag(float x, float y, uint16_t modifiers = 0);
     CWResult mouseUp(float x, float y, uint16_t modifiers = 0);
-    CWResult click(float x, float y, uint16_t modifiers = 0); // down then up; first non-zero result
+    CWResult click(float x, float y, uint16_t modifiers = 0);  // down then up; first non-zero result
     // Escape: the current tool starts over and nothing of a gesture in progress stays. The tool
     // gets its release where the press began (any dialog that opens is cancelled) and "AI
     // Deselect"; the document (art, selection, dictionary) goes back to its state at the press in
@@ -156,8 +157,8 @@ public:
     // active notifiers of that type (none: nothing is sent, 0 is returned).
     CWResult setModifiers(uint16_t modifiers);
     CWResult editOptions();
-    CWResult runMenu(std::string_view name);    // "AI Go"; throws Error for an unknown name
-    CWResult updateMenu(std::string_view name); // "AI Update"
+    CWResult runMenu(std::string_view name);     // "AI Go"; throws Error for an unknown name
+    CWResult updateMenu(std::string_view name);  // "AI Update"
     // The cursor point of the last tool message after the module had it (the snapped point).
     CWRealPoint lastToolCursor() const;
     // What the last snapTrack snapped to.
@@ -173,7 +174,7 @@ public:
     void selectAll();                            // every path
     void selectNone();
     void selectAnchors(ArtId path, const std::vector<int>& anchors);
-    std::vector<ArtId> selection() const;        // art with the selected bit, in paint order
+    std::vector<ArtId> selection() const;  // art with the selected bit, in paint order
     // The direct selection: the anchors lying in `area` (artwork points, edges included) of every
     // path the user could select. Replace: exactly these (none: nothing stays selected); Add:
     // these as well; Toggle: each of these changes its state. Returns how many were found.
@@ -206,12 +207,12 @@ public:
 
     // ---- view and units ---------------------------------------------------------------------
     const View& view() const;
-    void setZoom(float zoom);            // keeps the centre; sends "AI Invalidate" and draws
+    void setZoom(float zoom);  // keeps the centre; sends "AI Invalidate" and draws
     void setView(const View& view);
     CWViewPoint artworkToView(float x, float y) const;
     CWRealPoint viewToArtwork(CWViewPoint p) const;
-    void setRulerUnits(int16_t rulerUnits); // CW_RULER_*
-    void setSnapping(bool on);           // snapQuery's answer; off: only custom constraints snap
+    void setRulerUnits(int16_t rulerUnits);  // CW_RULER_*
+    void setSnapping(bool on);               // snapQuery's answer; off: only custom constraints snap
 
     // ---- preferences ------------------------------------------------------------------------
     // prefix "" is the host's own preferences (e.g. "rulerType"). A real that is not a finite
@@ -226,7 +227,7 @@ public:
     size_t queuedDialogs() const;
     // Forgets the answers queued for dialogs that have not opened.
     void dropQueuedDialogs();
-    void setDialogDriver(DialogDriver driver);   // replaces the queue; empty: back to the queue
+    void setDialogDriver(DialogDriver driver);  // replaces the queue; empty: back to the queue
     const std::vector<DialogRecord>& dialogsShown() const;
 
     // ---- action recorder --------------------------------------------------------------------
@@ -237,16 +238,16 @@ public:
     CWResult playAction(size_t n, bool withDialog);
 
     // ---- read-back --------------------------------------------------------------------------
-    int32_t cursor() const;                       // last cursor number the module set (0: none)
+    int32_t cursor() const;  // last cursor number the module set (0: none)
     const std::vector<std::string>& openedUrls() const;
-    const std::vector<AnnotationDrawing>& annotations() const; // the last "AI Draw" round
+    const std::vector<AnnotationDrawing>& annotations() const;  // the last "AI Draw" round
     const std::vector<Primitive>* annotationsOf(std::string_view annotator) const;
-    const std::vector<CWViewRect>& invalidated() const;         // during the last message
+    const std::vector<CWViewRect>& invalidated() const;  // during the last message
     const std::vector<TraceRecord>& trace() const;
     void clearTrace();
-    void setTraceSink(std::function<void(const TraceRecord&)> sink); // called for every record
-    int redrawCount() const;                      // docRedraw calls
-    const std::vector<std::string>& diagnostics() const; // everything reported (see Options)
+    void setTraceSink(std::function<void(const TraceRecord&)> sink);  // called for every record
+    int redrawCount() const;                                          // docRedraw calls
+    const std::vector<std::string>& diagnostics() const;              // everything reported (see Options)
     // What the host refused since the last call, as it would tell the user: new art on a locked
     // or hidden layer ("the current layer 'Ink' is locked"), a path point at infinity or not a
     // number. Cleared by the call.
@@ -266,10 +267,9 @@ public:
     // Calls so far of every operation the module has called, by name.
     std::map<std::string, int, std::less<>> callCounts() const;
     SuiteCounts suiteCounts(std::string_view suiteName) const;
-    int suitesHeld() const;                       // acquisitions not yet released, all suites
+    int suitesHeld() const;  // acquisitions not yet released, all suites
     LiveCounts liveCounts() const;
-    int callDepth() const;                        // PIMain calls running now
-
+    int callDepth() const;  // PIMain calls running now
 
 private:
     std::unique_ptr<HostState> impl_;

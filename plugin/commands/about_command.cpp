@@ -33,8 +33,7 @@ constexpr ItemPlace kItemPlaces[] = {
 // opens the product page from its button without closing.
 class AboutDialog final : public AII::ModalDialog {
 public:
-    explicit AboutDialog(CWPluginRef plugin) noexcept
-        : ModalDialog(plugin, ids::kName, ids::kResource) {}
+    explicit AboutDialog(CWPluginRef plugin) noexcept : ModalDialog(plugin, ids::kName, ids::kResource) {}
 
     int onInit() override {
         HostServices& host = Host();
@@ -54,9 +53,8 @@ public:
         HostServices& host = Host();
         CWItem sender = nullptr;
         int32_t id = 0;
-        if (host.admNotifierGetItem(notifier, &sender) == CW_OK &&
-            host.itemGetId(sender, &id) == CW_OK && id == ids::kWebAddress &&
-            host.admNotifierIsType(notifier, CW_NOTIFY_USER_CHANGED) != 0) {
+        if (host.admNotifierGetItem(notifier, &sender) == CW_OK && host.itemGetId(sender, &id) == CW_OK &&
+            id == ids::kWebAddress && host.admNotifierIsType(notifier, CW_NOTIFY_USER_CHANGED) != 0) {
             OpenWebPage(host, pluginRef(), ProductPageAddress(host));
         }
         return ModalDialog::onNotify(notifier);

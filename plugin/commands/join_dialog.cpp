@@ -67,15 +67,24 @@ bool HandleUserChange(HostServices& host, JoinDialogContext& context, CWADMNotif
     ai::Check(host.itemGetId(sender, &id));
     JoinOptions& options = context.options;
     switch (id) {
-        case ids::kWeldThreshold: options.weldThreshold = LengthOf(host, context.weldThreshold); break;
-        case ids::kConnectActive: ApplyConnectActive(host, context); return true;
+        case ids::kWeldThreshold:
+            options.weldThreshold = LengthOf(host, context.weldThreshold);
+            break;
+        case ids::kConnectActive:
+            ApplyConnectActive(host, context);
+            return true;
         case ids::kConnectThreshold:
             options.connectThreshold = LengthOf(host, context.connectThreshold);
             break;
         case ids::kLineSegment:
-        case ids::kSmoothJoin: options.connectSmooth = CheckedOf(host, context.smoothJoin); break;
-        case ids::kPreview: options.preview = CheckedOf(host, context.preview); break;
-        default: return false;
+        case ids::kSmoothJoin:
+            options.connectSmooth = CheckedOf(host, context.smoothJoin);
+            break;
+        case ids::kPreview:
+            options.preview = CheckedOf(host, context.preview);
+            break;
+        default:
+            return false;
     }
     context.engine->RefreshPreview(host, options);
     return true;
@@ -121,8 +130,8 @@ int32_t RunJoinDialog(HostServices& host, JoinEngine& engine, CWPluginRef plugin
     context.options = options;
     context.engine = &engine;
     const AII::NotifyFailures failures;
-    const CWResult shown = host.dialogModal(plugin, ids::kName, ids::kResource, 0,
-                                            &JoinDialogInit, &context, 0, &context.result);
+    const CWResult shown =
+        host.dialogModal(plugin, ids::kName, ids::kResource, 0, &JoinDialogInit, &context, 0, &context.result);
     // A failed preview step leaves the document as far as it got: the message's changes go.
     ai::Check(host.undoChanges());
     ai::Check(shown);

@@ -76,8 +76,7 @@ CWResult JoinEngine::CollectCandidates(HostServices& host, SelectionAnswer& answ
     joined_.clear();
     const CWMatchSpec selectedPaths{CW_ART_PATH, 0, kSelectedMask, kSelectedMask};
     int32_t count = 0;
-    if (CWResult query = host.matchGetArt(&selectedPaths, 1, answer.out(), &count); query != CW_OK)
-        return query;
+    if (CWResult query = host.matchGetArt(&selectedPaths, 1, answer.out(), &count); query != CW_OK) return query;
     CWArt* const* list = answer.out();
     for (int32_t i = 0; i < count; ++i) {
         const CWArt art = (*list)[i];
@@ -129,8 +128,7 @@ void JoinEngine::RunJoin(HostServices& host, const JoinOptions& options) {
     for (CWArt art : results_) SetAttribute(host, art, kSelectedMask, true);
 }
 
-void JoinEngine::BuildChains(HostServices& host, const geometry::JoinPlan& plan,
-                             const geometry::GapRules& rules) {
+void JoinEngine::BuildChains(HostServices& host, const geometry::JoinPlan& plan, const geometry::GapRules& rules) {
     for (const geometry::Chain& chain : plan.chains) {
         const bool alone = chain.linkBegin == chain.linkEnd;
         if (alone && !chain.closes) continue;  // a path joined to nothing stays as it is
@@ -154,7 +152,8 @@ void JoinEngine::BuildChains(HostServices& host, const geometry::JoinPlan& plan,
         ai::Check(host.artDuplicate(first, kChainPlacement, first, &joined));
         results_.push_back(joined);
         joined_.push_back(first);
-        for (std::size_t i = chain.linkBegin; i < chain.linkEnd; ++i) joined_.push_back(sources_[plan.links[i].piece].art);
+        for (std::size_t i = chain.linkBegin; i < chain.linkEnd; ++i)
+            joined_.push_back(sources_[plan.links[i].piece].art);
         Tools::WriteSegments(host, joined, geometry::SegmentArray(segments.begin(), segments.end()));
         if (closed) ai::Check(host.pathSetClosed(joined, 1));
     }

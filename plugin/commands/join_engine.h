@@ -19,15 +19,13 @@ namespace MenuCommands {
 
 // The parameters of one run.
 struct JoinOptions {
-    double weldThreshold = 0;     // points
+    double weldThreshold = 0;  // points
     bool connectActive = false;
     double connectThreshold = 0;  // points
     bool connectSmooth = false;
-    bool preview = false;         // the dialog shows the result live; not used by the joining
+    bool preview = false;  // the dialog shows the result live; not used by the joining
 
-    geometry::GapRules gapRules() const {
-        return {weldThreshold, connectActive, connectThreshold, connectSmooth};
-    }
+    geometry::GapRules gapRules() const { return {weldThreshold, connectActive, connectThreshold, connectSmooth}; }
 };
 
 // One selected open path.
@@ -74,8 +72,7 @@ public:
     void Commit(HostServices& host);
 
 private:
-    void BuildChains(HostServices& host, const geometry::JoinPlan& plan,
-                     const geometry::GapRules& rules);
+    void BuildChains(HostServices& host, const geometry::JoinPlan& plan, const geometry::GapRules& rules);
 
     std::vector<JoinCandidate> sources_;  // in chaining order
     std::vector<CWArt> results_;          // one per chain that changed, in the order they were started

@@ -66,7 +66,8 @@ void RecordJoinAction(HostServices& host, const JoinOptions& options) {
     if (host.actionNewParamValue(&values) != CW_OK || values == nullptr) return;  // nothing to release
     (void)host.actionSetUnitReal(values, kWeldThresholdKey, kPixelUnit, static_cast<float>(options.weldThreshold));
     (void)host.actionSetBoolean(values, kConnectActiveKey, options.connectActive ? 1 : 0);
-    (void)host.actionSetUnitReal(values, kConnectThresholdKey, kPixelUnit, static_cast<float>(options.connectThreshold));
+    (void)host.actionSetUnitReal(values, kConnectThresholdKey, kPixelUnit,
+                                 static_cast<float>(options.connectThreshold));
     (void)host.actionSetBoolean(values, kConnectSmoothKey, options.connectSmooth ? 1 : 0);
     (void)host.actionRecordEvent(kEventName, kRecordedDialogStatus, values);
     host.actionReleaseParamValue(values);

@@ -12,7 +12,7 @@ public:
     virtual const char* menuName() = 0;   // unique name for the host
     virtual const char* menuGroup() = 0;  // host menu group the item goes into
     // True when the host should enable the item itself by the six criteria written here.
-    virtual bool autoUpdateCriteria(int32_t (& /*criteria*/)[6]) { return false; }
+    virtual bool autoUpdateCriteria(int32_t (&/*criteria*/)[6]) { return false; }
     virtual void update(CWMenuMessage* /*message*/) {}
     virtual void go(CWMenuMessage* message) = 0;
     virtual bool handlesActions() { return false; }

@@ -41,9 +41,7 @@ bool IsWebAddress(const std::string& address) {
 }
 
 std::string HelpPageAddress(HostServices& host) { return AddressSetting(host, prefs::kHelpPageAddress); }
-std::string ProductPageAddress(HostServices& host) {
-    return AddressSetting(host, prefs::kProductPageAddress);
-}
+std::string ProductPageAddress(HostServices& host) { return AddressSetting(host, prefs::kProductPageAddress); }
 
 void OpenWebPage(HostServices& host, CWPluginRef plugin, const std::string& url) noexcept {
     try {

@@ -31,9 +31,7 @@ constexpr int kTextAscent = 20;
 constexpr int32_t kAnnotationFontCode = 2;
 constexpr int32_t kAnnotationDrawerFlag = 1;
 
-int32_t RoundToPixel(double value) noexcept {
-    return static_cast<int32_t>(std::floor(value + 0.5));
-}
+int32_t RoundToPixel(double value) noexcept { return static_cast<int32_t>(std::floor(value + 0.5)); }
 
 // The rectangle spanned by two view points, ordered so that left ≤ right and top ≤ bottom.
 CWViewRect Spanned(CWViewPoint a, CWViewPoint b) noexcept {
@@ -76,9 +74,7 @@ void DrawReadout(IAnnoSurface& surface, CWViewPoint at, const char* text) {
 
 // ---- AnnoRenderBase ----------------------------------------------------------------------------
 
-CWViewPoint AnnoRenderBase::toView(Point2 point) {
-    return ToViewIn(host_, view_, Tools::ToRealPoint(point));
-}
+CWViewPoint AnnoRenderBase::toView(Point2 point) { return ToViewIn(host_, view_, Tools::ToRealPoint(point)); }
 
 void AnnoRenderBase::drawLine(Point2 a, Point2 b) {
     const CWViewPoint from = toView(a);
@@ -104,8 +100,7 @@ double AnnoRenderBase::zoom() {
     return value;
 }
 
-std::array<CWViewPoint, 3> AnnoRenderBase::arrowHeadCorners(Point2 tip, Point2 towards, int width,
-                                                            int length) {
+std::array<CWViewPoint, 3> AnnoRenderBase::arrowHeadCorners(Point2 tip, Point2 towards, int width, int length) {
     // Sizes are in pixels; dividing by the zoom turns them into artwork lengths.
     const double z = zoom();
     const Point2 v = towards - tip;
@@ -118,13 +113,10 @@ std::array<CWViewPoint, 3> AnnoRenderBase::arrowHeadCorners(Point2 tip, Point2 t
 
 // ---- AnnoRenderDraw ----------------------------------------------------------------------------
 
-void AnnoRenderDraw::drawViewLine(CWViewPoint a, CWViewPoint b) {
-    host_.drawerDrawLine(drawer_, &a, &b);
-}
+void AnnoRenderDraw::drawViewLine(CWViewPoint a, CWViewPoint b) { host_.drawerDrawLine(drawer_, &a, &b); }
 
 void AnnoRenderDraw::drawCircle(Point2 centre, double radius) {
-    const CWViewRect box =
-        Spanned(toView(centre - Point2{radius, radius}), toView(centre + Point2{radius, radius}));
+    const CWViewRect box = Spanned(toView(centre - Point2{radius, radius}), toView(centre + Point2{radius, radius}));
     host_.drawerDrawEllipse(drawer_, &box);
 }
 
@@ -145,9 +137,8 @@ void AnnoRenderDraw::drawCubic(const geometry::CubicSegment& segment) {
     };
 #ifdef CW_OWN_FLATTENER
     // Builds without Anti-Grain Geometry: the same subdivision, vertex for vertex.
-    geometry::FlattenCubic({double(v0.x), double(v0.y)}, {double(v1.x), double(v1.y)},
-                           {double(v2.x), double(v2.y)}, {double(v3.x), double(v3.y)},
-                           [&](Point2 p) { lineTo(p.x, p.y); });
+    geometry::FlattenCubic({double(v0.x), double(v0.y)}, {double(v1.x), double(v1.y)}, {double(v2.x), double(v2.y)},
+                           {double(v3.x), double(v3.y)}, [&](Point2 p) { lineTo(p.x, p.y); });
 #else
     agg::curve4_div curve;
     curve.approximation_scale(1.0);
@@ -174,9 +165,7 @@ void AnnoRenderDraw::drawArrowHead(Point2 tip, Point2 towards, int width, int le
     host_.drawerFillPolygon(drawer_, polygon, 4);
 }
 
-void AnnoRenderDraw::drawText(CWViewPoint at, const char* text) {
-    host_.drawerDrawText(drawer_, text, &at);
-}
+void AnnoRenderDraw::drawText(CWViewPoint at, const char* text) { host_.drawerDrawText(drawer_, text, &at); }
 
 void AnnoRenderDraw::setColorCode(int code) { host_.drawerSetColorCode(drawer_, code); }
 
@@ -296,13 +285,12 @@ void drawAnnotations(BaseTool& tool, CWAnnotationMessage* message) {
     const CWViewPoint size = AII::ToViewIn(host, message->view, {bounds.right, bounds.bottom});
     const CWViewRect drawerBounds{0, 0, size.x, size.y};
     CWDrawer drawer = nullptr;
-    ai::Check(host.drawerCreate(message->port, &drawerBounds, AII::kAnnotationFontCode,
-                                AII::kAnnotationDrawerFlag, &drawer));
+    ai::Check(
+        host.drawerCreate(message->port, &drawerBounds, AII::kAnnotationFontCode, AII::kAnnotationDrawerFlag, &drawer));
     if (drawer == nullptr) throw ai::Error(errBadParameter);
     DrawerScope scope(host, drawer);
 
-    const CWViewRect clip =
-        AII::Spanned(AII::ToViewIn(host, message->view, {bounds.left, bounds.top}), size);
+    const CWViewRect clip = AII::Spanned(AII::ToViewIn(host, message->view, {bounds.left, bounds.top}), size);
     host.drawerSetClipRect(drawer, &clip);
 
     AII::AnnoRenderDraw surface(host, AII::CurrentViewOf(host), drawer);

@@ -27,12 +27,8 @@ void AIHeapObject::operator delete(void* block) noexcept {
 
 namespace Tools {
 
-void BaseTool::drawAnnotations(CWAnnotationMessage* message) {
-    Tools::drawAnnotations(*this, message);
-}
+void BaseTool::drawAnnotations(CWAnnotationMessage* message) { Tools::drawAnnotations(*this, message); }
 
-void BaseTool::invalidateAnnotations(CWAnnotationMessage* /*message*/) {
-    invalidateToolAnnotations(*this);
-}
+void BaseTool::invalidateAnnotations(CWAnnotationMessage* /*message*/) { invalidateToolAnnotations(*this); }
 
 }  // namespace Tools

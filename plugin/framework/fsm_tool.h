@@ -148,9 +148,7 @@ protected:
     FSMTool(std::span<const FsmState<T>> states, std::span<const FsmTransition<T>> transitions)
         : machine_{nullptr, &KindOfEvent, states, transitions} {}
 
-    int32_t currentStateId() const noexcept {
-        return machine_.current != nullptr ? machine_.current->id : kNoState;
-    }
+    int32_t currentStateId() const noexcept { return machine_.current != nullptr ? machine_.current->id : kNoState; }
     bool hasCurrentState() const noexcept { return machine_.current != nullptr; }
     // Drops the current state without its exit action, so that the next event starts in the
     // first state again (as deselecting does): for a tool whose gesture a failure has ended.

@@ -14,9 +14,7 @@ bool IsOkButtonPress(CWADMNotifier notifier) {
     return id == CW_ITEM_OK;
 }
 
-int ModalDialog::onNotify(CWADMNotifier notifier) {
-    return Host().dialogDefaultNotify(dialog_, notifier);
-}
+int ModalDialog::onNotify(CWADMNotifier notifier) { return Host().dialogDefaultNotify(dialog_, notifier); }
 
 void ModalDialog::onDraw(CWDrawer drawer) {
     // A dialog drawn short of an item only looks wrong for a moment; nothing it holds changes.
@@ -41,8 +39,7 @@ void ModalDialog::run() {
     HostServices& host = Host();
     const NotifyFailures failures;
     // The item that closed the dialog is of no interest: the effects happen in onNotify.
-    ai::Check(host.dialogModal(pluginRef_, dialogName_, resourceId_, 0, &ModalDialog::initCallback, this, 0,
-                               nullptr));
+    ai::Check(host.dialogModal(pluginRef_, dialogName_, resourceId_, 0, &ModalDialog::initCallback, this, 0, nullptr));
     failures.check();
 }
 
@@ -77,9 +74,8 @@ CWResult ModalDialog::initCallback(CWDialog dialog) {
 // The notify and draw callbacks have no result to report: a notification's failure waits for
 // the dialog to close (run), a drawing's is dropped.
 void ModalDialog::notifyCallback(CWDialog dialog, CWADMNotifier notifier) {
-    const CWResult result = GuardedDialogCallback([dialog, notifier]() -> CWResult {
-        return ownerOf(dialog).onNotify(notifier);
-    });
+    const CWResult result =
+        GuardedDialogCallback([dialog, notifier]() -> CWResult { return ownerOf(dialog).onNotify(notifier); });
     NotifyFailures::note(result);
 }
 

@@ -16,8 +16,7 @@ void reserveOneMore(SubscriberList& list) {
     if (list.count < list.capacity) return;
     const int32_t capacity = list.capacity == 0 ? kInitialCapacity : list.capacity * 2;
     void* block = nullptr;
-    if (blocks().blockAllocate(sizeof(INotifyHandler*) * static_cast<size_t>(capacity), "",
-                               &block) != CW_OK ||
+    if (blocks().blockAllocate(sizeof(INotifyHandler*) * static_cast<size_t>(capacity), "", &block) != CW_OK ||
         block == nullptr) {
         throw std::bad_alloc();
     }

@@ -137,8 +137,8 @@ std::optional<geometry::PathPosition> PathPositionOfHit(HostServices& host, cons
         position = hit.index == anchors - 1 ? geometry::PathPosition{anchors - 2, 1.0}
                                             : geometry::PathPosition{hit.index, 0.0};
     } else if (hit.kind == geometry::kHitCurve) {
-        position = hit.index != 0 ? geometry::PathPosition{hit.index - 1, hit.t}
-                                  : geometry::PathPosition{pieces - 1, hit.t};
+        position =
+            hit.index != 0 ? geometry::PathPosition{hit.index - 1, hit.t} : geometry::PathPosition{pieces - 1, hit.t};
     } else {
         return std::nullopt;
     }
@@ -173,9 +173,7 @@ int CountSelectedAnchors(HostServices& host, CWArt path) {
     return selected;
 }
 
-bool IsFirstAnchorSelected(HostServices& host, CWArt path) {
-    return SelectionState(host, path, 0) == kAnchorSelected;
-}
+bool IsFirstAnchorSelected(HostServices& host, CWArt path) { return SelectionState(host, path, 0) == kAnchorSelected; }
 
 bool IsLastAnchorSelected(HostServices& host, CWArt path) {
     return SelectionState(host, path, HostAnchorCount(host, path) - 1) == kAnchorSelected;
@@ -227,8 +225,7 @@ void WriteSegments(HostServices& host, CWArt path, const geometry::SegmentArray&
     ai::Check(host.pathSetSegments(path, 0, count, HostRecords(segments)));
 }
 
-CWArt NewPathArt(HostServices& host, int16_t paintOrder, CWArt reference,
-                 geometry::FunctionRef<void(CWArt)> build) {
+CWArt NewPathArt(HostServices& host, int16_t paintOrder, CWArt reference, geometry::FunctionRef<void(CWArt)> build) {
     CWArt art = nullptr;
     ai::Check(host.artNew(CW_ART_PATH, paintOrder, reference, &art));
     try {

@@ -70,7 +70,6 @@ void WriteSegments(HostServices& host, CWArt path, const geometry::SegmentArray&
 // its anchors and whatever else makes it whole. Should the making or the building fail, the art
 // is removed again and the failure thrown: no empty or half-built path is left behind. The first
 // failure is the one reported; should the removal fail too, undo takes the art away.
-CWArt NewPathArt(HostServices& host, int16_t paintOrder, CWArt reference,
-                 geometry::FunctionRef<void(CWArt)> build);
+CWArt NewPathArt(HostServices& host, int16_t paintOrder, CWArt reference, geometry::FunctionRef<void(CWArt)> build);
 
 }  // namespace Tools

@@ -48,9 +48,9 @@ double DraggedRadius(geometry::Point2 from, geometry::Point2 to, uint16_t modifi
 }
 
 std::optional<geometry::TangentCircle> FindTangentCircle(HostServices& host, const geometry::PathHit& hitA,
-                                                         const geometry::PathHit& hitB,
-                                                         geometry::Point2 reference, bool useHits,
-                                                         double radius, geometry::TangentGridCache& cache) {
+                                                         const geometry::PathHit& hitB, geometry::Point2 reference,
+                                                         bool useHits, double radius,
+                                                         geometry::TangentGridCache& cache) {
     const auto pathA = static_cast<CWArt>(hitA.art);
     const auto pathB = static_cast<CWArt>(hitB.art);
     // A pick whose art is gone (undone since) or that names no piece has no circle; a host read

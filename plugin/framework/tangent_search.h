@@ -16,7 +16,6 @@ namespace Tools {
 // Halfway between the points the host reported for the two hits.
 geometry::Point2 MidpointOfHits(const geometry::PathHit& a, const geometry::PathHit& b);
 
-
 // The second pick of a two-path tool: as HitPathElement, except that the first hit's own anchor or
 // segment (same art, same index) is no second pick; another part of the same path is.
 geometry::PathHit HitSecondPathAt(CWRealPoint point, const geometry::PathHit& first);
@@ -33,8 +32,8 @@ double DraggedRadius(geometry::Point2 from, geometry::Point2 to, uint16_t modifi
 // The cache, kept by the tool, carries the solver's work from one search to the next over the
 // same pieces.
 std::optional<geometry::TangentCircle> FindTangentCircle(HostServices& host, const geometry::PathHit& hitA,
-                                                         const geometry::PathHit& hitB,
-                                                         geometry::Point2 reference, bool useHits,
-                                                         double radius, geometry::TangentGridCache& cache);
+                                                         const geometry::PathHit& hitB, geometry::Point2 reference,
+                                                         bool useHits, double radius,
+                                                         geometry::TangentGridCache& cache);
 
 }  // namespace Tools

@@ -38,8 +38,7 @@ const FsmTransition<TP> TP::kTransitions[] = {
 };
 
 ThreePointTool::ThreePointTool()
-    : FSMTool<ThreePointTool>(kStates, kTransitions),
-      modifierHandler_(this, &ThreePointTool::onModifiersChanged) {}
+    : FSMTool<ThreePointTool>(kStates, kTransitions), modifierHandler_(this, &ThreePointTool::onModifiersChanged) {}
 
 void ThreePointTool::select(CWToolMessage* message) {
     FSMTool<ThreePointTool>::select(message);
@@ -54,14 +53,10 @@ void ThreePointTool::recordIdleModifiers(const ToolEvent& event) {
     flag800_ = (EventModifiers(event.message) & CW_MOD_OPTION) != 0;
 }
 
-void ThreePointTool::recordPress(const ToolEvent& event) {
-    pressPoint_ = ArtworkToView(event.message->cursor);
-}
+void ThreePointTool::recordPress(const ToolEvent& event) { pressPoint_ = ArtworkToView(event.message->cursor); }
 
 // The first point is never constrained.
-void ThreePointTool::setPoint1(const ToolEvent& event) {
-    point1_ = ToPoint2(event.message->cursor);
-}
+void ThreePointTool::setPoint1(const ToolEvent& event) { point1_ = ToPoint2(event.message->cursor); }
 
 void ThreePointTool::recordFlags(const ToolEvent& event) {
     const uint16_t modifiers = EventModifiers(event.message);
@@ -86,8 +81,7 @@ void ThreePointTool::commitAction(const ToolEvent& /*event*/) { commit(); }
 bool ThreePointTool::editable(const ToolEvent& /*event*/) { return canEditDocument(); }
 
 bool ThreePointTool::movedFromPress(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), pressPoint_) >=
-           kDragThresholdSquared;
+    return SquaredViewDistance(ArtworkToView(event.message->cursor), pressPoint_) >= kDragThresholdSquared;
 }
 
 // Pressing or releasing the alternate key while the third point is placed updates the preview
@@ -104,16 +98,22 @@ void ThreePointTool::onModifiersChanged(const CWNotifierMessage* message) {
 
 int ThreePointTool::cursorId() {
     switch (currentStateId()) {
-        case kNoState: return kCursorTool;
-        case Idle: return canEditDocument() ? kCursorFirstPoint : kCursorCannotEdit;
-        case FirstPress: return kCursorFirstPoint;
+        case kNoState:
+            return kCursorTool;
+        case Idle:
+            return canEditDocument() ? kCursorFirstPoint : kCursorCannotEdit;
+        case FirstPress:
+            return kCursorFirstPoint;
         case DragSecond:
         case MoveSecond:
-        case SecondPress: return kCursorSecondPoint;
+        case SecondPress:
+            return kCursorSecondPoint;
         case MoveThird:
         case DragThird:
-        case ThirdPress: return flag100_ ? kCursorThirdPointPie : kCursorThirdPoint;
-        default: return kCursorTool;
+        case ThirdPress:
+            return flag100_ ? kCursorThirdPointPie : kCursorThirdPoint;
+        default:
+            return kCursorTool;
     }
 }
 
@@ -134,7 +134,8 @@ void ThreePointTool::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea
             surface.drawPlus(point1_, kMarkerHalfSize);
             surface.drawPlus(point2_, kMarkerHalfSize);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

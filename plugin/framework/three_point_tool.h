@@ -17,11 +17,11 @@ public:
     enum State : int32_t {
         Idle = 0,
         FirstPress = 1,
-        DragSecond = 2,   // the second point follows a drag from the first press
-        MoveSecond = 3,   // the first point was clicked; the second follows the pointer
+        DragSecond = 2,  // the second point follows a drag from the first press
+        MoveSecond = 3,  // the first point was clicked; the second follows the pointer
         SecondPress = 4,
-        MoveThird = 5,    // the third point follows the pointer
-        DragThird = 6,    // the third point follows a drag from the second or third press
+        MoveThird = 5,  // the third point follows the pointer
+        DragThird = 6,  // the third point follows a drag from the second or third press
         ThirdPress = 7,
     };
 

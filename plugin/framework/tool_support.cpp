@@ -1,8 +1,8 @@
 #include "framework/tool_support.h"
 
 #include "framework/base_tool.h"
-#include "platform/platform.h"
 #include "host/host_call.h"
+#include "platform/platform.h"
 
 namespace Tools {
 

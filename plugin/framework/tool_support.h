@@ -12,14 +12,14 @@ namespace Tools {
 class BaseTool;
 
 // The module's cursors every tool may show.
-using resources::kCursorTool;           // no construction running / nothing under it
-using resources::kCursorOnPath;         // a path is under the pointer
-using resources::kCursorRadius;         // dragging out a radius
+using resources::kCursorCannotEdit;  // the document takes no new art here
 using resources::kCursorFirstPoint;
+using resources::kCursorOnPath;  // a path is under the pointer
+using resources::kCursorRadius;  // dragging out a radius
 using resources::kCursorSecondPoint;
 using resources::kCursorThirdPoint;
 using resources::kCursorThirdPointPie;  // the result will be a closed pie
-using resources::kCursorCannotEdit;     // the document takes no new art here
+using resources::kCursorTool;           // no construction running / nothing under it
 
 // Snap control strings, handed to the host unchanged.
 inline constexpr const char* kSnapPoints = "ATFPLM v i o";

@@ -97,16 +97,16 @@ protected:
         secondHit_ = {};
     }
     // The first pick's art is gone (undone, or its document closed): the pick cannot go on.
-    bool firstPickGone() {
-        return firstHit_.present != 0 && !IsLivePathArt(Host(), static_cast<CWArt>(firstHit_.art));
-    }
+    bool firstPickGone() { return firstHit_.present != 0 && !IsLivePathArt(Host(), static_cast<CWArt>(firstHit_.art)); }
 
     // The hit's tangent line, kMarkerTangentPixels each side of the point, and its normal half as
     // far, whatever the zoom.
     static void DrawHitFrame(AII::IAnnoSurface& surface, const PathFrame& frame, double zoom) {
         const geometry::Point2 p = frame.point;
-        surface.drawLine(p - frame.tangent * (kMarkerTangentPixels / zoom), p + frame.tangent * (kMarkerTangentPixels / zoom));
-        surface.drawLine(p - frame.normal * (kMarkerNormalPixels / zoom), p + frame.normal * (kMarkerNormalPixels / zoom));
+        surface.drawLine(p - frame.tangent * (kMarkerTangentPixels / zoom),
+                         p + frame.tangent * (kMarkerTangentPixels / zoom));
+        surface.drawLine(p - frame.normal * (kMarkerNormalPixels / zoom),
+                         p + frame.normal * (kMarkerNormalPixels / zoom));
     }
     // While the radius is dragged: the line from the second hit to the pointer, and the readout
     // `text()` there.
@@ -125,7 +125,7 @@ protected:
     geometry::PathHit secondHit_;
     CWViewPoint firstPressView_{0, 0};
     CWViewPoint secondPressView_{0, 0};
-    CWRealPoint secondPress_{0, 0};  // artwork position of the press on the second path
+    CWRealPoint secondPress_{0, 0};         // artwork position of the press on the second path
     geometry::TangentGridCache gridCache_;  // the solver's work on the pieces hovered so far
     CWRealPoint pointer_{0, 0};             // where the second path was last sought
     CWRealPoint dragPointer_{0, 0};

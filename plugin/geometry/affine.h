@@ -9,7 +9,6 @@
 
 namespace geometry {
 
-
 // Maps (x, y) to (a·x + c·y + tx, b·x + d·y + ty): the columns (a, b) and (c, d) are the images
 // of the unit vectors, (tx, ty) the image of the origin. Default: the identity.
 struct Affine2 {
@@ -24,13 +23,9 @@ struct Affine2 {
 };
 
 // The map whose unit vectors go to u and v and whose origin goes to origin.
-inline Affine2 FrameOf(Point2 u, Point2 v, Point2 origin) {
-    return {u.x, u.y, v.x, v.y, origin.x, origin.y};
-}
+inline Affine2 FrameOf(Point2 u, Point2 v, Point2 origin) { return {u.x, u.y, v.x, v.y, origin.x, origin.y}; }
 
-inline Point2 Apply(const Affine2& m, Point2 p) {
-    return {m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty};
-}
+inline Point2 Apply(const Affine2& m, Point2 p) { return {m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty}; }
 
 // First `first`, then `second`: Apply(Then(first, second), p) = Apply(second, Apply(first, p)).
 inline Affine2 Then(const Affine2& first, const Affine2& second) {

@@ -36,12 +36,11 @@ CubicSegment ArcToCubic(double radius, double startAngle, double sweep, Point2 c
     const double handleY = (1 - co) * (3 - co) / (3 * si);
     const double turn = startAngle + half;
     const auto place = [&](Point2 p) { return center + radius * Rotated(p, turn); };
-    return MakeCubic(place({co, -si}), place({handleX, -handleY}), place({handleX, handleY}),
-                     place({co, si}));
+    return MakeCubic(place({co, -si}), place({handleX, -handleY}), place({handleX, handleY}), place({co, si}));
 }
 
-int ArcToCubics(Point2 center, double radius, double startAngle, double endAngle,
-                ArcDirection direction, CubicReceiver receiver) {
+int ArcToCubics(Point2 center, double radius, double startAngle, double endAngle, ArcDirection direction,
+                CubicReceiver receiver) {
     double a = NormalizeAngle2Pi(startAngle);
     double b = NormalizeAngle2Pi(endAngle);
     if (direction == ArcDirection::CounterClockwise) {
@@ -75,8 +74,8 @@ std::optional<Circle> FitCircleToSegment(const CubicSegment& s) {
     if (Distance(s.p0, s.p1) < kRetractedLength || Distance(s.p2, s.p3) < kRetractedLength) {
         return std::nullopt;
     }
-    const std::optional<Point2> center = IntersectLines(LineAlong(s.p0, LeftNormal(s.p1 - s.p0)),
-                                                        LineAlong(s.p3, LeftNormal(s.p2 - s.p3)));
+    const std::optional<Point2> center =
+        IntersectLines(LineAlong(s.p0, LeftNormal(s.p1 - s.p0)), LineAlong(s.p3, LeftNormal(s.p2 - s.p3)));
     // Parallel end normals: a straight segment (or an S whose ends point the same way).
     if (!center) return std::nullopt;
     const double r0 = Distance(*center, s.p0);
@@ -105,8 +104,7 @@ std::optional<Circle> CircleThrough3Points(Point2 a, Point2 b, Point2 c) {
     const double twiceArea = 2 * Cross(u, v);
     const double uu = LengthSquared(u);
     const double vv = LengthSquared(v);
-    const Point2 center =
-        origin + Point2{(v.y * uu - u.y * vv) / twiceArea, (u.x * vv - v.x * uu) / twiceArea};
+    const Point2 center = origin + Point2{(v.y * uu - u.y * vv) / twiceArea, (u.x * vv - v.x * uu) / twiceArea};
     // Points so nearly collinear that the centre lies beyond the double range.
     if (!std::isfinite(center.x) || !std::isfinite(center.y)) return std::nullopt;
     return Circle{center, Distance(center, c)};

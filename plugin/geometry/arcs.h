@@ -36,8 +36,8 @@ CubicSegment ArcToCubic(double radius, double startAngle, double sweep, Point2 c
 // equal cubics of at most kMaxArcPieceSweep each, and returns how many it handed over. Both
 // angles are first brought into [0, 2π]; equal angles give no segment at all (never a full
 // circle), 0 to 2π counter-clockwise gives the full circle.
-int ArcToCubics(Point2 center, double radius, double startAngle, double endAngle,
-                ArcDirection direction, CubicReceiver receiver);
+int ArcToCubics(Point2 center, double radius, double startAngle, double endAngle, ArcDirection direction,
+                CubicReceiver receiver);
 
 // Recovers the circle a segment is an arc of: the centre is where the end normals meet, and both
 // end radii and the radius at t = 0.5 must agree to within a thousandth of the circumference.

@@ -104,8 +104,7 @@ Point2 EndTangent(const CubicSegment& s) {
 
 bool IsStraight(const CubicSegment& s) {
     const Point2 middle = s.p2 - s.p1;
-    return std::abs(Cross(s.p1 - s.p0, middle)) < kZeroProduct &&
-           std::abs(Cross(middle, s.p3 - s.p2)) < kZeroProduct;
+    return std::abs(Cross(s.p1 - s.p0, middle)) < kZeroProduct && std::abs(Cross(middle, s.p3 - s.p2)) < kZeroProduct;
 }
 
 Box ControlBox(const CubicSegment& s) {

@@ -88,14 +88,14 @@ JoinPlan PlanChainsByScan(const std::vector<ChainEnds>& pieces, double radius) {
                 atStart.Offer(position, EndDistance(candidate, chain.start));
             }
             const double gap = Distance(chain.start, chain.end);
-            if (atEnd.found && (!atStart.found || atEnd.distance <= atStart.distance) &&
-                atEnd.distance < gap && atEnd.distance < radius) {
+            if (atEnd.found && (!atStart.found || atEnd.distance <= atStart.distance) && atEnd.distance < gap &&
+                atEnd.distance < radius) {
                 chain.Append(plan, pieces, work[atEnd.position]);
                 work.erase(work.begin() + static_cast<std::ptrdiff_t>(atEnd.position));
                 continue;
             }
-            if (atStart.found && (!atEnd.found || atStart.distance <= atEnd.distance) &&
-                atStart.distance < gap && atStart.distance < radius) {
+            if (atStart.found && (!atEnd.found || atStart.distance <= atEnd.distance) && atStart.distance < gap &&
+                atStart.distance < radius) {
                 chain.Prepend(plan, pieces, work[atStart.position]);
                 work.erase(work.begin() + static_cast<std::ptrdiff_t>(atStart.position));
                 continue;

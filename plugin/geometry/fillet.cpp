@@ -23,9 +23,7 @@ CubicSegment PieceOf(FilletSource source, int index) {
     return BezierFromSegments(source.anchors, index);
 }
 
-PathSegment AnchorOf(FilletSource source, int index) {
-    return source.anchors[static_cast<std::size_t>(index)];
-}
+PathSegment AnchorOf(FilletSource source, int index) { return source.anchors[static_cast<std::size_t>(index)]; }
 
 CubicSegment Reversed(const CubicSegment& s) { return MakeCubic(s.p3, s.p2, s.p1, s.p0); }
 
@@ -70,8 +68,8 @@ void CloseWith(SegmentArray& out, const CubicSegment& closing) {
     out.front().in = ToFloatPoint(closing.p2);
 }
 
-std::optional<FilletPath> TwoPaths(const TangentCircle& circle, bool counterClockwise, double angleA,
-                                   double angleB, FilletSource a, FilletSource b) {
+std::optional<FilletPath> TwoPaths(const TangentCircle& circle, bool counterClockwise, double angleA, double angleB,
+                                   FilletSource a, FilletSource b) {
     const CubicSegment pieceA = PieceOf(a, circle.indexA);
     const CubicSegment pieceB = PieceOf(b, circle.indexB);
     FilletPath result;
@@ -111,8 +109,8 @@ std::optional<FilletPath> TwoPaths(const TangentCircle& circle, bool counterCloc
     return result;
 }
 
-std::optional<FilletPath> OnePath(const TangentCircle& circle, bool counterClockwise, double angleA,
-                                  double angleB, FilletSource path) {
+std::optional<FilletPath> OnePath(const TangentCircle& circle, bool counterClockwise, double angleA, double angleB,
+                                  FilletSource path) {
     if (circle.indexA == circle.indexB) return std::nullopt;
     struct Contact {
         int index;
@@ -161,9 +159,8 @@ std::optional<FilletPath> OnePath(const TangentCircle& circle, bool counterClock
 
 }  // namespace
 
-std::optional<FilletPath> BuildFilletPath(const TangentCircle& circle, bool counterClockwise,
-                                          double angleA, double angleB, FilletSource first,
-                                          FilletSource second) {
+std::optional<FilletPath> BuildFilletPath(const TangentCircle& circle, bool counterClockwise, double angleA,
+                                          double angleB, FilletSource first, FilletSource second) {
     if (circle.pathA != circle.pathB) {
         return TwoPaths(circle, counterClockwise, angleA, angleB, first, second);
     }

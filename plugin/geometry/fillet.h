@@ -38,8 +38,7 @@ struct FilletPath {
 // Kept stretches of a piece shorter than kRetractedLength are left out, so a contact at the
 // very end of a piece adds no degenerate segment. Throws InvalidArgument when a contact's piece
 // is not one of its path's.
-std::optional<FilletPath> BuildFilletPath(const TangentCircle& circle, bool counterClockwise,
-                                          double angleA, double angleB, FilletSource first,
-                                          FilletSource second);
+std::optional<FilletPath> BuildFilletPath(const TangentCircle& circle, bool counterClockwise, double angleA,
+                                          double angleB, FilletSource first, FilletSource second);
 
 }  // namespace geometry

@@ -82,8 +82,7 @@ struct Flattener {
 
 }  // namespace
 
-void FlattenCubic(Point2 p0, Point2 p1, Point2 p2, Point2 p3, FunctionRef<void(Point2)> vertex,
-                  double tolerance) {
+void FlattenCubic(Point2 p0, Point2 p1, Point2 p2, Point2 p3, FunctionRef<void(Point2)> vertex, double tolerance) {
     vertex(p0);
     const Flattener flattener{tolerance * tolerance, vertex};
     flattener.Subdivide(p0, p1, p2, p3, 0);

@@ -28,9 +28,8 @@ constexpr std::array<UnitScale, 6> kUnitScales{{
 constexpr double kDefaultPointsPerUnit = 1.0;
 
 // Round steps in the ruler unit, increasing.
-constexpr std::array<double, 18> kRoundSteps{0.00001, 0.0001, 0.001, 0.01, 0.1, 0.25,
-                                             0.5,     1,      2,     5,    10,  50,
-                                             100,     200,    500,   1000, 5000, 10000};
+constexpr std::array<double, 18> kRoundSteps{0.00001, 0.0001, 0.001, 0.01, 0.1, 0.25, 0.5,  1,    2,
+                                             5,       10,     50,    100,  200, 500,  1000, 5000, 10000};
 // A step must exceed this many view pixels to be visible as a step while dragging.
 constexpr double kVisibleStepPixels = 2;
 

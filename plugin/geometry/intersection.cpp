@@ -81,9 +81,7 @@ bool BoxesWithin(const Box& first, const Box& second, double gap) {
            second.minY - first.maxY <= gap;
 }
 
-bool IsPointBox(const Box& box) {
-    return std::hypot(box.maxX - box.minX, box.maxY - box.minY) < kPointPieceSize;
-}
+bool IsPointBox(const Box& box) { return std::hypot(box.maxX - box.minX, box.maxY - box.minY) < kPointPieceSize; }
 
 bool AllFinite(const Controls& p) {
     for (const Point2 q : p) {
@@ -349,7 +347,8 @@ private:
         const double dB = std::abs(r.tB - s.tB);
         if (dA <= kSameCrossingParameter && dB <= kSameCrossingParameter) return true;
         return dA <= kSameCrossingRange && dB <= kSameCrossingRange &&
-               Distance(r.pointA, s.pointA) <= kSameCrossingPoints && Distance(r.pointB, s.pointB) <= kSameCrossingPoints;
+               Distance(r.pointA, s.pointA) <= kSameCrossingPoints &&
+               Distance(r.pointB, s.pointB) <= kSameCrossingPoints;
     }
     std::array<Report, kCapacity> reported_;
     int count_ = 0;
@@ -442,9 +441,13 @@ private:
         }
         if (IsNarrow(coneA) && IsNarrow(coneB)) {
             switch (MeetFlat(clippedA, clippedB)) {
-                case Flat::Settled: return;
-                case Flat::Shared: PushShared(clippedA, clippedB); return;
-                case Flat::Unsettled: break;
+                case Flat::Settled:
+                    return;
+                case Flat::Shared:
+                    PushShared(clippedA, clippedB);
+                    return;
+                case Flat::Unsettled:
+                    break;
             }
         }
 
@@ -574,7 +577,10 @@ private:
             for (int step = 0; step < kBracketSteps; ++step) {
                 const double f = x(PointAt(curve, t)) - target;
                 if (f == 0) break;
-                if ((f < 0) == increasing) low = t; else high = t;
+                if ((f < 0) == increasing)
+                    low = t;
+                else
+                    high = t;
                 const double slope = Dot(DerivativeAt(curve, t), axis);
                 double next = slope != 0 ? t - f / slope : (low + high) / 2;
                 if (!(next > low && next < high)) next = (low + high) / 2;

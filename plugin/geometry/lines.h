@@ -2,8 +2,8 @@
 // orientation of three points and the projection of a point onto a line.
 #pragma once
 
-#include "geometry/point.h"
 #include "geometry/paired.h"
+#include "geometry/point.h"
 
 #include <optional>
 
@@ -19,9 +19,7 @@ struct ImplicitLine {
 // The line through u and v: a = u.y − v.y, b = v.x − u.x, c = u.x·v.y − v.x·u.y. Equal points
 // give a = b = c = 0, a "line" that every intersection rejects as parallel.
 // Inline, as is IntersectLines: the tangent-circle solver calls both in its innermost loop.
-inline ImplicitLine LineThrough(Point2 u, Point2 v) {
-    return {u.y - v.y, v.x - u.x, u.x * v.y - v.x * u.y};
-}
+inline ImplicitLine LineThrough(Point2 u, Point2 v) { return {u.y - v.y, v.x - u.x, u.x * v.y - v.x * u.y}; }
 
 // The common point of two lines; nothing when the determinant a1·b2 − b1·a2 is below
 // kZeroProduct in magnitude (parallel or coincident lines, or a degenerate line).

@@ -35,8 +35,8 @@ FloatPoint BridgeHandle(FloatPoint anchor, Point2 direction, double gap) {
 
 // Shapes the two anchors on either side of a bridge from `from` to `to`. The fallback handles are
 // those of the neighbouring anchors: the one before `from` and the one after `to`.
-void ShapeBridge(PathSegment& from, FloatPoint beforeFromOut, PathSegment& to,
-                 FloatPoint afterToIn, double gap, bool smooth) {
+void ShapeBridge(PathSegment& from, FloatPoint beforeFromOut, PathSegment& to, FloatPoint afterToIn, double gap,
+                 bool smooth) {
     if (!smooth) {
         from.out = from.anchor;
         to.in = to.anchor;
@@ -50,20 +50,16 @@ void ShapeBridge(PathSegment& from, FloatPoint beforeFromOut, PathSegment& to,
     to.corner = kSmooth;
 }
 
-double Gap(const PathSegment& a, const PathSegment& b) {
-    return Distance(ToPoint2(a.anchor), ToPoint2(b.anchor));
-}
+double Gap(const PathSegment& a, const PathSegment& b) { return Distance(ToPoint2(a.anchor), ToPoint2(b.anchor)); }
 
 void RequireJoinable(std::size_t chainLength, std::size_t pieceLength) {
-    if (chainLength < 2 || pieceLength < 2)
-        throw InvalidArgument("joining needs paths of at least two anchors");
+    if (chainLength < 2 || pieceLength < 2) throw InvalidArgument("joining needs paths of at least two anchors");
 }
 
 }  // namespace
 
 double SearchRadius(const GapRules& rules) {
-    return rules.connectActive ? std::max(rules.weldThreshold, rules.connectThreshold)
-                               : rules.weldThreshold;
+    return rules.connectActive ? std::max(rules.weldThreshold, rules.connectThreshold) : rules.weldThreshold;
 }
 
 void ReverseSegments(SegmentArray& segments) {

@@ -25,7 +25,6 @@ struct GapRules {
 // while connecting.
 double SearchRadius(const GapRules& rules);
 
-
 // Reverses the anchors' order and swaps every anchor's two handles: the same curve run backwards.
 void ReverseSegments(SegmentArray& segments);
 

@@ -61,12 +61,10 @@ CubicSegment BezierFromSegments(const SegmentArray& segments, int index) {
     }
     const PathSegment& start = segments[static_cast<std::size_t>(index)];
     const PathSegment& end = segments[(static_cast<std::size_t>(index) + 1) % segments.size()];
-    return MakeCubic(ToPoint2(start.anchor), ToPoint2(start.out), ToPoint2(end.in),
-                     ToPoint2(end.anchor));
+    return MakeCubic(ToPoint2(start.anchor), ToPoint2(start.out), ToPoint2(end.in), ToPoint2(end.anchor));
 }
 
-void CopyPathPortion(PathPosition from, const SegmentArray& segments, PathPosition to,
-                     SegmentArray& output) {
+void CopyPathPortion(PathPosition from, const SegmentArray& segments, PathPosition to, SegmentArray& output) {
     // The walk below would never reach a piece that is not in the array.
     if (!IsPieceIndex(segments, from.index) || !IsPieceIndex(segments, to.index)) {
         throw InvalidArgument("CopyPathPortion: piece index out of range");

@@ -30,8 +30,8 @@ struct FloatPoint {
 // byte. A retracted handle equals its anchor.
 struct PathSegment {
     FloatPoint anchor;
-    FloatPoint in;   // handle on the side of the previous anchor
-    FloatPoint out;  // handle on the side of the next anchor
+    FloatPoint in;            // handle on the side of the previous anchor
+    FloatPoint out;           // handle on the side of the next anchor
     std::uint8_t corner = 0;  // 0 smooth, otherwise a corner
     std::uint8_t padding[3] = {0, 0, 0};
 };
@@ -64,8 +64,8 @@ struct PathHit {
     std::int16_t index = 0;    // the anchor, or the host segment
     void* art = nullptr;       // the art hit; opaque to the kernel
     std::int32_t unused = 0;
-    FloatPoint point;          // the point hit, artwork coordinates
-    float t = 0;               // parameter on the segment for a curve hit
+    FloatPoint point;  // the point hit, artwork coordinates
+    float t = 0;       // parameter on the segment for a curve hit
 };
 static_assert(std::is_standard_layout_v<PathHit>);
 static_assert(offsetof(PathHit, present) == 0);
@@ -103,7 +103,6 @@ PathSegment MakePathSegment(Point2 anchor, Point2 in, Point2 out);
 // cubic's p0 is assumed to be the last anchor and is not compared with it.
 void AppendCubic(SegmentArray& segments, const CubicSegment& segment, std::uint8_t corner);
 
-
 // The direction in which a path leaves through an end anchor, pointing away from the path: the
 // anchor minus its inner handle (the out handle at the start, the in handle at the end), or minus
 // the neighbour's handle that faces the end when the inner one lies within kEndHandleSlack of
@@ -126,7 +125,6 @@ CubicSegment BezierFromSegments(const SegmentArray& segments, int index);
 // at the very end of its piece starts with an unchanged copy of the next anchor; to.t at the
 // very start of its piece ends with an unchanged copy of anchor to.index. An empty array or a
 // piece index outside [0, length) throws InvalidArgument before anything is appended.
-void CopyPathPortion(PathPosition from, const SegmentArray& segments, PathPosition to,
-                     SegmentArray& output);
+void CopyPathPortion(PathPosition from, const SegmentArray& segments, PathPosition to, SegmentArray& output);
 
 }  // namespace geometry

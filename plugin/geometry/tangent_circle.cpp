@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <string_view>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace geometry {
@@ -46,9 +46,7 @@ constexpr int kMaxSuccessfulPairs = 10;
 bool InUnitRange(double t) { return t >= 0 && t <= 1; }
 
 // The normal line through p of a curve moving with `velocity`.
-ImplicitLine NormalLine(Point2 p, Point2 velocity) {
-    return LineThrough(p, p + Point2{velocity.y, -velocity.x});
-}
+ImplicitLine NormalLine(Point2 p, Point2 velocity) { return LineThrough(p, p + Point2{velocity.y, -velocity.x}); }
 
 // The helpers of a solver step are always inlined: called, they pass their values through memory,
 // which lengthens the step's chain of dependent operations by a good tenth.
@@ -121,8 +119,7 @@ struct Contact {
     const Point2 centreA = a.point + rho.first * direction(a, directionX.first, directionY.first);
     const Point2 centreB = b.point + rho.second * direction(b, directionX.second, directionY.second);
     const DoublePair distances = SqrtPair(LengthSquared(a.offset - centreA), LengthSquared(b.offset - centreB));
-    const DoublePair factors =
-        DividePair(distances.first, std::abs(rho.first), distances.second, std::abs(rho.second));
+    const DoublePair factors = DividePair(distances.first, std::abs(rho.first), distances.second, std::abs(rho.second));
     // Straight there (or nearly): the offset runs parallel at the same speed.
     const auto straight = [](double r) { return !std::isfinite(r) || std::abs(r) > kMaxRadiusOfCurvature; };
     return {straight(rho.first) ? 1 : factors.first, straight(rho.second) ? 1 : factors.second};
@@ -133,8 +130,7 @@ Box BoxOfEdges(const OffsetHull& hull) {
     Box box{hull.edges[0].start.x, hull.edges[0].start.y, hull.edges[0].start.x, hull.edges[0].start.y};
     for (int i = 0; i < hull.count; ++i) {
         for (const Point2 p : {hull.edges[i].start, hull.edges[i].end}) {
-            box = {std::min(box.minX, p.x), std::min(box.minY, p.y), std::max(box.maxX, p.x),
-                   std::max(box.maxY, p.y)};
+            box = {std::min(box.minX, p.x), std::min(box.minY, p.y), std::max(box.maxX, p.x), std::max(box.maxY, p.y)};
         }
     }
     return box;
@@ -150,8 +146,8 @@ bool HullContains(const OffsetHull& hull, Point2 p) {
 }
 
 Box BoxOfEdge(const OffsetEdge& edge) {
-    return {std::min(edge.start.x, edge.end.x), std::min(edge.start.y, edge.end.y),
-            std::max(edge.start.x, edge.end.x), std::max(edge.start.y, edge.end.y)};
+    return {std::min(edge.start.x, edge.end.x), std::min(edge.start.y, edge.end.y), std::max(edge.start.x, edge.end.x),
+            std::max(edge.start.y, edge.end.y)};
 }
 
 // LineSegmentsCross puts a meeting point within kLineSlack of both edges' coordinate ranges, so
@@ -213,8 +209,7 @@ bool HullsMeet(const PieceHull& a, const CubicSegment& curveA, const PieceHull& 
 }  // namespace
 
 std::optional<Point2> NormalsMeet(const CurvePair& pair, double tA, double tB) {
-    return MeetOfNormals(PointAt(pair.a, tA), DerivativeAt(pair.a, tA), PointAt(pair.b, tB),
-                         DerivativeAt(pair.b, tB));
+    return MeetOfNormals(PointAt(pair.a, tA), DerivativeAt(pair.a, tA), PointAt(pair.b, tB), DerivativeAt(pair.b, tB));
 }
 
 double OffsetGap(const CurvePair& pair, double tA, double tB, double radius) {
@@ -235,8 +230,13 @@ namespace {
 class SolverState {
 public:
     SolverState(const CurvePair& pair, double tA, double tB, double radius, double convergence, double acceptance)
-        : pair_(&pair), tA_(tA), tB_(tB), radius_(radius), convergence_(convergence),
-          convergedAtMostSquared_(kConvergenceRoom * convergence * convergence), acceptance_(acceptance) {}
+        : pair_(&pair),
+          tA_(tA),
+          tB_(tB),
+          radius_(radius),
+          convergence_(convergence),
+          convergedAtMostSquared_(kConvergenceRoom * convergence * convergence),
+          acceptance_(acceptance) {}
 
     // One step; false once the run has ended, with its end state in result().
     bool advance();
@@ -308,8 +308,8 @@ bool SolverState::advance() {
     }
 
     // Where the tangents of the two offset curves meet: each offset point moves towards it.
-    const std::optional<Point2> target = IntersectLines(LineThrough(offsetA, offsetA + velocityA),
-                                                        LineThrough(offsetB, offsetB + velocityB));
+    const std::optional<Point2> target =
+        IntersectLines(LineThrough(offsetA, offsetA + velocityA), LineThrough(offsetB, offsetB + velocityB));
     if (!target) return fail();
 
     const DoublePair speeds = SqrtPair(LengthSquared(velocityA), LengthSquared(velocityB));
@@ -337,11 +337,10 @@ bool SolverState::advance() {
 
 }  // namespace
 
-TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, double tB, double radius,
-                                   double convergence, double acceptance) {
+TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, double tB, double radius, double convergence,
+                                   double acceptance) {
     SolverState run(pair, tA, tB, radius, convergence, acceptance);
-    while (run.advance()) {
-    }
+    while (run.advance()) {}
     return run.result();
 }
 
@@ -388,8 +387,8 @@ bool OffsetHullsOverlap(const CurvePair& pair, double radius) {
 
 double BoxCornerDistanceSq(Point2 point, const CubicSegment& segment) {
     const Box box = ControlBox(segment);
-    const std::array<Point2, 4> corners{{{box.minX, box.minY}, {box.maxX, box.minY},
-                                         {box.maxX, box.maxY}, {box.minX, box.maxY}}};
+    const std::array<Point2, 4> corners{
+        {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}}};
     double best = LengthSquared(corners[0] - point);
     for (const Point2 corner : corners) best = std::min(best, LengthSquared(corner - point));
     return best;
@@ -403,19 +402,17 @@ TangentSearch StartTangentSearch(Point2 referenceA, Point2 referenceB, bool useH
     return search;
 }
 
-double ScoreTangentSolution(const TangentSearch& search, Point2 contactA, Point2 contactB,
-                            Point2 center) {
+double ScoreTangentSolution(const TangentSearch& search, Point2 contactA, Point2 contactB, Point2 center) {
     if (search.useHits) {
         return Distance(contactA, search.referenceA) + Distance(contactB, search.referenceB);
     }
     return Distance(center, search.referenceA);
 }
 
-void StoreTangentSolution(TangentSearch& search, const PiecePair& pieces, double tA, double tB,
-                          Point2 center, double score) {
+void StoreTangentSolution(TangentSearch& search, const PiecePair& pieces, double tA, double tB, Point2 center,
+                          double score) {
     // Both contacts at one point of one piece: no circle between them.
-    if (pieces.pathA == pieces.pathB && pieces.indexA == pieces.indexB &&
-        std::abs(tA - tB) < kSamePointParameter) {
+    if (pieces.pathA == pieces.pathB && pieces.indexA == pieces.indexB && std::abs(tA - tB) < kSamePointParameter) {
         return;
     }
     if (search.found && score >= search.bestScore) return;
@@ -502,8 +499,8 @@ std::vector<SolverRun> SolveGrid(const CurvePair& pair, double radius) {
 
 }  // namespace
 
-bool SolveFromStart(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
-                    double tA, double tB, double radius) {
+bool SolveFromStart(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces, double tA, double tB,
+                    double radius) {
     const std::optional<SolverRun> run = RunSolver(pair, tA, tB, radius);
     if (!run) return false;
     OfferRun(search, pair, pieces, *run);
@@ -531,10 +528,11 @@ const std::vector<SolverRun>& TangentGridCache::runs(const CurvePair& pair, doub
     return entries_.emplace(key, SolveGrid(pair, radius)).first->second;
 }
 
-int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
-                  double radius, TangentGridCache* cache) {
+int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces, double radius,
+                  TangentGridCache* cache) {
     std::vector<SolverRun> solved;
-    const std::vector<SolverRun>& runs = cache != nullptr ? cache->runs(pair, radius) : (solved = SolveGrid(pair, radius));
+    const std::vector<SolverRun>& runs =
+        cache != nullptr ? cache->runs(pair, radius) : (solved = SolveGrid(pair, radius));
     for (const SolverRun& run : runs) OfferRun(search, pair, pieces, run);
     return static_cast<int>(runs.size());
 }
@@ -559,7 +557,9 @@ struct Candidate {
 class CandidatePairs {
 public:
     CandidatePairs(const TangentPath& first, const TangentPath& second, Point2 reference, double radius)
-        : first_(first), second_(second), piecesA_(prepare(first, reference, radius)),
+        : first_(first),
+          second_(second),
+          piecesA_(prepare(first, reference, radius)),
           piecesB_(prepare(second, reference, radius)) {
         collect();
         // A heap, not a sorted list: the walk takes only the first few pairs.
@@ -637,12 +637,12 @@ private:
     // further right than `to`.
     template <class Low>
     std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> range(const Sweep& sweep, Low low,
-                                                                                          double from, double to) const {
+                                                                                        double from, double to) const {
         const double start = from - sweep.widest - kSweepSlack * (std::abs(from) + sweep.widest + 1);
         const auto first = std::lower_bound(sweep.order.begin(), sweep.order.end(), start,
                                             [&](int j, double v) { return low(boxB(j)) < v; });
-        const auto last = std::upper_bound(first, sweep.order.end(), to,
-                                           [&](double v, int j) { return v < low(boxB(j)); });
+        const auto last =
+            std::upper_bound(first, sweep.order.end(), to, [&](double v, int j) { return v < low(boxB(j)); });
         return {first, last};
     }
 
@@ -698,8 +698,8 @@ private:
 
 }  // namespace
 
-bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const TangentPath& second,
-                         Point2 reference, double radius, TangentGridCache* cache) {
+bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const TangentPath& second, Point2 reference,
+                         double radius, TangentGridCache* cache) {
     const auto inRange = [](const TangentPath& path) {
         return path.pick.index >= 0 && static_cast<std::size_t>(path.pick.index) < path.pieces.size();
     };

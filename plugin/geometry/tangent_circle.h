@@ -60,8 +60,8 @@ double OffsetGap(const CurvePair& pair, double tA, double tB, double radius);
 // centre of curvature (the offset curve has a cusp there and gives no step). A parameter whose
 // derivative vanishes (a retracted handle at an end) is nudged into the piece, t·0.995 + 0.0025,
 // instead of failing.
-TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, double tB, double radius,
-                                   double convergence, double acceptance);
+TangentSolution SolveTangentCircle(const CurvePair& pair, double tA, double tB, double radius, double convergence,
+                                   double acceptance);
 
 // The offset hull of a segment: for a straight segment (IsStraight) its two sides offset by R
 // (two edges; a segment whose ends coincide gives two edges of zero length on its anchors);
@@ -115,18 +115,17 @@ TangentSearch StartTangentSearch(Point2 referenceA, Point2 referenceB, bool useH
 
 // Lower is better: with useHits, the distances of the contacts from their references; otherwise
 // the distance of the centre from reference A.
-double ScoreTangentSolution(const TangentSearch& search, Point2 contactA, Point2 contactB,
-                            Point2 center);
+double ScoreTangentSolution(const TangentSearch& search, Point2 contactA, Point2 contactB, Point2 center);
 
 // Keeps the solution when the search has none yet or it scores better. Two contacts on the same
 // piece of the same path less than 0.001 apart in t are one point, not a circle: dropped.
-void StoreTangentSolution(TangentSearch& search, const PiecePair& pieces, double tA, double tB,
-                          Point2 center, double score);
+void StoreTangentSolution(TangentSearch& search, const PiecePair& pieces, double tA, double tB, Point2 center,
+                          double score);
 
 // One solver run from (tA, tB) with the search tolerances; a solution is scored and offered to
 // the search. Returns whether the solver succeeded (stored or not).
-bool SolveFromStart(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
-                    double tA, double tB, double radius);
+bool SolveFromStart(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces, double tA, double tB,
+                    double radius);
 
 // A successful solver run: where it ended, and the centre there (none when rounding made the
 // normals parallel at the end after all; such a run counts as a success but offers nothing).
@@ -163,8 +162,8 @@ private:
 // Solver runs from the 32 best of a 9 × 9 grid of start pairs (smallest |OffsetGap| first);
 // every solution is scored and offered to the search, in grid order. Returns how many runs
 // succeeded. With a cache the runs are taken from it when it holds the pair.
-int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces,
-                  double radius, TangentGridCache* cache = nullptr);
+int SolveFromGrid(TangentSearch& search, const CurvePair& pair, const PiecePair& pieces, double radius,
+                  TangentGridCache* cache = nullptr);
 
 // One path as the whole-path search reads it.
 struct TangentPath {
@@ -180,7 +179,7 @@ struct TangentPath {
 // one gives a solution. Returns whether the search holds a circle. A pick outside its path's
 // pieces throws InvalidArgument. A cache (kept by the caller across searches) gives the same
 // answer, bit for bit, sooner.
-bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const TangentPath& second,
-                         Point2 reference, double radius, TangentGridCache* cache = nullptr);
+bool SearchTangentCircle(TangentSearch& search, const TangentPath& first, const TangentPath& second, Point2 reference,
+                         double radius, TangentGridCache* cache = nullptr);
 
 }  // namespace geometry

@@ -10,8 +10,8 @@ namespace geometry {
 namespace {
 
 bool MayMeet(const Box& a, const Box& b) {
-    return a.minX - b.maxX <= kCullDistance && b.minX - a.maxX <= kCullDistance &&
-           a.minY - b.maxY <= kCullDistance && b.minY - a.maxY <= kCullDistance;
+    return a.minX - b.maxX <= kCullDistance && b.minX - a.maxX <= kCullDistance && a.minY - b.maxY <= kCullDistance &&
+           b.minY - a.maxY <= kCullDistance;
 }
 
 void Extend(Box& box, FloatPoint p) {
@@ -46,8 +46,7 @@ Box PieceBox(const TrimCutter& cutter, int j) {
 CubicSegment Piece(const TrimCutter& cutter, int j) {
     const PathSegment& start = cutter.anchors[static_cast<size_t>(j)];
     const PathSegment& end = EndAnchor(cutter, j);
-    return MakeCubic(ToPoint2(start.anchor), ToPoint2(start.out), ToPoint2(end.in),
-                     ToPoint2(end.anchor));
+    return MakeCubic(ToPoint2(start.anchor), ToPoint2(start.out), ToPoint2(end.in), ToPoint2(end.anchor));
 }
 
 // Every point of every anchor record, so it holds all of the cutter's pieces (and perhaps the
@@ -63,9 +62,7 @@ Box WholeBox(const TrimCutter& cutter) {
     return box;
 }
 
-bool Earlier(const TrimEnd& a, const TrimEnd& b) {
-    return a.index < b.index || (a.index == b.index && a.t < b.t);
-}
+bool Earlier(const TrimEnd& a, const TrimEnd& b) { return a.index < b.index || (a.index == b.index && a.t < b.t); }
 
 // The best crossing so far for one role: the first candidate is taken, a later one only when
 // strictly better, so a crossing reported twice at the same position keeps its first report.
@@ -148,9 +145,7 @@ private:
         if (!lastBefore_.found && !firstAfter_.found) return std::nullopt;
         TrimSpan span;
         span.start = lastBefore_.found ? lastBefore_.best : TrimEnd{0, kPathEndT};
-        span.end = firstAfter_.found
-                       ? firstAfter_.best
-                       : TrimEnd{static_cast<int>(pieces_.size()) - 1, kPathEndT};
+        span.end = firstAfter_.found ? firstAfter_.best : TrimEnd{static_cast<int>(pieces_.size()) - 1, kPathEndT};
         return span;
     }
 
@@ -165,8 +160,8 @@ private:
 
 }  // namespace
 
-std::optional<TrimSpan> ComputeTrimSpan(std::span<const CubicSegment> pieces, bool closed,
-                                        PathPosition at, std::span<const TrimCutter> cutters) {
+std::optional<TrimSpan> ComputeTrimSpan(std::span<const CubicSegment> pieces, bool closed, PathPosition at,
+                                        std::span<const TrimCutter> cutters) {
     if (pieces.empty()) return std::nullopt;
     SpanSearch search(pieces, closed, at);
     // Pairs that cannot meet are skipped; the others are searched in the same order as without

@@ -55,7 +55,7 @@ struct TrimCutter {
 // closed path's stretch whose two ends are one crossing reported twice is not offered. Pairs of
 // pieces whose control boxes lie too far apart to meet are not searched at all, so only the
 // cutters near the path cost more than a look at their anchors.
-std::optional<TrimSpan> ComputeTrimSpan(std::span<const CubicSegment> pieces, bool closed,
-                                        PathPosition at, std::span<const TrimCutter> cutters);
+std::optional<TrimSpan> ComputeTrimSpan(std::span<const CubicSegment> pieces, bool closed, PathPosition at,
+                                        std::span<const TrimCutter> cutters);
 
 }  // namespace geometry

@@ -7,9 +7,7 @@
 CWResult HostServices::blockAllocate(size_t size, const char* debugName, void** block) {
     return blocks().blockAllocate(size, debugName, block);
 }
-CWResult HostServices::blockFree(void* block) {
-    return blocks().blockFree(block);
-}
+CWResult HostServices::blockFree(void* block) { return blocks().blockFree(block); }
 
 // CWAccessSuite
 CWResult HostServices::accessGetPluginAccess(CWPluginRef plugin, CWAccessRef* access) {
@@ -20,7 +18,8 @@ CWResult HostServices::accessGetModuleInstance(CWAccessRef access, CWModuleInsta
 }
 
 // CWToolSuite
-CWResult HostServices::toolAdd(CWPluginRef plugin, const char* title, const CWToolData* data, int32_t options, CWToolHandle* tool) {
+CWResult HostServices::toolAdd(CWPluginRef plugin, const char* title, const CWToolData* data, int32_t options,
+                               CWToolHandle* tool) {
     return registry_.get<CWToolSuite>(SuiteId::Tool).toolAdd(plugin, title, data, options, tool);
 }
 CWResult HostServices::toolGetNumber(CWToolHandle tool, int16_t* number) {
@@ -28,11 +27,16 @@ CWResult HostServices::toolGetNumber(CWToolHandle tool, int16_t* number) {
 }
 
 // CWMenuSuite
-CWResult HostServices::menuAddItem(CWPluginRef plugin, const char* name, const CWMenuData* data, int32_t options, CWMenuItemHandle* item) {
+CWResult HostServices::menuAddItem(CWPluginRef plugin, const char* name, const CWMenuData* data, int32_t options,
+                                   CWMenuItemHandle* item) {
     return registry_.get<CWMenuSuite>(SuiteId::Menu).menuAddItem(plugin, name, data, options, item);
 }
-CWResult HostServices::menuSetAutoUpdate(CWMenuItemHandle item, int32_t action, int32_t ifObjectIsInArtwork, int32_t ifObjectIsNotInArtwork, int32_t ifObjectIsSelected, int32_t ifObjectIsNotSelected, int32_t ifIsTrue, int32_t ifIsNotTrue) {
-    return registry_.get<CWMenuSuite>(SuiteId::Menu).menuSetAutoUpdate(item, action, ifObjectIsInArtwork, ifObjectIsNotInArtwork, ifObjectIsSelected, ifObjectIsNotSelected, ifIsTrue, ifIsNotTrue);
+CWResult HostServices::menuSetAutoUpdate(CWMenuItemHandle item, int32_t action, int32_t ifObjectIsInArtwork,
+                                         int32_t ifObjectIsNotInArtwork, int32_t ifObjectIsSelected,
+                                         int32_t ifObjectIsNotSelected, int32_t ifIsTrue, int32_t ifIsNotTrue) {
+    return registry_.get<CWMenuSuite>(SuiteId::Menu)
+        .menuSetAutoUpdate(item, action, ifObjectIsInArtwork, ifObjectIsNotInArtwork, ifObjectIsSelected,
+                           ifObjectIsNotSelected, ifIsTrue, ifIsNotTrue);
 }
 
 // CWAnnotatorSuite
@@ -58,13 +62,12 @@ CWResult HostServices::notifierSetActive(CWNotifierHandle notifier, int32_t acti
 CWResult HostServices::ustrFromText(CWHostString* string, const char* text, int32_t length, int32_t encoding) {
     return unicodeStrings().ustrFromText(string, text, length, encoding);
 }
-CWResult HostServices::ustrDispose(CWHostString string) {
-    return unicodeStrings().ustrDispose(string);
-}
+CWResult HostServices::ustrDispose(CWHostString string) { return unicodeStrings().ustrDispose(string); }
 CWResult HostServices::ustrCopy(CWHostString* dest, CWHostString source) {
     return unicodeStrings().ustrCopy(dest, source);
 }
-CWResult HostServices::ustrToText(CWHostString string, int32_t encoding, char* buffer, int32_t bufferSize, int32_t* length) {
+CWResult HostServices::ustrToText(CWHostString string, int32_t encoding, char* buffer, int32_t bufferSize,
+                                  int32_t* length) {
     return unicodeStrings().ustrToText(string, encoding, buffer, bufferSize, length);
 }
 
@@ -72,9 +75,7 @@ CWResult HostServices::ustrToText(CWHostString string, int32_t encoding, char* b
 CWResult HostServices::artNew(int16_t type, int16_t paintOrder, CWArt reference, CWArt* art) {
     return registry_.get<CWArtSuite>(SuiteId::Art).artNew(type, paintOrder, reference, art);
 }
-CWResult HostServices::artDispose(CWArt art) {
-    return registry_.get<CWArtSuite>(SuiteId::Art).artDispose(art);
-}
+CWResult HostServices::artDispose(CWArt art) { return registry_.get<CWArtSuite>(SuiteId::Art).artDispose(art); }
 CWResult HostServices::artDuplicate(CWArt art, int16_t paintOrder, CWArt reference, CWArt* copy) {
     return registry_.get<CWArtSuite>(SuiteId::Art).artDuplicate(art, paintOrder, reference, copy);
 }
@@ -179,9 +180,7 @@ CWResult HostServices::hitRelease(CWHitRef hit) {
 CWResult HostServices::hitGetData(CWHitRef hit, CWHitData* data) {
     return registry_.get<CWHitTestSuite>(SuiteId::HitTest).hitGetData(hit, data);
 }
-int32_t HostServices::hitIsHit(CWHitRef hit) {
-    return registry_.get<CWHitTestSuite>(SuiteId::HitTest).hitIsHit(hit);
-}
+int32_t HostServices::hitIsHit(CWHitRef hit) { return registry_.get<CWHitTestSuite>(SuiteId::HitTest).hitIsHit(hit); }
 
 // CWCursorSnapSuite
 int32_t HostServices::snapQuery(CWDocumentView view) {
@@ -193,7 +192,8 @@ CWResult HostServices::snapClearCustom() {
 CWResult HostServices::snapSetCustom(int32_t count, const CWSnapConstraint* constraints) {
     return registry_.get<CWCursorSnapSuite>(SuiteId::CursorSnap).snapSetCustom(count, constraints);
 }
-CWResult HostServices::snapTrack(CWDocumentView view, const CWRealPoint* cursor, const CWEvent* event, const char* control, CWRealPoint* snapped) {
+CWResult HostServices::snapTrack(CWDocumentView view, const CWRealPoint* cursor, const CWEvent* event,
+                                 const char* control, CWRealPoint* snapped) {
     return registry_.get<CWCursorSnapSuite>(SuiteId::CursorSnap).snapTrack(view, cursor, event, control, snapped);
 }
 
@@ -215,9 +215,7 @@ CWResult HostServices::viewGetCurrent(CWDocument document, CWDocumentView* view)
 CWResult HostServices::docGetRulerUnits(int16_t* units) {
     return registry_.get<CWDocumentSuite>(SuiteId::Document).docGetRulerUnits(units);
 }
-CWResult HostServices::docRedraw() {
-    return registry_.get<CWDocumentSuite>(SuiteId::Document).docRedraw();
-}
+CWResult HostServices::docRedraw() { return registry_.get<CWDocumentSuite>(SuiteId::Document).docRedraw(); }
 CWResult HostServices::docGetDictionary(CWDictionary* dictionary) {
     return registry_.get<CWDocumentSuite>(SuiteId::Document).docGetDictionary(dictionary);
 }
@@ -240,9 +238,7 @@ CWResult HostServices::layerGetColor(CWLayer layer, CWRGBColor* color) {
 CWResult HostServices::undoSetText(const char* undoText, const char* redoText) {
     return registry_.get<CWUndoSuite>(SuiteId::Undo).undoSetText(undoText, redoText);
 }
-CWResult HostServices::undoChanges() {
-    return registry_.get<CWUndoSuite>(SuiteId::Undo).undoChanges();
-}
+CWResult HostServices::undoChanges() { return registry_.get<CWUndoSuite>(SuiteId::Undo).undoChanges(); }
 
 // CWTransformArtSuite
 CWResult HostServices::transformArt(CWArt art, const CWRealMatrix* matrix, float lineScale, int32_t flags) {
@@ -250,8 +246,10 @@ CWResult HostServices::transformArt(CWArt art, const CWRealMatrix* matrix, float
 }
 
 // CWShapeConstructionSuite
-CWResult HostServices::shapeNewOval(float x0, float y0, float x1, float y1, int32_t w0, int32_t w1, int32_t w2, int32_t w3, int32_t w4, int32_t* reserved, CWArt* art) {
-    return registry_.get<CWShapeConstructionSuite>(SuiteId::ShapeConstruction).shapeNewOval(x0, y0, x1, y1, w0, w1, w2, w3, w4, reserved, art);
+CWResult HostServices::shapeNewOval(float x0, float y0, float x1, float y1, int32_t w0, int32_t w1, int32_t w2,
+                                    int32_t w3, int32_t w4, int32_t* reserved, CWArt* art) {
+    return registry_.get<CWShapeConstructionSuite>(SuiteId::ShapeConstruction)
+        .shapeNewOval(x0, y0, x1, y1, w0, w1, w2, w3, w4, reserved, art);
 }
 
 // CWDictionarySuite
@@ -290,13 +288,16 @@ CWResult HostServices::prefGetReal(const char* prefix, const char* key, double* 
 CWResult HostServices::prefPutReal(const char* prefix, const char* key, double value) {
     return registry_.get<CWPreferenceSuite>(SuiteId::Preference).prefPutReal(prefix, key, value);
 }
-CWResult HostServices::prefGetString(const char* prefix, const char* key, char* buffer, int32_t bufferSize, int32_t* length) {
+CWResult HostServices::prefGetString(const char* prefix, const char* key, char* buffer, int32_t bufferSize,
+                                     int32_t* length) {
     return registry_.get<CWPreferenceSuite>(SuiteId::Preference).prefGetString(prefix, key, buffer, bufferSize, length);
 }
 
 // CWActionManagerSuite
-CWResult HostServices::actionAdd(const char* name, const char* localizedName, int32_t version, int32_t flags, int32_t reserved, CWPluginRef plugin, void* userData, CWActionParamType paramType) {
-    return registry_.get<CWActionManagerSuite>(SuiteId::ActionManager).actionAdd(name, localizedName, version, flags, reserved, plugin, userData, paramType);
+CWResult HostServices::actionAdd(const char* name, const char* localizedName, int32_t version, int32_t flags,
+                                 int32_t reserved, CWPluginRef plugin, void* userData, CWActionParamType paramType) {
+    return registry_.get<CWActionManagerSuite>(SuiteId::ActionManager)
+        .actionAdd(name, localizedName, version, flags, reserved, plugin, userData, paramType);
 }
 CWResult HostServices::actionNewParamType(CWActionParamType* type) {
     return registry_.get<CWActionManagerSuite>(SuiteId::ActionManager).actionNewParamType(type);
@@ -304,8 +305,10 @@ CWResult HostServices::actionNewParamType(CWActionParamType* type) {
 CWResult HostServices::actionReleaseParamType(CWActionParamType type) {
     return registry_.get<CWActionManagerSuite>(SuiteId::ActionManager).actionReleaseParamType(type);
 }
-CWResult HostServices::actionAddParamKey(CWActionParamType type, uint32_t key, const char* label, uint32_t valueType, int32_t show) {
-    return registry_.get<CWActionManagerSuite>(SuiteId::ActionManager).actionAddParamKey(type, key, label, valueType, show);
+CWResult HostServices::actionAddParamKey(CWActionParamType type, uint32_t key, const char* label, uint32_t valueType,
+                                         int32_t show) {
+    return registry_.get<CWActionManagerSuite>(SuiteId::ActionManager)
+        .actionAddParamKey(type, key, label, valueType, show);
 }
 CWResult HostServices::actionRecordEvent(const char* name, int32_t dialogStatus, CWActionParamValue values) {
     return registry_.get<CWActionManagerSuite>(SuiteId::ActionManager).actionRecordEvent(name, dialogStatus, values);
@@ -333,21 +336,28 @@ CWResult HostServices::actionSetBoolean(CWActionParamValue values, uint32_t key,
 }
 
 // CWIconSuite
-CWResult HostServices::iconCreate(CWPluginRef plugin, const char* name, int32_t baseResource, int32_t number, CWIcon* icon) {
+CWResult HostServices::iconCreate(CWPluginRef plugin, const char* name, int32_t baseResource, int32_t number,
+                                  CWIcon* icon) {
     return registry_.get<CWIconSuite>(SuiteId::Icon).iconCreate(plugin, name, baseResource, number, icon);
 }
 
 // CWADMBasicSuite
-CWResult HostServices::admValueToText(float value, char* text, int32_t bufferSize, int32_t unit, int32_t precision, int32_t appendUnits) {
-    return registry_.get<CWADMBasicSuite>(SuiteId::ADMBasic).admValueToText(value, text, bufferSize, unit, precision, appendUnits);
+CWResult HostServices::admValueToText(float value, char* text, int32_t bufferSize, int32_t unit, int32_t precision,
+                                      int32_t appendUnits) {
+    return registry_.get<CWADMBasicSuite>(SuiteId::ADMBasic)
+        .admValueToText(value, text, bufferSize, unit, precision, appendUnits);
 }
-CWResult HostServices::admValueToText2(float value, char* text, int32_t bufferSize, int32_t unit, int32_t precision, int32_t appendUnits) {
-    return registry_.get<CWADMBasicSuite>(SuiteId::ADMBasic).admValueToText2(value, text, bufferSize, unit, precision, appendUnits);
+CWResult HostServices::admValueToText2(float value, char* text, int32_t bufferSize, int32_t unit, int32_t precision,
+                                       int32_t appendUnits) {
+    return registry_.get<CWADMBasicSuite>(SuiteId::ADMBasic)
+        .admValueToText2(value, text, bufferSize, unit, precision, appendUnits);
 }
 
 // CWDialogSuite
-CWResult HostServices::dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, int32_t style, CWDialogInitProc init, void* userData, int32_t options, int32_t* itemHit) {
-    return registry_.get<CWDialogSuite>(SuiteId::Dialog).dialogModal(plugin, name, resourceId, style, init, userData, options, itemHit);
+CWResult HostServices::dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, int32_t style,
+                                   CWDialogInitProc init, void* userData, int32_t options, int32_t* itemHit) {
+    return registry_.get<CWDialogSuite>(SuiteId::Dialog)
+        .dialogModal(plugin, name, resourceId, style, init, userData, options, itemHit);
 }
 CWResult HostServices::dialogSetDrawProc(CWDialog dialog, CWDialogDrawProc draw) {
     return registry_.get<CWDialogSuite>(SuiteId::Dialog).dialogSetDrawProc(dialog, draw);
@@ -451,7 +461,8 @@ CWResult HostServices::drawerDrawEllipse(CWDrawer drawer, const CWViewRect* rect
 CWResult HostServices::drawerDrawRect(CWDrawer drawer, const CWViewRect* rect) {
     return registry_.get<CWDrawerSuite>(SuiteId::Drawer).drawerDrawRect(drawer, rect);
 }
-CWResult HostServices::drawerDrawPicture(CWDrawer drawer, CWPluginRef plugin, int32_t resourceId, const CWViewPoint* topLeft) {
+CWResult HostServices::drawerDrawPicture(CWDrawer drawer, CWPluginRef plugin, int32_t resourceId,
+                                         const CWViewPoint* topLeft) {
     return registry_.get<CWDrawerSuite>(SuiteId::Drawer).drawerDrawPicture(drawer, plugin, resourceId, topLeft);
 }
 CWResult HostServices::drawerDrawText(CWDrawer drawer, const char* text, const CWViewPoint* at) {
@@ -460,7 +471,8 @@ CWResult HostServices::drawerDrawText(CWDrawer drawer, const char* text, const C
 CWResult HostServices::drawerDrawTextAlt(CWDrawer drawer, const char* text, const CWViewPoint* at) {
     return registry_.get<CWDrawerSuite>(SuiteId::Drawer).drawerDrawTextAlt(drawer, text, at);
 }
-CWResult HostServices::drawerCreate(CWDrawPort port, const CWViewRect* bounds, int32_t font, int32_t flag, CWDrawer* drawer) {
+CWResult HostServices::drawerCreate(CWDrawPort port, const CWViewRect* bounds, int32_t font, int32_t flag,
+                                    CWDrawer* drawer) {
     return registry_.get<CWDrawerSuite>(SuiteId::Drawer).drawerCreate(port, bounds, font, flag, drawer);
 }
 CWResult HostServices::drawerDestroy(CWDrawer drawer) {

@@ -32,12 +32,17 @@ public:
     [[nodiscard]] virtual CWResult accessGetModuleInstance(CWAccessRef access, CWModuleInstance* instance);
 
     // CWToolSuite
-    [[nodiscard]] virtual CWResult toolAdd(CWPluginRef plugin, const char* title, const CWToolData* data, int32_t options, CWToolHandle* tool);
+    [[nodiscard]] virtual CWResult toolAdd(CWPluginRef plugin, const char* title, const CWToolData* data,
+                                           int32_t options, CWToolHandle* tool);
     [[nodiscard]] virtual CWResult toolGetNumber(CWToolHandle tool, int16_t* number);
 
     // CWMenuSuite
-    [[nodiscard]] virtual CWResult menuAddItem(CWPluginRef plugin, const char* name, const CWMenuData* data, int32_t options, CWMenuItemHandle* item);
-    [[nodiscard]] virtual CWResult menuSetAutoUpdate(CWMenuItemHandle item, int32_t action, int32_t ifObjectIsInArtwork, int32_t ifObjectIsNotInArtwork, int32_t ifObjectIsSelected, int32_t ifObjectIsNotSelected, int32_t ifIsTrue, int32_t ifIsNotTrue);
+    [[nodiscard]] virtual CWResult menuAddItem(CWPluginRef plugin, const char* name, const CWMenuData* data,
+                                               int32_t options, CWMenuItemHandle* item);
+    [[nodiscard]] virtual CWResult menuSetAutoUpdate(CWMenuItemHandle item, int32_t action, int32_t ifObjectIsInArtwork,
+                                                     int32_t ifObjectIsNotInArtwork, int32_t ifObjectIsSelected,
+                                                     int32_t ifObjectIsNotSelected, int32_t ifIsTrue,
+                                                     int32_t ifIsNotTrue);
 
     // CWAnnotatorSuite
     [[nodiscard]] virtual CWResult annotatorAdd(CWPluginRef plugin, const char* name, CWAnnotatorHandle* annotator);
@@ -45,14 +50,17 @@ public:
     [[nodiscard]] virtual CWResult annotatorInvalidateRect(CWDocumentView view, const CWViewRect* rect);
 
     // CWNotifierSuite
-    [[nodiscard]] virtual CWResult notifierAdd(CWPluginRef plugin, const char* name, const char* type, CWNotifierHandle* notifier);
+    [[nodiscard]] virtual CWResult notifierAdd(CWPluginRef plugin, const char* name, const char* type,
+                                               CWNotifierHandle* notifier);
     [[nodiscard]] virtual CWResult notifierSetActive(CWNotifierHandle notifier, int32_t active);
 
     // CWUnicodeStringSuite
-    [[nodiscard]] virtual CWResult ustrFromText(CWHostString* string, const char* text, int32_t length, int32_t encoding);
+    [[nodiscard]] virtual CWResult ustrFromText(CWHostString* string, const char* text, int32_t length,
+                                                int32_t encoding);
     virtual CWResult ustrDispose(CWHostString string);
     [[nodiscard]] virtual CWResult ustrCopy(CWHostString* dest, CWHostString source);
-    [[nodiscard]] virtual CWResult ustrToText(CWHostString string, int32_t encoding, char* buffer, int32_t bufferSize, int32_t* length);
+    [[nodiscard]] virtual CWResult ustrToText(CWHostString string, int32_t encoding, char* buffer, int32_t bufferSize,
+                                              int32_t* length);
 
     // CWArtSuite
     [[nodiscard]] virtual CWResult artNew(int16_t type, int16_t paintOrder, CWArt reference, CWArt* art);
@@ -78,15 +86,18 @@ public:
     [[nodiscard]] virtual CWResult pathGetSegmentCount(CWArt path, int16_t* count);
     [[nodiscard]] virtual CWResult pathSetSegmentCount(CWArt path, int16_t count);
     [[nodiscard]] virtual CWResult pathGetSegments(CWArt path, int16_t first, int16_t count, CWPathSegment* segments);
-    [[nodiscard]] virtual CWResult pathSetSegments(CWArt path, int16_t first, int16_t count, const CWPathSegment* segments);
-    [[nodiscard]] virtual CWResult pathInsertSegments(CWArt path, int16_t first, int16_t count, const CWPathSegment* segments);
+    [[nodiscard]] virtual CWResult pathSetSegments(CWArt path, int16_t first, int16_t count,
+                                                   const CWPathSegment* segments);
+    [[nodiscard]] virtual CWResult pathInsertSegments(CWArt path, int16_t first, int16_t count,
+                                                      const CWPathSegment* segments);
     [[nodiscard]] virtual CWResult pathGetClosed(CWArt path, int32_t* closed);
     [[nodiscard]] virtual CWResult pathSetClosed(CWArt path, int32_t closed);
     [[nodiscard]] virtual CWResult pathGetSegmentSelected(CWArt path, int16_t index, int16_t* state);
     [[nodiscard]] virtual CWResult pathSetSegmentSelected(CWArt path, int16_t index, int16_t state);
 
     // CWMatchingArtSuite
-    [[nodiscard]] virtual CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** matches, int32_t* count);
+    [[nodiscard]] virtual CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** matches,
+                                               int32_t* count);
     [[nodiscard]] virtual int32_t matchIsSomeArtSelected();
     [[nodiscard]] virtual CWResult matchDeselectAll();
 
@@ -103,12 +114,14 @@ public:
     [[nodiscard]] virtual int32_t snapQuery(CWDocumentView view);
     [[nodiscard]] virtual CWResult snapClearCustom();
     [[nodiscard]] virtual CWResult snapSetCustom(int32_t count, const CWSnapConstraint* constraints);
-    [[nodiscard]] virtual CWResult snapTrack(CWDocumentView view, const CWRealPoint* cursor, const CWEvent* event, const char* control, CWRealPoint* snapped);
+    [[nodiscard]] virtual CWResult snapTrack(CWDocumentView view, const CWRealPoint* cursor, const CWEvent* event,
+                                             const char* control, CWRealPoint* snapped);
 
     // CWDocumentViewSuite
     [[nodiscard]] virtual CWResult viewGetBounds(CWDocumentView view, CWRealRect* bounds);
     [[nodiscard]] virtual CWResult viewGetZoom(CWDocumentView view, float* zoom);
-    [[nodiscard]] virtual CWResult viewArtworkToView(CWDocumentView view, const CWRealPoint* artwork, CWViewPoint* viewPoint);
+    [[nodiscard]] virtual CWResult viewArtworkToView(CWDocumentView view, const CWRealPoint* artwork,
+                                                     CWViewPoint* viewPoint);
     [[nodiscard]] virtual CWResult viewGetCurrent(CWDocument document, CWDocumentView* view);
 
     // CWDocumentSuite
@@ -130,7 +143,8 @@ public:
     [[nodiscard]] virtual CWResult transformArt(CWArt art, const CWRealMatrix* matrix, float lineScale, int32_t flags);
 
     // CWShapeConstructionSuite
-    [[nodiscard]] virtual CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t w0, int32_t w1, int32_t w2, int32_t w3, int32_t w4, int32_t* reserved, CWArt* art);
+    [[nodiscard]] virtual CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t w0, int32_t w1,
+                                                int32_t w2, int32_t w3, int32_t w4, int32_t* reserved, CWArt* art);
 
     // CWDictionarySuite
     virtual CWResult dictRelease(CWDictionary dictionary);
@@ -146,31 +160,42 @@ public:
     [[nodiscard]] virtual CWResult prefGetInteger(const char* prefix, const char* key, int32_t* value);
     [[nodiscard]] virtual CWResult prefGetReal(const char* prefix, const char* key, double* value);
     [[nodiscard]] virtual CWResult prefPutReal(const char* prefix, const char* key, double value);
-    [[nodiscard]] virtual CWResult prefGetString(const char* prefix, const char* key, char* buffer, int32_t bufferSize, int32_t* length);
+    [[nodiscard]] virtual CWResult prefGetString(const char* prefix, const char* key, char* buffer, int32_t bufferSize,
+                                                 int32_t* length);
 
     // CWActionManagerSuite
-    [[nodiscard]] virtual CWResult actionAdd(const char* name, const char* localizedName, int32_t version, int32_t flags, int32_t reserved, CWPluginRef plugin, void* userData, CWActionParamType paramType);
+    [[nodiscard]] virtual CWResult actionAdd(const char* name, const char* localizedName, int32_t version,
+                                             int32_t flags, int32_t reserved, CWPluginRef plugin, void* userData,
+                                             CWActionParamType paramType);
     [[nodiscard]] virtual CWResult actionNewParamType(CWActionParamType* type);
     virtual CWResult actionReleaseParamType(CWActionParamType type);
-    [[nodiscard]] virtual CWResult actionAddParamKey(CWActionParamType type, uint32_t key, const char* label, uint32_t valueType, int32_t show);
+    [[nodiscard]] virtual CWResult actionAddParamKey(CWActionParamType type, uint32_t key, const char* label,
+                                                     uint32_t valueType, int32_t show);
     [[nodiscard]] virtual CWResult actionRecordEvent(const char* name, int32_t dialogStatus, CWActionParamValue values);
     [[nodiscard]] virtual int32_t actionIsRecording();
     [[nodiscard]] virtual CWResult actionNewParamValue(CWActionParamValue* values);
     virtual CWResult actionReleaseParamValue(CWActionParamValue values);
-    [[nodiscard]] virtual CWResult actionGetUnitReal(CWActionParamValue values, uint32_t key, uint32_t* unit, float* value);
-    [[nodiscard]] virtual CWResult actionSetUnitReal(CWActionParamValue values, uint32_t key, uint32_t unit, float value);
+    [[nodiscard]] virtual CWResult actionGetUnitReal(CWActionParamValue values, uint32_t key, uint32_t* unit,
+                                                     float* value);
+    [[nodiscard]] virtual CWResult actionSetUnitReal(CWActionParamValue values, uint32_t key, uint32_t unit,
+                                                     float value);
     [[nodiscard]] virtual CWResult actionGetBoolean(CWActionParamValue values, uint32_t key, int32_t* value);
     [[nodiscard]] virtual CWResult actionSetBoolean(CWActionParamValue values, uint32_t key, int32_t value);
 
     // CWIconSuite
-    [[nodiscard]] virtual CWResult iconCreate(CWPluginRef plugin, const char* name, int32_t baseResource, int32_t number, CWIcon* icon);
+    [[nodiscard]] virtual CWResult iconCreate(CWPluginRef plugin, const char* name, int32_t baseResource,
+                                              int32_t number, CWIcon* icon);
 
     // CWADMBasicSuite
-    [[nodiscard]] virtual CWResult admValueToText(float value, char* text, int32_t bufferSize, int32_t unit, int32_t precision, int32_t appendUnits);
-    [[nodiscard]] virtual CWResult admValueToText2(float value, char* text, int32_t bufferSize, int32_t unit, int32_t precision, int32_t appendUnits);
+    [[nodiscard]] virtual CWResult admValueToText(float value, char* text, int32_t bufferSize, int32_t unit,
+                                                  int32_t precision, int32_t appendUnits);
+    [[nodiscard]] virtual CWResult admValueToText2(float value, char* text, int32_t bufferSize, int32_t unit,
+                                                   int32_t precision, int32_t appendUnits);
 
     // CWDialogSuite
-    [[nodiscard]] virtual CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, int32_t style, CWDialogInitProc init, void* userData, int32_t options, int32_t* itemHit);
+    [[nodiscard]] virtual CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, int32_t style,
+                                               CWDialogInitProc init, void* userData, int32_t options,
+                                               int32_t* itemHit);
     [[nodiscard]] virtual CWResult dialogSetDrawProc(CWDialog dialog, CWDialogDrawProc draw);
     [[nodiscard]] virtual CWResult dialogDefaultDraw(CWDialog dialog, CWDrawer drawer);
     [[nodiscard]] virtual CWResult dialogSetNotifyProc(CWDialog dialog, CWDialogNotifyProc notify);
@@ -209,10 +234,12 @@ public:
     virtual CWResult drawerFillPolygon(CWDrawer drawer, const CWViewPoint* points, int32_t count);
     virtual CWResult drawerDrawEllipse(CWDrawer drawer, const CWViewRect* rect);
     virtual CWResult drawerDrawRect(CWDrawer drawer, const CWViewRect* rect);
-    virtual CWResult drawerDrawPicture(CWDrawer drawer, CWPluginRef plugin, int32_t resourceId, const CWViewPoint* topLeft);
+    virtual CWResult drawerDrawPicture(CWDrawer drawer, CWPluginRef plugin, int32_t resourceId,
+                                       const CWViewPoint* topLeft);
     virtual CWResult drawerDrawText(CWDrawer drawer, const char* text, const CWViewPoint* at);
     virtual CWResult drawerDrawTextAlt(CWDrawer drawer, const char* text, const CWViewPoint* at);
-    [[nodiscard]] virtual CWResult drawerCreate(CWDrawPort port, const CWViewRect* bounds, int32_t font, int32_t flag, CWDrawer* drawer);
+    [[nodiscard]] virtual CWResult drawerCreate(CWDrawPort port, const CWViewRect* bounds, int32_t font, int32_t flag,
+                                                CWDrawer* drawer);
     virtual CWResult drawerDestroy(CWDrawer drawer);
 
 private:

@@ -32,9 +32,9 @@ void putRealPref(const char* key, double value) noexcept {
     if (!std::isfinite(value)) return;
     try {
         TemporaryHost temporary;
-        (void)temporary.services().prefPutReal(kPreferencePrefix, key, value);  // unstored, the setting lasts the session
-    } catch (const ai::Error&) {
-    }
+        (void)temporary.services().prefPutReal(kPreferencePrefix, key,
+                                               value);  // unstored, the setting lasts the session
+    } catch (const ai::Error&) {}
 }
 
 bool getBoolPref(const char* key, bool defaultValue) noexcept {
@@ -71,8 +71,8 @@ std::string getTextPref(HostServices& host, const TextPreference& preference) {
         std::string text(kTextPreferenceGuess, '\0');
         for (;;) {
             int32_t length = 0;
-            if (host.prefGetString(kPreferencePrefix, preference.key, text.data(),
-                                   static_cast<int32_t>(text.size()), &length) != CW_OK ||
+            if (host.prefGetString(kPreferencePrefix, preference.key, text.data(), static_cast<int32_t>(text.size()),
+                                   &length) != CW_OK ||
                 length < 0) {
                 return preference.defaultValue;
             }
@@ -91,6 +91,5 @@ void putBoolPref(const char* key, bool value) noexcept {
     try {
         TemporaryHost temporary;
         (void)temporary.services().prefPutBoolean(kPreferencePrefix, key, value ? 1 : 0);  // as above
-    } catch (const ai::Error&) {
-    }
+    } catch (const ai::Error&) {}
 }

@@ -47,9 +47,5 @@ inline double getRealPref(const RealPreference& preference) noexcept {
 inline bool getBoolPref(const BoolPreference& preference) noexcept {
     return getBoolPref(preference.key, preference.defaultValue);
 }
-inline void putRealPref(const RealPreference& preference, double value) noexcept {
-    putRealPref(preference.key, value);
-}
-inline void putBoolPref(const BoolPreference& preference, bool value) noexcept {
-    putBoolPref(preference.key, value);
-}
+inline void putRealPref(const RealPreference& preference, double value) noexcept { putRealPref(preference.key, value); }
+inline void putBoolPref(const BoolPreference& preference, bool value) noexcept { putBoolPref(preference.key, value); }

@@ -4,8 +4,8 @@
 // since Reload.
 #pragma once
 
-#include "cw_ai_suites.h"
 #include "cw_adm_suites.h"
+#include "cw_ai_suites.h"
 #include "cw_sp_suites.h"
 #include "host/error.h"
 
@@ -13,10 +13,34 @@
 
 // Registry entries in their fixed order; suites are released from the last to the first.
 enum class SuiteId : int {
-    Blocks, Menu, UnicodeString, Icon, Tool, Art, Path, CursorSnap, DocumentView,
-    ShapeConstruction, Access, Annotator, Drawer, Layer, Dialog, Item, Document, Preference,
-    ADMNotifier, HitTest, ADMBasic, MatchingArt, MdMemory, Notifier, Undo, TransformArt,
-    Dictionary, ActionManager,
+    Blocks,
+    Menu,
+    UnicodeString,
+    Icon,
+    Tool,
+    Art,
+    Path,
+    CursorSnap,
+    DocumentView,
+    ShapeConstruction,
+    Access,
+    Annotator,
+    Drawer,
+    Layer,
+    Dialog,
+    Item,
+    Document,
+    Preference,
+    ADMNotifier,
+    HitTest,
+    ADMBasic,
+    MatchingArt,
+    MdMemory,
+    Notifier,
+    Undo,
+    TransformArt,
+    Dictionary,
+    ActionManager,
     Count
 };
 
@@ -41,7 +65,9 @@ public:
     // does not offer it; a failed entry is tried again on its next use.
     const void* access(SuiteId id);
     template <class Table>
-    const Table& get(SuiteId id) { return *static_cast<const Table*>(access(id)); }
+    const Table& get(SuiteId id) {
+        return *static_cast<const Table*>(access(id));
+    }
 
     // Releases every acquired entry from the last to the first and sets it to null.
     void releaseAll() noexcept;

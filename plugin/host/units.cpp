@@ -57,15 +57,13 @@ int displayUnitCode(HostServices& host) {
         if (host.docGetRulerUnits(&rulerUnits) == CW_OK) {
             return lookUp(kRulerUnitToDisplay, rulerUnits, kUnknownRulerUnit);
         }
-    } catch (const ai::Error&) {
-    }
+    } catch (const ai::Error&) {}
     try {
         int32_t rulerType = 0;
         if (host.prefGetInteger(nullptr, kHostRulerTypeKey, &rulerType) == CW_OK) {
             return lookUp(kRulerTypeToDisplay, rulerType, kUnknownRulerType);
         }
-    } catch (const ai::Error&) {
-    }
+    } catch (const ai::Error&) {}
     return kFallbackUnit;
 }
 
@@ -73,8 +71,8 @@ int displayUnitCode() { return displayUnitCode(Host()); }
 
 std::string formatLength(HostServices& host, double points) {
     char text[kReadoutBufferSize] = {};
-    ai::Check(host.admValueToText(static_cast<float>(points), text, kReadoutBufferSize,
-                                  displayUnitCode(host), kReadoutPrecision, kAppendUnits));
+    ai::Check(host.admValueToText(static_cast<float>(points), text, kReadoutBufferSize, displayUnitCode(host),
+                                  kReadoutPrecision, kAppendUnits));
     text[kReadoutBufferSize - 1] = '\0';
     return text;
 }

@@ -25,9 +25,7 @@ struct Incoming {
     const char* selector;
     CWHostMessage* message;
 
-    bool is(const char* a, const char* b) const {
-        return message->basic->basicStringsEqual(a, b) != 0;
-    }
+    bool is(const char* a, const char* b) const { return message->basic->basicStringsEqual(a, b) != 0; }
     bool selectorIs(const char* name) const { return is(selector, name); }
 };
 
@@ -175,8 +173,7 @@ void dispatch(const char* caller, const Incoming& in) {
 
 }  // namespace
 
-extern "C" CW_MODULE_EXPORT CWResult PIMain(const char* caller, const char* selector,
-                                           void* message) {
+extern "C" CW_MODULE_EXPORT CWResult PIMain(const char* caller, const char* selector, void* message) {
     auto* header = static_cast<CWHostMessage*>(message);
     // Without a message or its basic suite the plug-in can neither compare strings nor reach the
     // host.

@@ -14,6 +14,5 @@ void SetGlobals(PluginGlobals* globals) noexcept {
         BindNotifiers({});
         return;
     }
-    BindNotifiers({&globals->selectionSubscribers, &globals->modifierSubscribers,
-                   &globals->documentSubscribers});
+    BindNotifiers({&globals->selectionSubscribers, &globals->modifierSubscribers, &globals->documentSubscribers});
 }

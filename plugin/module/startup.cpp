@@ -1,9 +1,9 @@
 #include "module/startup.h"
 
-#include "module/command_catalog.h"
 #include "commands/menu_command.h"
 #include "framework/base_tool.h"
 #include "host/host_call.h"
+#include "module/command_catalog.h"
 #include "module/tool_catalog.h"
 
 #include <cstring>
@@ -24,10 +24,8 @@ struct NotifierDescription {
 
 constexpr NotifierDescription kNotifiers[] = {
     {"CurvewrightSelChanged", CW_NOTIFY_SELECTION_CHANGED, &PluginGlobals::selectionSubscribers},
-    {"CurvewrightToolModifierChanged", CW_NOTIFY_TOOL_MODIFIERS_CHANGED,
-     &PluginGlobals::modifierSubscribers},
-    {"CurvewrightDocumentChangedNotifier", CW_NOTIFY_DOCUMENT_CHANGED,
-     &PluginGlobals::documentSubscribers},
+    {"CurvewrightToolModifierChanged", CW_NOTIFY_TOOL_MODIFIERS_CHANGED, &PluginGlobals::modifierSubscribers},
+    {"CurvewrightDocumentChangedNotifier", CW_NOTIFY_DOCUMENT_CHANGED, &PluginGlobals::documentSubscribers},
 };
 
 // A host string that is disposed of however the scope ends.
@@ -50,8 +48,7 @@ private:
 
 // The tool number of the first earlier tool with the same key whose number the host delivers;
 // CW_NO_TOOL_LEADER when the key is "none" or no such tool exists.
-int16_t leader(HostServices& host, const PluginGlobals& globals, const int (&keys)[kToolCount],
-               int index) {
+int16_t leader(HostServices& host, const PluginGlobals& globals, const int (&keys)[kToolCount], int index) {
     if (keys[index] == kNoKey) return CW_NO_TOOL_LEADER;
     for (int j = 0; j < index; ++j) {
         if (keys[j] != keys[index]) continue;
@@ -79,8 +76,7 @@ void addTools(HostServices& host, PluginGlobals& globals, CWHostMessage* message
         data.sameToolsetAs = leader(host, globals, toolsetKeys, i);
         data.icon = tool.createIcon(message);
         // A tool the host refuses keeps handle 0 and never receives a message.
-        (void)host.toolAdd(message->plugin, data.title, &data, tool.toolOptions(),
-                           &globals.tools[i].handle);
+        (void)host.toolAdd(message->plugin, data.title, &data, tool.toolOptions(), &globals.tools[i].handle);
     }
 }
 
@@ -89,8 +85,7 @@ void addMenuItems(HostServices& host, PluginGlobals& globals, CWHostMessage* mes
         MenuCommands::MenuCommand& command = *entry.command;
         const char* text = command.menuText();
         HostString made(host);
-        ai::Check(host.ustrFromText(made.out(), text, static_cast<int32_t>(std::strlen(text)),
-                                    CW_ENCODING_UTF8));
+        ai::Check(host.ustrFromText(made.out(), text, static_cast<int32_t>(std::strlen(text)), CW_ENCODING_UTF8));
         HostString copied(host);
         ai::Check(host.ustrCopy(copied.out(), made.get()));
         const CWMenuData data{command.menuGroup(), copied.get()};
@@ -98,14 +93,14 @@ void addMenuItems(HostServices& host, PluginGlobals& globals, CWHostMessage* mes
         int32_t criteria[6] = {0, 0, 0, 0, 0, 0};
         const bool autoUpdate = command.autoUpdateCriteria(criteria);
         entry.handle = nullptr;
-        if (host.menuAddItem(message->plugin, command.menuName(), &data,
-                             autoUpdate ? kMenuAutoUpdateOptions : 0, &entry.handle) != CW_OK) {
+        if (host.menuAddItem(message->plugin, command.menuName(), &data, autoUpdate ? kMenuAutoUpdateOptions : 0,
+                             &entry.handle) != CW_OK) {
             entry.handle = nullptr;  // refused: never addressed, no error
             continue;
         }
         if (autoUpdate) {
-            ai::Check(host.menuSetAutoUpdate(entry.handle, kMenuAutoUpdateAction, criteria[0], criteria[1],
-                                             criteria[2], criteria[3], criteria[4], criteria[5]));
+            ai::Check(host.menuSetAutoUpdate(entry.handle, kMenuAutoUpdateAction, criteria[0], criteria[1], criteria[2],
+                                             criteria[3], criteria[4], criteria[5]));
         }
     }
 }
@@ -113,8 +108,7 @@ void addMenuItems(HostServices& host, PluginGlobals& globals, CWHostMessage* mes
 void addAnnotators(HostServices& host, PluginGlobals& globals, CWHostMessage* message) {
     for (AnnotatorEntry& entry : globals.annotators) {
         entry.handle = nullptr;
-        if (host.annotatorAdd(message->plugin, entry.owner->annotatorName(), &entry.handle) !=
-            CW_OK) {
+        if (host.annotatorAdd(message->plugin, entry.owner->annotatorName(), &entry.handle) != CW_OK) {
             entry.handle = nullptr;  // refused: never addressed, no error
             continue;
         }
@@ -135,8 +129,7 @@ void addNotifiers(HostServices& host, PluginGlobals& globals, CWHostMessage* mes
     for (const NotifierDescription& description : kNotifiers) {
         SubscriberList& list = globals.*description.list;
         list.notifier = nullptr;
-        const CWResult result =
-            host.notifierAdd(message->plugin, description.name, description.type, &list.notifier);
+        const CWResult result = host.notifierAdd(message->plugin, description.name, description.type, &list.notifier);
         if (result != CW_OK) {
             list.notifier = nullptr;
             throw ai::Error(result);
@@ -178,8 +171,7 @@ void createMenuCommandObjects(PluginGlobals& globals) {
 
 void reload(CWHostMessage* message) {
     const void* basic = nullptr;
-    if (message->basic->basicAcquireSuite(CW_BASIC_SUITE_NAME, CW_BASIC_SUITE_VERSION, &basic) !=
-            CW_OK ||
+    if (message->basic->basicAcquireSuite(CW_BASIC_SUITE_NAME, CW_BASIC_SUITE_VERSION, &basic) != CW_OK ||
         basic == nullptr) {
         throw ai::Error(errBadParameter);
     }

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace wb {
 namespace {
@@ -48,8 +48,8 @@ protected:
     fs::path Path(const std::string& name) const { return folder_ / name; }
 
     Outcome Run(const std::string& arguments) const {
-        const std::string command = "cd '" + folder_.string() + "' && '" + CW_CURVEWRIGHT + "' join " +
-                                    arguments + " 2>stderr.txt";
+        const std::string command =
+            "cd '" + folder_.string() + "' && '" + CW_CURVEWRIGHT + "' join " + arguments + " 2>stderr.txt";
         const int status = std::system(command.c_str());
         Outcome outcome;
         outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -84,7 +84,9 @@ TEST_F(CurvewrightJoin, WeldsByDefaultAndReportsPathsInAndOut) {
 // What is no path keeps its place: the joined path takes the place of its first piece among all
 // elements, a path joined to nothing keeps its element and id, so what refers to it still does.
 TEST_F(CurvewrightJoin, TheJoinedPathTakesItsFirstPiecesPlaceAndAPathLeftAloneKeepsItsElement) {
-    WriteText(Path("labelled.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 300 100">
+    WriteText(
+        Path("labelled.svg"),
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 300 100">
   <path id="a" d="M 0 50 L 100 50"/>
   <path id="b" d="M 200 50 L 100.1 50"/>
   <text id="label" x="150" y="45">over the line</text>
@@ -119,13 +121,15 @@ TEST_F(CurvewrightJoin, ShowsTheReadersWarningsNamingWhatWasSkipped) {
     const Outcome run = Run("flawed.svg -o out.svg");
     ASSERT_EQ(run.exit, 0) << run.err;
     EXPECT_NE(run.err.find("curvewright join: warning: flawed.svg:2:"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("<path id=\"a\">: attribute d, character 21: expected a number; the path is drawn up to there"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("<path id=\"a\">: attribute d, character 21: expected a number; the path is drawn up to there"),
+        std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("curvewright join: warning: flawed.svg:4:"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("<path id=\"nowhere\">: attribute d, character 3: expected a number; the path is drawn up to "
-                           "there, as SVG renderers do, which leaves nothing: it is skipped"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("<path id=\"nowhere\">: attribute d, character 3: expected a number; the path is drawn up to "
+                     "there, as SVG renderers do, which leaves nothing: it is skipped"),
+        std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("2 open paths in, 1 path out"), std::string::npos) << run.err;
 }
@@ -148,7 +152,8 @@ TEST_F(CurvewrightJoin, SelectNamesThePathsThatTakePart) {
 }
 
 TEST_F(CurvewrightJoin, LeavesTheStoredSettingsAsTheyWere) {
-    WriteText(Path("preferences.json"), R"({"plugins": {"Curvewright": {"JoinConnectActive": true, "JoinConnectThreshold": 6}}})");
+    WriteText(Path("preferences.json"),
+              R"({"plugins": {"Curvewright": {"JoinConnectActive": true, "JoinConnectThreshold": 6}}})");
     const std::string before = ReadText(Path("preferences.json"));
     const Outcome run = Run("pieces.svg -o out.svg --weld 0.5");
     ASSERT_EQ(run.exit, 0) << run.err;
@@ -162,7 +167,8 @@ TEST_F(CurvewrightJoin, RefusesWhatCannotWork) {
         int exit;
         const char* message;
     };
-    WriteText(Path("closed.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M 1 1 L 5 1 L 5 5 Z"/></svg>)");
+    WriteText(Path("closed.svg"),
+              R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M 1 1 L 5 1 L 5 5 Z"/></svg>)");
     const Case cases[] = {
         {"pieces.svg -o pieces.svg", 2, "inputs are never overwritten"},
         {"pieces.svg -o out.svg --weld -1", 2, "--weld needs a distance"},
@@ -170,9 +176,11 @@ TEST_F(CurvewrightJoin, RefusesWhatCannotWork) {
         {"pieces.svg -o out.svg --smooth --no-connect", 2, "--smooth shapes the bridges"},
         {"pieces.svg -o out.svg --connect 5 --no-connect", 2, "excludes"},
         {"closed.svg -o out.svg", 1, "no open path of two or more anchors"},
-        {"pieces.svg -o out.svg --weld 0 --no-connect", 1, "the 3 open paths have no ends close enough to join; nothing was joined or written"},
+        {"pieces.svg -o out.svg --weld 0 --no-connect", 1,
+         "the 3 open paths have no ends close enough to join; nothing was joined or written"},
         {"pieces.svg -o out.svg --select a c", 1, "the 2 open paths have no ends close enough"},
-        {"pieces.svg --select --weld 1 -o out.svg", 2, "--select: needs at least one id before the next option, not --weld"},
+        {"pieces.svg --select --weld 1 -o out.svg", 2,
+         "--select: needs at least one id before the next option, not --weld"},
         {"pieces.svg -o out.svg --select", 2, "--select"},
         {"missing.svg -o out.svg", 2, "missing.svg"},
     };

@@ -12,9 +12,9 @@ namespace {
 
 using cwtest::CurvewrightRun;
 using cwtest::Lines;
+using cwtest::Outcome;
 using cwtest::ReadText;
 using cwtest::WriteText;
-using cwtest::Outcome;
 namespace fs = std::filesystem;
 
 TEST_F(CurvewrightRun, AScriptRunsThroughTheModuleAndTheTraceShowsEveryMessage) {
@@ -51,13 +51,16 @@ TEST_F(CurvewrightRun, AScriptRunsThroughTheModuleAndTheTraceShowsEveryMessage) 
             EXPECT_EQ(record["dialogs"], nlohmann::json::array({"AboutDialog"}));
         }
     }
-    for (const int line : {3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 19}) EXPECT_TRUE(lines.contains(line)) << "line " << line;
-    for (const char* selector : {"AI Select", "AI Track Cursor", "AI Mouse Down", "AI Mouse Drag", "AI Mouse Up", "AI Go"})
+    for (const int line : {3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 19})
+        EXPECT_TRUE(lines.contains(line)) << "line " << line;
+    for (const char* selector :
+         {"AI Select", "AI Track Cursor", "AI Mouse Down", "AI Mouse Drag", "AI Mouse Up", "AI Go"})
         EXPECT_TRUE(selectors.contains(selector)) << selector;
 }
 
 TEST_F(CurvewrightRun, WithoutFilesItDrawsOnAnEmptyPageAndWritesToStandardOutput) {
-    WriteText(Path("one.cws"), "tool CWR Arc by three points\nclick 10 10\nmove 50 10\nclick 50 10\nmove 30 30\nclick 30 30\n");
+    WriteText(Path("one.cws"),
+              "tool CWR Arc by three points\nclick 10 10\nmove 50 10\nclick 50 10\nmove 30 30\nclick 30 30\n");
     const Outcome run = Run("run one.cws");
     ASSERT_EQ(run.exit, 0) << run.err;
     const Document doc = ReadSvgText(run.out, "stdout");
@@ -71,7 +74,8 @@ TEST_F(CurvewrightRun, AScriptThatDoesNotParseStopsBeforeAnythingRuns) {
     WriteText(Path("result.svg"), "old result");
     const Outcome run = Run("run bad.cws --in lines.svg --out result.svg --trace trace.jsonl");
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err.rfind("curvewright: bad.cws:3:1: unknown step 'clik' (the steps are tool, options, select,", 0), 0u)
+    EXPECT_EQ(run.err.rfind("curvewright: bad.cws:3:1: unknown step 'clik' (the steps are tool, options, select,", 0),
+              0u)
         << run.err;
     EXPECT_EQ(Lines(run.err), 1u);
     EXPECT_EQ(ReadText(Path("result.svg")), "old result");
@@ -85,14 +89,16 @@ TEST_F(CurvewrightRun, AFailingStepIsReportedWithItsLineAndNothingIsWritten) {
     WriteText(Path("result.svg"), "old result");
     const Outcome run = Run("run bad.cws --in lines.svg --out result.svg");
     EXPECT_EQ(run.exit, 1);
-    EXPECT_NE(run.err.find("curvewright: bad.cws:2: 'tool CWR No Such Tool': no tool titled"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("curvewright: bad.cws:2: 'tool CWR No Such Tool': no tool titled"), std::string::npos)
+        << run.err;
     EXPECT_EQ(ReadText(Path("result.svg")), "old result");
     EXPECT_EQ(Files(), (std::set<std::string>{"arcs.cws", "bad.cws", "lines.svg", "result.svg"}));
 
     WriteText(Path("ids.cws"), "select nobody\n");
     const Outcome unknown = Run("run ids.cws --in lines.svg");
     EXPECT_EQ(unknown.exit, 1);
-    EXPECT_NE(unknown.err.find("ids.cws:1: 'select nobody': no art with id 'nobody'"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("ids.cws:1: 'select nobody': no art with id 'nobody'"), std::string::npos)
+        << unknown.err;
     EXPECT_EQ(unknown.out, "");
 
     WriteText(Path("undo.cws"), "undo\n");
@@ -122,7 +128,8 @@ TEST_F(CurvewrightRun, AFailedHostCallFailsItsStepAndKeepGoingWritesTheRest) {
               "up 400 300\nmove 600 300\ndown 600 300\ndrag 700 300\nup 700 300\n");
     const Outcome stopped = Run("run fail.cws --in lines.svg --out stopped.svg");
     EXPECT_EQ(stopped.exit, 1);
-    EXPECT_NE(stopped.err.find("fail.cws:6: 'up 400 300': the module answered 'PARM'"), std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.err.find("fail.cws:6: 'up 400 300': the module answered 'PARM'"), std::string::npos)
+        << stopped.err;
     EXPECT_FALSE(fs::exists(Path("stopped.svg")));
 
     const Outcome kept = Run("run fail.cws --in lines.svg --out kept.svg --keep-going --trace trace.jsonl");
@@ -137,7 +144,8 @@ TEST_F(CurvewrightRun, AFailedHostCallFailsItsStepAndKeepGoingWritesTheRest) {
     WriteText(Path("typo.cws"), "fail artNu\n");
     const Outcome typo = Run("run typo.cws --out typo.svg --keep-going");
     EXPECT_EQ(typo.exit, 1);
-    EXPECT_NE(typo.err.find("typo.cws:1: 'fail artNu': the module made no call of artNu"), std::string::npos) << typo.err;
+    EXPECT_NE(typo.err.find("typo.cws:1: 'fail artNu': the module made no call of artNu"), std::string::npos)
+        << typo.err;
 }
 
 TEST_F(CurvewrightRun, BadInputFilesGiveOneLineNamingFileAndPlace) {
@@ -194,14 +202,16 @@ TEST_F(CurvewrightRun, BadInputFilesGiveOneLineNamingFileAndPlace) {
 }
 
 TEST_F(CurvewrightRun, PathDataWithAnErrorPartWayIsDrawnUpToItWithAWarning) {
-    WriteText(Path("partial.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">\n"
-                                   "<path id=\"left\" d=\"M 10 10 L 90 90 L 5 x\"/><path id=\"right\" d=\"M 0 0 L 1 1\"/></svg>\n");
+    WriteText(Path("partial.svg"),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">\n"
+              "<path id=\"left\" d=\"M 10 10 L 90 90 L 5 x\"/><path id=\"right\" d=\"M 0 0 L 1 1\"/></svg>\n");
     WriteText(Path("select.cws"), "select left right\n");
     const Outcome run = Run("run select.cws --in partial.svg");
     EXPECT_EQ(run.exit, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "curvewright: warning: partial.svg:2:40: <path id=\"left\">: attribute d, character 21: expected a number; "
-              "the path is drawn up to there, as SVG renderers do\n");
+    EXPECT_EQ(
+        run.err,
+        "curvewright: warning: partial.svg:2:40: <path id=\"left\">: attribute d, character 21: expected a number; "
+        "the path is drawn up to there, as SVG renderers do\n");
     EXPECT_EQ(run.out, ReadText(Path("partial.svg")));
 }
 
@@ -215,17 +225,22 @@ TEST_F(CurvewrightRun, DrawingOnALockedOrHiddenLayerIsReportedAndFailsTheRun) {
         {"sodipodi:insensitive=\"true\"", "the current layer 'Ink' is locked"},
         {"style=\"display:none\"", "the current layer 'Ink' is hidden"},
     };
-    WriteText(Path("arc.cws"), "tool CWR Arc by three points\nmove 10 10\nclick 10 10\nmove 90 10\nclick 90 10\nmove 50 40\nclick 50 40\n");
+    WriteText(
+        Path("arc.cws"),
+        "tool CWR Arc by three points\nmove 10 10\nclick 10 10\nmove 90 10\nclick 90 10\nmove 50 40\nclick 50 40\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        WriteText(Path("layer.svg"), std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                                 "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
-                                                 "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\" "
-                                                 "viewBox=\"0 0 100 100\">\n<g id=\"ink\" inkscape:groupmode=\"layer\" "
-                                                 "inkscape:label=\"Ink\" ") + c.state + "/>\n</svg>\n");
+        WriteText(Path("layer.svg"),
+                  std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                              "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+                              "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\" "
+                              "viewBox=\"0 0 100 100\">\n<g id=\"ink\" inkscape:groupmode=\"layer\" "
+                              "inkscape:label=\"Ink\" ") +
+                      c.state + "/>\n</svg>\n");
         const Outcome run = Run("run arc.cws --in layer.svg --out result.svg");
         EXPECT_EQ(run.exit, 1);
-        EXPECT_NE(run.err.find(std::string("arc.cws:3: 'click 10 10': ") + c.message + "\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("arc.cws:3: 'click 10 10': ") + c.message + "\n"), std::string::npos)
+            << run.err;
         EXPECT_FALSE(fs::exists(Path("result.svg")));
     }
 }
@@ -237,18 +252,20 @@ TEST_F(CurvewrightRun, SelectingArtOnALockedOrHiddenLayerIsRefusedWithTheLayersN
         const char* state;  // the layer's attribute
         const char* layer;
     };
-    const Case cases[] = {{"sodipodi:insensitive=\"true\"", "locked layer 'Ink'"}, {"style=\"display:none\"", "hidden layer 'Ink'"}};
+    const Case cases[] = {{"sodipodi:insensitive=\"true\"", "locked layer 'Ink'"},
+                          {"style=\"display:none\"", "hidden layer 'Ink'"}};
     WriteText(Path("select.cws"), "select free inked\n");
     WriteText(Path("anchors.cws"), "select-anchors inked 0\n");
     WriteText(Path("all.cws"), "select all\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        WriteText(Path("layer.svg"), std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                                 "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
-                                                 "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\" "
-                                                 "viewBox=\"0 0 100 100\">\n<path id=\"free\" d=\"M 0 0 L 10 10\"/>\n"
-                                                 "<g inkscape:groupmode=\"layer\" inkscape:label=\"Ink\" ") +
-                                         c.state + "><path id=\"inked\" d=\"M 20 20 L 30 30\"/></g>\n</svg>\n");
+        WriteText(Path("layer.svg"),
+                  std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                              "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+                              "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\" "
+                              "viewBox=\"0 0 100 100\">\n<path id=\"free\" d=\"M 0 0 L 10 10\"/>\n"
+                              "<g inkscape:groupmode=\"layer\" inkscape:label=\"Ink\" ") +
+                      c.state + "><path id=\"inked\" d=\"M 20 20 L 30 30\"/></g>\n</svg>\n");
         for (const char* script : {"select.cws", "anchors.cws"}) {
             const Outcome run = Run(std::string("run ") + script + " --in layer.svg --out result.svg");
             EXPECT_EQ(run.exit, 1) << script;
@@ -303,7 +320,8 @@ TEST_F(CurvewrightRun, AClickAwayFromThePointerMovesItThereFirst) {
 // Names as a newcomer writes them: tool titles in any case, menu items by their label; what is
 // not known lists what is.
 TEST_F(CurvewrightRun, ToolsAndMenuItemsAreFoundAsTheUserNamesThem) {
-    WriteText(Path("names.cws"), "tool cwr arc BY THREE points\nmenu Join Paths\nmenu About Curvewright\nmenu HelpAboutCurvewright\n");
+    WriteText(Path("names.cws"),
+              "tool cwr arc BY THREE points\nmenu Join Paths\nmenu About Curvewright\nmenu HelpAboutCurvewright\n");
     const Outcome run = Run("run names.cws");
     EXPECT_EQ(run.exit, 0) << run.err;
 
@@ -312,9 +330,11 @@ TEST_F(CurvewrightRun, ToolsAndMenuItemsAreFoundAsTheUserNamesThem) {
         std::vector<std::string> parts;
     };
     const std::vector<Case> cases = {
-        {"tool CWR Arc", {"u.cws:1: 'tool CWR Arc': no tool titled \"CWR Arc\" (the tools are ", "CWR Arc by three points, "}},
-        {"menu Paste", {"u.cws:1: 'menu Paste': no menu item named \"Paste\" (the items are ",
-                        "CurvewrightJoinPaths (\"Join Paths\")"}},
+        {"tool CWR Arc",
+         {"u.cws:1: 'tool CWR Arc': no tool titled \"CWR Arc\" (the tools are ", "CWR Arc by three points, "}},
+        {"menu Paste",
+         {"u.cws:1: 'menu Paste': no menu item named \"Paste\" (the items are ",
+          "CurvewrightJoinPaths (\"Join Paths\")"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -395,7 +415,8 @@ TEST_F(CurvewrightRun, InfoListsWhatTheModuleRegistered) {
     ASSERT_EQ(info.exit, 0) << info.err;
     EXPECT_NE(info.out.find("preferences: " + Path("preferences.json").string()), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("curvewright-plugin.so"), std::string::npos);
-    EXPECT_NE(info.out.find("CWR Arc by three points  [tool set: CWR Arc center-start-end]"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("CWR Arc by three points  [tool set: CWR Arc center-start-end]"), std::string::npos)
+        << info.out;
     EXPECT_NE(info.out.find("CurvewrightJoinPaths"), std::string::npos);
     EXPECT_NE(info.out.find("CurvewrightToolModifierChanged  AI Tool Modifiers Changed Notifier"), std::string::npos);
 
@@ -408,7 +429,8 @@ TEST_F(CurvewrightRun, InfoListsWhatTheModuleRegistered) {
         EXPECT_FALSE(tool.value("clicks", "").empty()) << tool["title"];
         EXPECT_TRUE(tool.contains("modifiers")) << tool["title"];
     }
-    EXPECT_NE(info.out.find("      clicks: click the start, the end, then a point the arc passes through\n"), std::string::npos)
+    EXPECT_NE(info.out.find("      clicks: click the start, the end, then a point the arc passes through\n"),
+              std::string::npos)
         << info.out;
     EXPECT_EQ(listing["menuItems"].size(), 3u);
     EXPECT_EQ(listing["notifiers"].size(), 3u);

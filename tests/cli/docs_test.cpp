@@ -29,7 +29,8 @@ TEST_F(CurvewrightRun, HelpTellsTheStepsAndTheTools) {
     EXPECT_NE(click.out.find("example: click 100 100 option"), std::string::npos) << click.out;
     const Outcome escape = Run("help escape");
     EXPECT_EQ(escape.exit, 0);
-    EXPECT_NE(escape.out.find("escape\n  press Escape: a press in progress is cancelled"), std::string::npos) << escape.out;
+    EXPECT_NE(escape.out.find("escape\n  press Escape: a press in progress is cancelled"), std::string::npos)
+        << escape.out;
     const Outcome tool = Run("help cwr FILLET");
     EXPECT_EQ(tool.exit, 0) << tool.err;
     EXPECT_NE(tool.out.find("in a script: tool CWR Fillet"), std::string::npos) << tool.out;
@@ -45,8 +46,8 @@ TEST_F(CurvewrightRun, HelpTellsTheStepsAndTheTools) {
 TEST_F(CurvewrightRun, OutputThatCannotBeWrittenFailsTheCommand) {
     for (const char* command : {"info", "info --json", "help", "run arcs.cws --in lines.svg"}) {
         SCOPED_TRACE(command);
-        const std::string line = "cd '" + Path("").string() + "' && '" + CW_CURVEWRIGHT + "' " + command +
-                                 " >/dev/full 2>stderr.txt";
+        const std::string line =
+            "cd '" + Path("").string() + "' && '" + CW_CURVEWRIGHT + "' " + command + " >/dev/full 2>stderr.txt";
         const int status = std::system(line.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_NE(ReadText(Path("stderr.txt")).find("cannot write to standard output"), std::string::npos);
@@ -69,7 +70,8 @@ TEST_F(CurvewrightRun, TheExamplesReadmeCommandsWorkOnAFreshCopy) {
         }
         if (!inBlock) continue;
         SCOPED_TRACE(line);
-        const int status = std::system(("cd '" + Path("").string() + "' && " + line + " >/dev/null 2>stderr.txt").c_str());
+        const int status =
+            std::system(("cd '" + Path("").string() + "' && " + line + " >/dev/null 2>stderr.txt").c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(Path("stderr.txt"));
         ++commands;
     }
@@ -78,9 +80,10 @@ TEST_F(CurvewrightRun, TheExamplesReadmeCommandsWorkOnAFreshCopy) {
     // A run whose gestures stopped reaching the art still succeeds and writes its input back
     // unchanged, so each result must differ from the drawing it started from.
     const std::pair<const char*, const char*> made[] = {
-        {"arcs", "start"},   {"circles", "start"}, {"tangent-and-fillet", "start"}, {"curvature", "start"},
-        {"extend", "start"}, {"connect", "start"}, {"trim", "start"}, {"straighten", "sketch"},
-        {"orient", "house"}, {"join-paths", "broken"}, {"joined", "broken"}};
+        {"arcs", "start"},        {"circles", "start"},     {"tangent-and-fillet", "start"},
+        {"curvature", "start"},   {"extend", "start"},      {"connect", "start"},
+        {"trim", "start"},        {"straighten", "sketch"}, {"orient", "house"},
+        {"join-paths", "broken"}, {"joined", "broken"}};
     for (const auto& [result, drawing] : made) {
         SCOPED_TRACE(result);
         const fs::path resultFile = Path("out") / (std::string(result) + ".svg");

@@ -69,9 +69,11 @@ TEST_F(CurvewrightRun, AnOutputThatCanNeverBeWrittenStopsTheRunBeforeItWritesAny
     };
     const Case cases[] = {
         {"--out result.svg --trace folder", "curvewright: folder: is a folder, not a file\n"},
-        {"--out result.svg --trace missing/trace.jsonl", "curvewright: missing/trace.jsonl: the folder missing does not exist\n"},
+        {"--out result.svg --trace missing/trace.jsonl",
+         "curvewright: missing/trace.jsonl: the folder missing does not exist\n"},
         {"--trace folder", "curvewright: folder: is a folder, not a file\n"},
-        {"--out missing/result.svg --trace trace.jsonl", "curvewright: missing/result.svg: the folder missing does not exist\n"},
+        {"--out missing/result.svg --trace trace.jsonl",
+         "curvewright: missing/result.svg: the folder missing does not exist\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -141,7 +141,8 @@ TEST_F(CurvewrightRun, APreferenceStoreThatIsNotARegularFileIsLeftAlone) {
                                ": settings are kept in memory only\n");
         EXPECT_EQ(fs::symlink_status(Path(c.store)).type(), type);
     }
-    EXPECT_EQ(Files(), (std::set<std::string>{"arcs.cws", "fifo", "folder", "lines.svg", "pref.cws", "secret.json", "zero"}));
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{"arcs.cws", "fifo", "folder", "lines.svg", "pref.cws", "secret.json", "zero"}));
 }
 
 // The trace of a run that failed before any step ends with the error, and replaces an old one.

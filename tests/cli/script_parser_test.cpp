@@ -23,12 +23,27 @@ TEST(ScriptParser, EveryStep) {
         Kind kind;
     };
     const Case cases[] = {
-        {"tool CWR Fillet", Kind::Tool}, {"options", Kind::Options}, {"select a b", Kind::Select},
-        {"select all", Kind::SelectAll}, {"select none", Kind::SelectNone}, {"select-anchors p 0 2", Kind::SelectAnchors},
-        {"move 1 2", Kind::Move}, {"down 1 2", Kind::Down}, {"drag 1 2", Kind::Drag}, {"up 1 2", Kind::Up},
-        {"click 1 2 shift", Kind::Click}, {"escape", Kind::Escape}, {"keys option", Kind::Keys}, {"menu CurvewrightJoinPaths", Kind::Menu},
-        {"dialog JoinPathsDialog press 1", Kind::Dialog}, {"zoom 2", Kind::Zoom}, {"units mm", Kind::Units},
-        {"pref FilletAsk false", Kind::Pref}, {"undo", Kind::Undo}, {"redo", Kind::Redo}, {"record on", Kind::Record},
+        {"tool CWR Fillet", Kind::Tool},
+        {"options", Kind::Options},
+        {"select a b", Kind::Select},
+        {"select all", Kind::SelectAll},
+        {"select none", Kind::SelectNone},
+        {"select-anchors p 0 2", Kind::SelectAnchors},
+        {"move 1 2", Kind::Move},
+        {"down 1 2", Kind::Down},
+        {"drag 1 2", Kind::Drag},
+        {"up 1 2", Kind::Up},
+        {"click 1 2 shift", Kind::Click},
+        {"escape", Kind::Escape},
+        {"keys option", Kind::Keys},
+        {"menu CurvewrightJoinPaths", Kind::Menu},
+        {"dialog JoinPathsDialog press 1", Kind::Dialog},
+        {"zoom 2", Kind::Zoom},
+        {"units mm", Kind::Units},
+        {"pref FilletAsk false", Kind::Pref},
+        {"undo", Kind::Undo},
+        {"redo", Kind::Redo},
+        {"record on", Kind::Record},
         {"play 1 dialog", Kind::Play},
     };
     for (const Case& c : cases) EXPECT_EQ(One(c.line).kind, c.kind) << c.line;
@@ -132,9 +147,11 @@ TEST(ScriptParser, EchoedWordsAreCutShortAndTheirControlBytesEscaped) {
         {huge, "s.cws:1:1: unknown step '" + cut + "'"},
         {"move 1 x" + huge, "s.cws:1:8: expected a number, found 'x" + std::string(63, '7') + "\u2026'"},
         {"move 1 1e" + huge, "s.cws:1:8: the number 1e" + std::string(62, '7') + "\u2026 is beyond"},
-        {"select-anchors p 0." + huge, "s.cws:1:18: expected a whole number, found '0." + std::string(62, '7') + "\u2026'"},
-        {"zoom 1" + std::string(300, '0'), "s.cws:1:6: the zoom must lie between 0.001 and 10000 view pixels per point, not 1" +
-                                               std::string(63, '0') + "\u2026"},
+        {"select-anchors p 0." + huge,
+         "s.cws:1:18: expected a whole number, found '0." + std::string(62, '7') + "\u2026'"},
+        {"zoom 1" + std::string(300, '0'),
+         "s.cws:1:6: the zoom must lie between 0.001 and 10000 view pixels per point, not 1" + std::string(63, '0') +
+             "\u2026"},
         {"units " + huge, "s.cws:1:7: unknown units '" + cut + "'"},
         {"dialog D " + huge, "s.cws:1:10: unknown dialog answer '" + cut + "'"},
         {"keys 0x" + huge, "s.cws:1:6: \"0x" + std::string(62, '7') + "\u2026\" is not a modifier word"},

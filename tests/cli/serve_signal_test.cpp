@@ -3,13 +3,13 @@
 #include "cli/cli_fixture.h"
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 
 #include <chrono>
 #include <string>
@@ -82,9 +82,9 @@ int PostWithoutWaiting(int port, const std::string& event) {
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-    const std::string request = "POST /api/event HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                "\r\nContent-Type: application/json\r\nContent-Length: " +
-                                std::to_string(event.size()) + "\r\n\r\n" + event;
+    const std::string request =
+        "POST /api/event HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(event.size()) + "\r\n\r\n" + event;
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     return fd;
 }

@@ -13,12 +13,14 @@ namespace {
 
 // Two short lines whose pieces lie far apart: the tangent circle search rejects their boxes and
 // prints its diagnostic line.
-constexpr const char* kApart = R"(<svg xmlns="http://www.w3.org/2000/svg" width="600pt" height="400pt" viewBox="0 0 600 400">
+constexpr const char* kApart =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="600pt" height="400pt" viewBox="0 0 600 400">
   <path id="a" d="M 100,300 L 200,300" fill="none" stroke="#000"/>
   <path id="b" d="M 400,100 L 400,0" fill="none" stroke="#000"/>
 </svg>
 )";
-constexpr const char* kTangentPicks = "tool CWR Tangent Circle\npref CircleTTRAsk false\nclick 150 100\nclick 400 350\n";
+constexpr const char* kTangentPicks =
+    "tool CWR Tangent Circle\npref CircleTTRAsk false\nclick 150 100\nclick 400 350\n";
 constexpr const char* kTangentDiagnostic = "BBOXes do not intersect\n";
 
 // The whole text is one SVG document and nothing else.
@@ -31,8 +33,7 @@ void ExpectSvgAlone(const std::string& text) {
 void ExpectJsonLines(const std::string& text) {
     EXPECT_FALSE(text.empty());
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(nlohmann::json::accept(line)) << line.substr(0, 200);
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(nlohmann::json::accept(line)) << line.substr(0, 200);
 }
 
 class StandardOutput : public CurvewrightRun {

@@ -48,7 +48,7 @@ private:
 
 // Checks a property of the code under test; on failure prints it (with `detail`, a string
 // expression evaluated only then) and aborts.
-#define FUZZ_CHECK(condition, detail)                                              \
-    do {                                                                           \
+#define FUZZ_CHECK(condition, detail)                                                 \
+    do {                                                                              \
         if (!(condition)) ::cwtest::Failed(__FILE__, __LINE__, #condition, (detail)); \
     } while (false)

@@ -51,8 +51,10 @@ public:
 
     double Coordinate() {
         switch (mode_) {
-            case 0: return bytes_.i16() / 8.0;
-            case 1: return std::fmax(-kCoordinateRange, std::fmin(kCoordinateRange, static_cast<double>(bytes_.i16())));
+            case 0:
+                return bytes_.i16() / 8.0;
+            case 1:
+                return std::fmax(-kCoordinateRange, std::fmin(kCoordinateRange, static_cast<double>(bytes_.i16())));
             default: {
                 const double value = bytes_.f64();
                 if (!std::isfinite(value)) return 0;
@@ -84,12 +86,14 @@ void CheckIntersections(const CubicSegment& a, const CubicSegment& b) {
         const std::string where = Show(a) + " x " + Show(b) + " at " + std::to_string(tA) + ", " + std::to_string(tB);
         FUZZ_CHECK(tA >= 0 && tA <= 1 && tB >= 0 && tB <= 1, where);
         const double gap = geometry::PairDistance(pair, tA, tB);
-        FUZZ_CHECK(gap <= geometry::kIntersectionAcceptance * (1 + kRelativeSlack), where + ": gap " + std::to_string(gap));
+        FUZZ_CHECK(gap <= geometry::kIntersectionAcceptance * (1 + kRelativeSlack),
+                   where + ": gap " + std::to_string(gap));
         // A shared anchor is not a crossing.
         FUZZ_CHECK(!(geometry::NearEndPoint(a, tA, 0.01) && geometry::NearEndPoint(b, tB, 0.01)), where);
     });
     FUZZ_CHECK(steps >= 0 && steps <= kMaxStepsReported, std::to_string(steps) + " steps");
-    FUZZ_CHECK(reported <= kMaxCandidates, std::to_string(reported) + " crossings in " + std::to_string(steps) + " steps");
+    FUZZ_CHECK(reported <= kMaxCandidates,
+               std::to_string(reported) + " crossings in " + std::to_string(steps) + " steps");
 }
 
 void CheckSelfIntersections(const CubicSegment& c) {
@@ -111,7 +115,8 @@ void CheckSelfIntersections(const CubicSegment& c) {
 void CheckSegmentCircle(const CubicSegment& c) {
     const std::optional<geometry::Circle> circle = geometry::FitCircleToSegment(c);
     if (!circle) return;
-    const std::string where = Show(c) + ": centre " + Show(circle->center) + " radius " + std::to_string(circle->radius);
+    const std::string where =
+        Show(c) + ": centre " + Show(circle->center) + " radius " + std::to_string(circle->radius);
     FUZZ_CHECK(Finite(circle->center) && std::isfinite(circle->radius) && circle->radius > 0, where);
     const double r0 = geometry::Distance(circle->center, c.p0);
     const double r3 = geometry::Distance(circle->center, c.p3);
@@ -137,8 +142,8 @@ void CheckCircleThrough(Point2 a, Point2 b, Point2 c) {
 
 void CheckTangentCircle(const CubicSegment& a, const CubicSegment& b, double tA, double tB, double radius) {
     const geometry::CurvePair pair{a, b};
-    const geometry::TangentSolution solution = geometry::SolveTangentCircle(
-        pair, tA, tB, radius, geometry::kTangentConvergence, geometry::kTangentAcceptance);
+    const geometry::TangentSolution solution =
+        geometry::SolveTangentCircle(pair, tA, tB, radius, geometry::kTangentConvergence, geometry::kTangentAcceptance);
     if (solution.success) {
         const std::string where = Show(a) + " / " + Show(b) + " radius " + std::to_string(radius) + ": at " +
                                   std::to_string(solution.tA) + ", " + std::to_string(solution.tB);

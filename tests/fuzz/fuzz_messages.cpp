@@ -26,7 +26,8 @@ namespace {
 // closed circle and a closed rectangle; a group of two open paths, one of them starting with two
 // anchors on the same spot, a compound path of a closed and an open subpath, a path of one anchor
 // and a short straight path; on a page of 1000 × 1000 points.
-constexpr const char* kDrawing = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000" viewBox="0 0 1000 1000">
+constexpr const char* kDrawing =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000" viewBox="0 0 1000 1000">
   <path id="line" d="M100 900 L400 850 L600 600"/>
   <path id="curve" d="M100 300 C250 100 450 500 600 300"/>
   <path id="arc" d="M700 800 A150 150 0 0 1 850 650"/>
@@ -113,8 +114,8 @@ public:
         FUZZ_CHECK(bench.suitesHeld() == 0, log_);
         const wb::LiveCounts live = bench.liveCounts();
         FUZZ_CHECK(live.blocks == 0 && live.memoryHandles == 0 && live.hits == 0 && live.strings == 0 &&
-                       live.dictionaries == 0 && live.drawers == 0 && live.copyScopes == 0 &&
-                       live.paramTypes == 0 && live.paramValues == 0,
+                       live.dictionaries == 0 && live.drawers == 0 && live.copyScopes == 0 && live.paramTypes == 0 &&
+                       live.paramValues == 0,
                    "host objects not handed back at shutdown\n" + log_);
         FUZZ_CHECK(diagnostics_.empty(), diagnostics_.empty() ? "" : diagnostics_.front() + "\n" + log_);
         bench_ = nullptr;
@@ -133,7 +134,9 @@ private:
     void AnswerDialog(wb::DialogSession& dialog) {
         if (dialog.name() != kOrientDialog) return;
         const uint8_t how = bytes_.u8();
-        if (how & 1) dialog.apply({wb::DialogStep::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, (how & 2) ? 1.0 : 0.0});
+        if (how & 1)
+            dialog.apply(
+                {wb::DialogStep::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, (how & 2) ? 1.0 : 0.0});
         dialog.apply({wb::DialogStep::Kind::Press, (how & 4) ? CW_ITEM_CANCEL : CW_ITEM_OK, 0.0});
         log_ += std::string(" (") + ((how & 1) ? ((how & 2) ? "check, " : "uncheck, ") : "") +
                 ((how & 4) ? "cancel)" : "ok)");
@@ -192,7 +195,9 @@ private:
             return;
         }
         switch (op % 12) {
-            case 0: SelectTool(); break;
+            case 0:
+                SelectTool();
+                break;
             case 1:
             case 2:
                 Pointer("move");
@@ -235,7 +240,9 @@ private:
                 log_ += "options";
                 Send("options", bench.editOptions());
                 break;
-            case 11: Select(); break;
+            case 11:
+                Select();
+                break;
         }
     }
 

@@ -56,9 +56,9 @@ std::string Write(const wb::Document& document, const char* what) {
 void CheckFinite(const wb::Document& document) {
     for (const auto& [id, art] : document.art)
         for (const CWPathSegment& s : art.segments)
-            FUZZ_CHECK(Finite(s.anchor) && Finite(s.in) && Finite(s.out),
-                       "art " + std::to_string(id) + " anchor " + Show(s.anchor) + " in " + Show(s.in) + " out " +
-                           Show(s.out));
+            FUZZ_CHECK(Finite(s.anchor) && Finite(s.in) && Finite(s.out), "art " + std::to_string(id) + " anchor " +
+                                                                              Show(s.anchor) + " in " + Show(s.in) +
+                                                                              " out " + Show(s.out));
 }
 
 // Same layers, same art in the same order and places, same geometry to the last bit.
@@ -67,22 +67,25 @@ void CheckSameGeometry(const wb::Document& expected, const wb::Document& actual,
     FUZZ_CHECK(expected.layers.size() == actual.layers.size(), where + ": layers");
     for (size_t i = 0; i < expected.layers.size(); ++i) {
         FUZZ_CHECK(expected.layers[i].name == actual.layers[i].name, where + ": layer name " + expected.layers[i].name);
-        FUZZ_CHECK(expected.layers[i].art.size() == actual.layers[i].art.size(), where + ": art of layer " + std::to_string(i));
+        FUZZ_CHECK(expected.layers[i].art.size() == actual.layers[i].art.size(),
+                   where + ": art of layer " + std::to_string(i));
     }
     const std::vector<wb::ArtId> a = wb::paintOrder(expected), b = wb::paintOrder(actual);
-    FUZZ_CHECK(a.size() == b.size(), where + ": " + std::to_string(a.size()) + " vs " + std::to_string(b.size()) + " art");
+    FUZZ_CHECK(a.size() == b.size(),
+               where + ": " + std::to_string(a.size()) + " vs " + std::to_string(b.size()) + " art");
     for (size_t i = 0; i < a.size(); ++i) {
         const wb::Art& x = expected.art.at(a[i]);
         const wb::Art& y = actual.art.at(b[i]);
         const std::string art = where + ": art " + std::to_string(i) + " '" + x.svgId + "'";
         FUZZ_CHECK(x.type == y.type && x.children.size() == y.children.size(), art + ": kind or children");
-        FUZZ_CHECK((x.userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED)) == (y.userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED)),
+        FUZZ_CHECK((x.userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED)) ==
+                       (y.userAttributes & (CW_ATTR_HIDDEN | CW_ATTR_LOCKED)),
                    art + ": hidden or locked");
         if (x.type != CW_ART_PATH) continue;
         const bool turned = !wb::IsAxisAligned(expected.source->ParentToArt(x.sourceNode));
         FUZZ_CHECK(x.closed == y.closed, art + ": closed");
-        FUZZ_CHECK(x.segments.size() == y.segments.size(),
-                   art + ": " + std::to_string(x.segments.size()) + " vs " + std::to_string(y.segments.size()) + " anchors");
+        FUZZ_CHECK(x.segments.size() == y.segments.size(), art + ": " + std::to_string(x.segments.size()) + " vs " +
+                                                               std::to_string(y.segments.size()) + " anchors");
         for (size_t s = 0; s < x.segments.size(); ++s) {
             const CWPathSegment& p = x.segments[s];
             const CWPathSegment& q = y.segments[s];

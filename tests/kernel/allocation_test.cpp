@@ -57,7 +57,8 @@ TEST(NoAllocation, IntersectCurvesCrossingAndIdentical) {
 TEST(NoAllocation, FindSelfIntersections) {
     const CubicSegment loop = MakeCubic({0, 0}, {15, 10}, {-5, 10}, {10, 0});
     int reported = 0;
-    EXPECT_EQ(AllocationsDuring([&] { geometry::FindSelfIntersections(loop, [&](double, double) { ++reported; }); }), 0);
+    EXPECT_EQ(AllocationsDuring([&] { geometry::FindSelfIntersections(loop, [&](double, double) { ++reported; }); }),
+              0);
     EXPECT_GT(reported, 0);
 }
 

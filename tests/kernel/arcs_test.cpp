@@ -11,14 +11,14 @@
 
 namespace {
 
+using cwtest::kExact;
+using cwtest::PointsNear;
 using geometry::ArcDirection;
 using geometry::CubicSegment;
 using geometry::kHalfPi;
 using geometry::kPi;
 using geometry::kTwoPi;
 using geometry::Point2;
-using cwtest::kExact;
-using cwtest::PointsNear;
 
 // "To four places".
 constexpr double kFourPlaces = 5e-5;

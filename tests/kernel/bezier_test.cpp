@@ -8,11 +8,11 @@
 
 namespace {
 
+using cwtest::kExact;
+using cwtest::PointsNear;
 using geometry::CubicSegment;
 using geometry::MakeCubic;
 using geometry::Point2;
-using cwtest::kExact;
-using cwtest::PointsNear;
 
 // Half the retracted-handle guard: a handle this long counts as retracted.
 constexpr double kShortHandle = geometry::kRetractedLength / 2;
@@ -42,8 +42,8 @@ TEST(Split, HalvesTraceTheOriginalCurve) {
         for (const auto& halves : {geometry::SplitAt(c, t), geometry::SplitAtPlain(c, t)}) {
             for (const double s : {0.0, 0.3, 0.7, 1.0}) {
                 EXPECT_TRUE(PointsNear(geometry::PointAt(halves.left, s), geometry::PointAt(c, s * t), kExact));
-                EXPECT_TRUE(PointsNear(geometry::PointAt(halves.right, s),
-                                       geometry::PointAt(c, t + s * (1 - t)), kExact));
+                EXPECT_TRUE(
+                    PointsNear(geometry::PointAt(halves.right, s), geometry::PointAt(c, t + s * (1 - t)), kExact));
             }
         }
         const CubicSegment middle = geometry::SubSegment(c, t / 2, t);
@@ -138,8 +138,7 @@ TEST(Hull, HandMadeCases) {
     };
     const Case cases[] = {
         {"square corners", MakeCubic({1, 1}, {0, 1}, {0, 0}, {1, 0}), {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-        {"inner handle inside the triangle", MakeCubic({0, 0}, {1, 0.5}, {2, 2}, {4, 0}),
-         {{0, 0}, {4, 0}, {2, 2}}},
+        {"inner handle inside the triangle", MakeCubic({0, 0}, {1, 0.5}, {2, 2}, {4, 0}), {{0, 0}, {4, 0}, {2, 2}}},
         {"collinear points", MakeCubic({3, 3}, {1, 1}, {2, 2}, {0, 0}), {{0, 0}}},
         {"all points equal", MakeCubic({2, 2}, {2, 2}, {2, 2}, {2, 2}), {{2, 2}}},
         {"lowest tie broken by x", MakeCubic({5, 0}, {2, 0}, {2, 3}, {5, 3}), {{2, 0}, {5, 0}, {5, 3}, {2, 3}}},

@@ -78,8 +78,8 @@ const SegmentArray kCorner = Polyline({{0, 0}, {10, 0}, {10, 10}});
 const TangentCircle kCornerCircle = OnOnePath(0, 0.8, 1, 0.2, {8, 2}, 2);
 
 TEST(BuildFilletPath, TheOuterCaseOfAnOpenPolylineKeepsBothEndsAndStaysOpen) {
-    const std::optional<FilletPath> fillet = geometry::BuildFilletPath(
-        kCornerCircle, true, 1.5 * geometry::kPi, 0, {kCorner, false}, {kCorner, false});
+    const std::optional<FilletPath> fillet =
+        geometry::BuildFilletPath(kCornerCircle, true, 1.5 * geometry::kPi, 0, {kCorner, false}, {kCorner, false});
     ASSERT_TRUE(fillet);
     EXPECT_FALSE(fillet->closed) << "closing it would add a segment from (10, 10) back to (0, 0)";
     ExpectAnchors(*fillet, {{0, 0}, {8, 0}, {10, 2}, {10, 10}});
@@ -102,9 +102,9 @@ TEST(BuildFilletPath, ACornerOfAClosedSquareOnItsClosingPieceClosesThroughAnchor
 TEST(BuildFilletPath, TheInnerCaseIsTheLoopBetweenTheContactsClosedByTheArc) {
     // The path crosses itself at (5, 0); the circle sits in the loop's corner there.
     const SegmentArray loop = Polyline({{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, -5}});
-    const std::optional<FilletPath> fillet = geometry::BuildFilletPath(
-        OnOnePath(0, 0.7, 3, 10.0 / 15 - 2.0 / 15, {7, 2}, 2), false, 1.5 * geometry::kPi, geometry::kPi,
-        {loop, false}, {loop, false});
+    const std::optional<FilletPath> fillet =
+        geometry::BuildFilletPath(OnOnePath(0, 0.7, 3, 10.0 / 15 - 2.0 / 15, {7, 2}, 2), false, 1.5 * geometry::kPi,
+                                  geometry::kPi, {loop, false}, {loop, false});
     ASSERT_TRUE(fillet);
     EXPECT_TRUE(fillet->closed);
     ExpectAnchors(*fillet, {{10, 0}, {10, 10}, {5, 10}, {5, 2}, {7, 0}});

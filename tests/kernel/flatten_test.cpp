@@ -13,8 +13,8 @@
 
 namespace {
 
-using geometry::Point2;
 using cwtest::Describe;
+using geometry::Point2;
 
 struct Curve {
     const char* name;
@@ -75,8 +75,11 @@ TEST(FlattenCubic, GivesTheVerticesOfTheLibraryOnRandomCurves) {
     std::mt19937 random(20261223);
     std::uniform_real_distribution<double> coordinate(-400, 400);
     for (int i = 0; i < 500; ++i) {
-        const Curve c{"random", {coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)},
-                      {coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)}};
+        const Curve c{"random",
+                      {coordinate(random), coordinate(random)},
+                      {coordinate(random), coordinate(random)},
+                      {coordinate(random), coordinate(random)},
+                      {coordinate(random), coordinate(random)}};
         ExpectSameVertices(c);
         if (testing::Test::HasFailure()) {
             ADD_FAILURE() << "first differing curve, as a table row: {\"random\", {" << c.p0.x << ", " << c.p0.y

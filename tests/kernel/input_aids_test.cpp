@@ -8,9 +8,9 @@
 
 namespace {
 
+using cwtest::PointsNear;
 using geometry::kPi;
 using geometry::Point2;
-using cwtest::PointsNear;
 
 constexpr double kSnapped = 1e-9;
 constexpr int kPoints = 1;

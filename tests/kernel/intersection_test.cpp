@@ -15,12 +15,12 @@
 
 namespace {
 
+using cwtest::PointsNear;
 using geometry::CubicSegment;
 using geometry::CurvePair;
 using geometry::MakeCubic;
 using geometry::ParameterPair;
 using geometry::Point2;
-using cwtest::PointsNear;
 
 // Reported pairs closer than this (in artwork points) describe the same crossing.
 constexpr double kSameCrossing = 0.01;
@@ -215,8 +215,7 @@ TEST(IntersectCurves, CollinearLinesEndToEndReportNothing) {
 // it lies on the other curve, within the budget, whichever curve comes first.
 TEST(IntersectCurves, APointOnACurveIsFoundWithinTheBudget) {
     const CubicSegment curves[] = {
-        MakeCubic({0, 0}, {30, 60}, {70, -20}, {100, 40}),
-        MakeCubic({0, 0}, {0, 0}, {800, 300}, {800, 300}),
+        MakeCubic({0, 0}, {30, 60}, {70, -20}, {100, 40}), MakeCubic({0, 0}, {0, 0}, {800, 300}, {800, 300}),
         MakeCubic({0, 0}, {300, 400}, {-200, 400}, {100, 0}),  // a loop
     };
     for (const CubicSegment& curve : curves) {
@@ -302,13 +301,15 @@ TEST(ClipCurves, EndZones) {
 }
 
 TEST(RefineIntersection, ConvergesOnACrossingAndGivesUpAtSharedAnchors) {
-    const CurvePair crossing{MakeCubic({0, 0}, {0, 0}, {10, 10}, {10, 10}), MakeCubic({0, 10}, {0, 10}, {10, 0}, {10, 0})};
+    const CurvePair crossing{MakeCubic({0, 0}, {0, 0}, {10, 10}, {10, 10}),
+                             MakeCubic({0, 10}, {0, 10}, {10, 0}, {10, 0})};
     const auto refined = geometry::RefineIntersection(crossing, 0.4, 0.65);
     ASSERT_TRUE(refined);
     EXPECT_TRUE(PointsNear(geometry::PointAt(crossing.a, refined->tA), {5, 5}, 1e-6));
     EXPECT_TRUE(PointsNear(geometry::PointAt(crossing.b, refined->tB), {5, 5}, 1e-6));
 
-    const CurvePair neighbours{MakeCubic({0, 0}, {3, 4}, {7, 4}, {10, 0}), MakeCubic({10, 0}, {13, -4}, {17, -4}, {20, 0})};
+    const CurvePair neighbours{MakeCubic({0, 0}, {3, 4}, {7, 4}, {10, 0}),
+                               MakeCubic({10, 0}, {13, -4}, {17, -4}, {20, 0})};
     EXPECT_FALSE(geometry::RefineIntersection(neighbours, 0.99, 0.01));
 }
 
@@ -337,8 +338,8 @@ TEST(FindSelfIntersections, LoopsAndCurvesWithoutLoops) {
             EXPECT_LT(geometry::ChordDistance(c.curve, pair.tA, pair.tB), kSelfCandidateDistance);
             bool expected = false;
             for (const Point2 crossing : c.crossings) {
-                expected = expected ||
-                           geometry::Distance(geometry::PointAt(c.curve, pair.tA), crossing) < kSampledCrossing;
+                expected =
+                    expected || geometry::Distance(geometry::PointAt(c.curve, pair.tA), crossing) < kSampledCrossing;
             }
             EXPECT_TRUE(expected) << "unexpected pair (" << pair.tA << ", " << pair.tB << ") at "
                                   << cwtest::Describe(geometry::PointAt(c.curve, pair.tA));
@@ -355,9 +356,12 @@ std::optional<ParameterPair> PolylineSelfCrossing(const CubicSegment& c) {
     for (int i = 0; i <= kSegments; ++i) points.push_back(geometry::PointAt(c, static_cast<double>(i) / kSegments));
     for (int i = 0; i < kSegments; ++i) {
         for (int j = i + 2; j < kSegments; ++j) {
-            if (const auto meet = geometry::LineSegmentsIntersection(points[i], points[i + 1], points[j], points[j + 1])) {
-                const double along = geometry::Distance(points[i], *meet) / geometry::Distance(points[i], points[i + 1]);
-                const double alongOther = geometry::Distance(points[j], *meet) / geometry::Distance(points[j], points[j + 1]);
+            if (const auto meet =
+                    geometry::LineSegmentsIntersection(points[i], points[i + 1], points[j], points[j + 1])) {
+                const double along =
+                    geometry::Distance(points[i], *meet) / geometry::Distance(points[i], points[i + 1]);
+                const double alongOther =
+                    geometry::Distance(points[j], *meet) / geometry::Distance(points[j], points[j + 1]);
                 return ParameterPair{(i + along) / kSegments, (j + alongOther) / kSegments};
             }
         }

@@ -28,15 +28,15 @@ inline std::string Describe(Point2 p) {
 
 inline std::string Describe(const CubicSegment& c) {
     char text[256];
-    std::snprintf(text, sizeof text, "%.9g %.9g  %.9g %.9g  %.9g %.9g  %.9g %.9g", c.p0.x, c.p0.y,
-                  c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y);
+    std::snprintf(text, sizeof text, "%.9g %.9g  %.9g %.9g  %.9g %.9g  %.9g %.9g", c.p0.x, c.p0.y, c.p1.x, c.p1.y,
+                  c.p2.x, c.p2.y, c.p3.x, c.p3.y);
     return text;
 }
 
 inline testing::AssertionResult PointsNear(Point2 actual, Point2 expected, double tolerance) {
     if (geometry::Distance(actual, expected) <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << Describe(actual) << " is " << geometry::Distance(actual, expected)
-                                       << " from " << Describe(expected) << " (tolerance " << tolerance << ")";
+    return testing::AssertionFailure() << Describe(actual) << " is " << geometry::Distance(actual, expected) << " from "
+                                       << Describe(expected) << " (tolerance " << tolerance << ")";
 }
 
 // Random control points in a square of the given size, from a seeded engine.
@@ -67,9 +67,7 @@ inline std::vector<OracleCrossing> SubdivisionCrossings(const CubicSegment& a, c
         CubicSegment curve;
         double t0, t1;
     };
-    const auto size = [](const geometry::Box& box) {
-        return std::max(box.maxX - box.minX, box.maxY - box.minY);
-    };
+    const auto size = [](const geometry::Box& box) { return std::max(box.maxX - box.minX, box.maxY - box.minY); };
     const auto recurse = [&](const auto& self, const Piece& pa, const Piece& pb, int depth) -> void {
         const geometry::Box boxA = geometry::ControlBox(pa.curve);
         const geometry::Box boxB = geometry::ControlBox(pb.curve);

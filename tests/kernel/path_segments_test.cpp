@@ -1,5 +1,5 @@
-#include "geometry/errors.h"
 #include "geometry/path_segments.h"
+#include "geometry/errors.h"
 
 #include "kernel_test_support.h"
 
@@ -9,6 +9,7 @@
 
 namespace {
 
+using cwtest::PointsNear;
 using geometry::CubicSegment;
 using geometry::FloatPoint;
 using geometry::MakeCubic;
@@ -17,7 +18,6 @@ using geometry::PathPosition;
 using geometry::PathSegment;
 using geometry::Point2;
 using geometry::SegmentArray;
-using cwtest::PointsNear;
 
 // Coordinates pass through single precision on the way into a segment array.
 constexpr double kSingle = 1e-5;
@@ -41,7 +41,8 @@ SegmentArray Square() {
 // meaning: the point reached along the path.
 testing::AssertionResult SameCurve(const CubicSegment& actual, const CubicSegment& expected) {
     for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-        testing::AssertionResult near = PointsNear(geometry::PointAt(actual, t), geometry::PointAt(expected, t), kSingle * 10);
+        testing::AssertionResult near =
+            PointsNear(geometry::PointAt(actual, t), geometry::PointAt(expected, t), kSingle * 10);
         if (!near) return near << " at t = " << t;
     }
     return testing::AssertionSuccess();

@@ -1,5 +1,5 @@
-#include "geometry/lines.h"
 #include "geometry/point.h"
+#include "geometry/lines.h"
 
 #include "kernel_test_support.h"
 
@@ -10,12 +10,12 @@
 
 namespace {
 
-using geometry::kZeroLength;
-using geometry::kPi;
-using geometry::kTwoPi;
-using geometry::Point2;
 using cwtest::kExact;
 using cwtest::PointsNear;
+using geometry::kPi;
+using geometry::kTwoPi;
+using geometry::kZeroLength;
+using geometry::Point2;
 
 TEST(VectorGuards, NormalizeAndScaleGiveZeroAtTheZeroLengthGuardAndScaleJustAboveIt) {
     EXPECT_EQ(geometry::Normalize({0, 0}), (Point2{0, 0}));
@@ -83,18 +83,18 @@ TEST(Angles, AngleOfRunsCounterClockwiseFromTheXAxis) {
 }
 
 TEST(Lines, IntersectLinesMeetsOrRejectsParallel) {
-    const auto meet = geometry::IntersectLines(geometry::LineThrough({0, 0}, {2, 2}),
-                                               geometry::LineThrough({0, 2}, {2, 0}));
+    const auto meet =
+        geometry::IntersectLines(geometry::LineThrough({0, 0}, {2, 2}), geometry::LineThrough({0, 2}, {2, 0}));
     ASSERT_TRUE(meet);
     EXPECT_TRUE(PointsNear(*meet, {1, 1}, kExact));
 
-    EXPECT_FALSE(geometry::IntersectLines(geometry::LineThrough({0, 0}, {1, 1}),
-                                          geometry::LineThrough({0, 1}, {1, 2})));
-    EXPECT_FALSE(geometry::IntersectLines(geometry::LineThrough({0, 0}, {1, 1}),
-                                          geometry::LineThrough({2, 2}, {3, 3})));
+    EXPECT_FALSE(
+        geometry::IntersectLines(geometry::LineThrough({0, 0}, {1, 1}), geometry::LineThrough({0, 1}, {1, 2})));
+    EXPECT_FALSE(
+        geometry::IntersectLines(geometry::LineThrough({0, 0}, {1, 1}), geometry::LineThrough({2, 2}, {3, 3})));
     // Equal points make no line.
-    EXPECT_FALSE(geometry::IntersectLines(geometry::LineThrough({1, 1}, {1, 1}),
-                                          geometry::LineThrough({0, 1}, {1, 0})));
+    EXPECT_FALSE(
+        geometry::IntersectLines(geometry::LineThrough({1, 1}, {1, 1}), geometry::LineThrough({0, 1}, {1, 0})));
 }
 
 TEST(Lines, LineThroughVanishesOnBothPoints) {

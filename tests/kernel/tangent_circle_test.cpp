@@ -1,6 +1,6 @@
+#include "geometry/tangent_circle.h"
 #include "geometry/errors.h"
 #include "geometry/lines.h"
-#include "geometry/tangent_circle.h"
 
 #include "kernel_test_support.h"
 
@@ -12,6 +12,7 @@
 
 namespace {
 
+using cwtest::PointsNear;
 using geometry::CubicSegment;
 using geometry::CurvePair;
 using geometry::kPi;
@@ -20,7 +21,6 @@ using geometry::PiecePair;
 using geometry::Point2;
 using geometry::TangentSearch;
 using geometry::TangentSolution;
-using cwtest::PointsNear;
 
 // Solutions converge to a gap of 1e-8 or are accepted below 0.001; distances measured on them
 // are good to about this.
@@ -77,7 +77,8 @@ TEST(SolveTangentCircle, CrossingLinesTouchAtRCotHalfTheSectorAngle) {
         const Point2 direction{std::cos(angle), std::sin(angle)};
         const CurvePair pair{Line(crossing - Point2{40, 0}, crossing + Point2{40, 0}),
                              Line(crossing - 40 * direction, crossing + 40 * direction)};
-        for (const auto& [tA, tB] : {std::pair{0.6, 0.6}, std::pair{0.4, 0.6}, std::pair{0.4, 0.4}, std::pair{0.6, 0.4}}) {
+        for (const auto& [tA, tB] :
+             {std::pair{0.6, 0.6}, std::pair{0.4, 0.6}, std::pair{0.4, 0.4}, std::pair{0.6, 0.4}}) {
             SCOPED_TRACE(testing::Message() << degrees << "° from " << tA << ", " << tB);
             const TangentSolution solution = Solve(pair, tA, tB, radius);
             ASSERT_TRUE(solution.success);
@@ -86,8 +87,8 @@ TEST(SolveTangentCircle, CrossingLinesTouchAtRCotHalfTheSectorAngle) {
             const Point2 contactA = geometry::PointAt(pair.a, solution.tA);
             const Point2 contactB = geometry::PointAt(pair.b, solution.tB);
             // θ: the angle of the sector that holds the centre, seen from the crossing.
-            const double sector = std::acos(geometry::Dot(geometry::Normalize(contactA - crossing),
-                                                          geometry::Normalize(contactB - crossing)));
+            const double sector = std::acos(
+                geometry::Dot(geometry::Normalize(contactA - crossing), geometry::Normalize(contactB - crossing)));
             const double expected = radius / std::tan(sector / 2);
             EXPECT_NEAR(geometry::Distance(contactA, crossing), expected, kSolved);
             EXPECT_NEAR(geometry::Distance(contactB, crossing), expected, kSolved);
@@ -185,8 +186,8 @@ TEST(OffsetHulls, StraightAndCurvedShapes) {
     ASSERT_EQ(curved.count, 8);
     for (int i = 0; i < curved.count; ++i) {
         // A closed polygon: every edge starts where the previous one ended.
-        EXPECT_TRUE(PointsNear(curved.edges[i].start, curved.edges[(i + curved.count - 1) % curved.count].end,
-                               cwtest::kExact));
+        EXPECT_TRUE(
+            PointsNear(curved.edges[i].start, curved.edges[(i + curved.count - 1) % curved.count].end, cwtest::kExact));
         // Every control point stays at least R inside each offset edge line.
         for (const Point2 p : {arch.p0, arch.p1, arch.p2, arch.p3}) {
             EXPECT_GE(DistanceToLine(p, curved.edges[i].start, curved.edges[i].end) + 1e-9, i % 2 == 0 ? 1.0 : 0.0);
@@ -296,8 +297,8 @@ TEST(SearchTangentCircle, ParallelPathsHaveNoCircle) {
     const std::vector<CubicSegment> lower{Line({0, 0}, {50, 0})};
     const std::vector<CubicSegment> upper{Line({0, 4}, {50, 4})};
     TangentSearch search = geometry::StartTangentSearch({10, 2}, {10, 2}, false);
-    EXPECT_FALSE(geometry::SearchTangentCircle(search, {nullptr, lower, {0, 0.3}}, {nullptr, upper, {0, 0.3}},
-                                               {10, 2}, 2));
+    EXPECT_FALSE(
+        geometry::SearchTangentCircle(search, {nullptr, lower, {0, 0.3}}, {nullptr, upper, {0, 0.3}}, {10, 2}, 2));
 }
 
 TEST(SearchTangentCircle, APickOutsideThePathThrows) {

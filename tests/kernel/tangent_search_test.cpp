@@ -41,7 +41,8 @@ bool PlainSearch(TangentSearch& search, const TangentPath& first, const TangentP
             const geometry::CurvePair pair{pieceOf(first, i), pieceOf(second, j)};
             const double score =
                 geometry::BoxCornerDistanceSq(reference, pair.b) + geometry::BoxCornerDistanceSq(reference, pair.a);
-            if (geometry::OffsetHullsOverlap(pair, radius)) candidates.push_back({{first.path, i, second.path, j}, score});
+            if (geometry::OffsetHullsOverlap(pair, radius))
+                candidates.push_back({{first.path, i, second.path, j}, score});
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -139,9 +140,9 @@ TEST(SearchTangentCircle, GivesExactlyTheAnswerOfTheWalkOverEveryPair) {
         const bool useHits = run % 2 == 1;
         const Point2 hitA{100 * unit(engine), 100 * unit(engine)}, hitB{100 * unit(engine), 100 * unit(engine)};
         const auto pick = [&](const std::vector<CubicSegment>& path) {
-            return geometry::PathPosition{static_cast<int>(unit(engine) * static_cast<double>(path.size())) %
-                                              static_cast<int>(path.size()),
-                                          unit(engine)};
+            return geometry::PathPosition{
+                static_cast<int>(unit(engine) * static_cast<double>(path.size())) % static_cast<int>(path.size()),
+                unit(engine)};
         };
         int pathA = 0, pathB = 0;
         const TangentPath first{&pathA, a, pick(a)};

@@ -66,8 +66,7 @@ void ExpectEnd(const geometry::TrimEnd& actual, End expected) {
 
 // An open line of four pieces along the x axis, anchors every 100 points from 0 to 400.
 TEST(TrimSpan, OpenPathBetweenTheNearestCrossings) {
-    const std::vector<PathSegment> line =
-        Polyline({{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}});
+    const std::vector<PathSegment> line = Polyline({{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}});
     struct Case {
         const char* name;
         std::vector<double> posts;
@@ -79,8 +78,7 @@ TEST(TrimSpan, OpenPathBetweenTheNearestCrossings) {
         {"crossing before: to the path's end", {250}, {3, 0.5}, {{{2, 0.5}, {0, kEnd}}}},
         {"crossing after: from the path's start", {250}, {0, 0.5}, {{{0, kEnd}, {2, 0.5}}}},
         {"between two crossings", {150, 350}, {2, 0.5}, {{{1, 0.5}, {3, 0.5}}}},
-        {"the nearest of several on each side", {50, 150, 250, 350}, {2, 0.1},
-         {{{1, 0.5}, {2, 0.5}}}},
+        {"the nearest of several on each side", {50, 150, 250, 350}, {2, 0.1}, {{{1, 0.5}, {2, 0.5}}}},
         {"a crossing at an anchor is taken there, once", {200}, {2, 0.5}, {{{2, 0}, {0, kEnd}}}},
         {"crossings at the path's own ends are no cut points", {0, 400}, {1, 0.5}, std::nullopt},
     };
@@ -111,18 +109,14 @@ TEST(TrimSpan, ClosedPathNeedsTwoDistinctCrossings) {
     // A line from the centre out through the bottom crosses once.
     const std::vector<std::vector<PathSegment>> spoke = {Polyline({{50, 50}, {50, -50}})};
     // The same, its two pieces meeting on the bottom: the crossing is reported by both.
-    const std::vector<std::vector<PathSegment>> bentSpoke = {
-        Polyline({{50, 50}, {50, 0}, {60, -50}})};
+    const std::vector<std::vector<PathSegment>> bentSpoke = {Polyline({{50, 50}, {50, 0}, {60, -50}})};
     const std::vector<Case> cases = {
         {"between the crossings on either side", across, {1, 0.5}, {{{0, 0.5}, {2, 0.5}}}},
-        {"both crossings after: over the closing point", across, {0, 0.2},
-         {{{2, 0.5}, {0, 0.5}}}},
-        {"both crossings before: over the closing point", across, {3, 0.5},
-         {{{2, 0.5}, {0, 0.5}}}},
+        {"both crossings after: over the closing point", across, {0, 0.2}, {{{2, 0.5}, {0, 0.5}}}},
+        {"both crossings before: over the closing point", across, {3, 0.5}, {{{2, 0.5}, {0, 0.5}}}},
         {"one crossing", spoke, {1, 0.5}, std::nullopt},
         {"one crossing reported twice", bentSpoke, {2, 0.5}, std::nullopt},
-        {"one crossing reported twice, the pointer before it", bentSpoke, {0, 0.2},
-         std::nullopt},
+        {"one crossing reported twice, the pointer before it", bentSpoke, {0, 0.2}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,8 +131,7 @@ TEST(TrimSpan, ClosedPathNeedsTwoDistinctCrossings) {
 // The cutter met at each end is named with its piece and the parameter of the crossing on it.
 TEST(TrimSpan, EndsNameTheCutterPieceAndParameter) {
     const std::vector<PathSegment> line = Polyline({{0, 0}, {400, 0}});
-    const std::vector<std::vector<PathSegment>> cutters = {
-        Polyline({{100, -100}, {100, -50}, {100, 100}}), Post(300)};
+    const std::vector<std::vector<PathSegment>> cutters = {Polyline({{100, -100}, {100, -50}, {100, 100}}), Post(300)};
     const std::optional<TrimSpan> span = SpanOf(line, false, {0, 0.5}, cutters);
     ASSERT_TRUE(span);
     const auto cutPoint = [&](const geometry::TrimEnd& end) {

@@ -25,7 +25,9 @@ json Tool(const char* title) { return {{"type", "tool"}, {"title", title}}; }
 json Event(const char* type) { return {{"type", type}}; }
 
 json SeenOf(const json& frame) {
-    return {{"revision", frame["revision"]}, {"selection", frame["selectionRevision"]}, {"static", frame["staticRevision"]}};
+    return {{"revision", frame["revision"]},
+            {"selection", frame["selectionRevision"]},
+            {"static", frame["staticRevision"]}};
 }
 
 json With(json event, const json& seen) {
@@ -38,8 +40,9 @@ json With(json event, const json& seen) {
 std::string Lines(int n, uint32_t seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> place(200, 2800), step(-20, 20);
-    std::string out = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="3000" height="3000" viewBox="0 0 3000 3000">)~"
-                      "\n<g id=\"layer1\">\n<path id=\"first\" d=\"M 100,2900 L 140,2900\" fill=\"none\" stroke=\"#000\"/>\n";
+    std::string out =
+        R"~(<svg xmlns="http://www.w3.org/2000/svg" width="3000" height="3000" viewBox="0 0 3000 3000">)~"
+        "\n<g id=\"layer1\">\n<path id=\"first\" d=\"M 100,2900 L 140,2900\" fill=\"none\" stroke=\"#000\"/>\n";
     for (int k = 1; k < n; ++k) {
         const double x = place(random), y = place(random);
         out += "<path id=\"p" + std::to_string(k) + "\" d=\"M " + std::to_string(x) + "," + std::to_string(y) + " L " +
@@ -77,7 +80,8 @@ struct PageCopy {
             if (!above.emplace(item["after"].is_null() ? std::string() : item["after"].get<std::string>(), id).second)
                 return {};
         std::vector<json> out;
-        for (auto next = above.find(""); next != above.end() && out.size() <= items.size(); next = above.find(next->second))
+        for (auto next = above.find(""); next != above.end() && out.size() <= items.size();
+             next = above.find(next->second))
             out.push_back(items.at(next->second));
         return out.size() == items.size() ? out : std::vector<json>{};
     }
@@ -100,7 +104,8 @@ TEST_F(WebServerTest, AMoveOnALargeDrawingIsASmallFrameWithoutTheDocument) {
         const std::string text = PostText(With(event, seen));
         const json frame = json::parse(text, nullptr, false);
         ASSERT_TRUE(frame.is_object()) << text.substr(0, 200);
-        for (const char* field : {"svg", "items", "fileText", "tools", "menuItems", "selection", "selectionBounds", "warnings"})
+        for (const char* field :
+             {"svg", "items", "fileText", "tools", "menuItems", "selection", "selectionBounds", "warnings"})
             EXPECT_FALSE(frame.contains(field)) << field;
         EXPECT_EQ(frame["revision"], first["revision"]);
         EXPECT_LT(text.size() - frame["annotations"].dump().size(), kSmallFrameBytes) << text.substr(0, 400);
@@ -166,89 +171,108 @@ const std::string kOtherDrawing = Svg(R"(
   <rect id="box" x="50" y="50" width="100" height="80" fill="#abcdef"/>)");
 
 std::vector<json> Arc(double cx, double cy, double r) {
-    return {Tool("CWR Arc center-start-end"), Pointer("move", cx, cy),     Pointer("down", cx, cy),
-            Pointer("up", cx, cy),            Pointer("move", cx + r, cy), Pointer("down", cx + r, cy),
-            Pointer("up", cx + r, cy),        Pointer("move", cx, cy + r), Pointer("down", cx, cy + r),
-            Pointer("up", cx, cy + r)};
+    return {Tool("CWR Arc center-start-end"), Pointer("move", cx, cy),
+            Pointer("down", cx, cy),          Pointer("up", cx, cy),
+            Pointer("move", cx + r, cy),      Pointer("down", cx + r, cy),
+            Pointer("up", cx + r, cy),        Pointer("move", cx, cy + r),
+            Pointer("down", cx, cy + r),      Pointer("up", cx, cy + r)};
 }
 
 TEST_F(WebServerTest, DeltasBringAnOlderCopyToWhatAFreshCopyHolds) {
-  for (const std::string& drawing : {kEditDrawing, kEditDrawingInParts}) {
-    SCOPED_TRACE(drawing);
-    Start(drawing);
-    struct Step {
-        std::string name;
-        std::vector<json> events;
-        bool changes = true;  // the drawing the page sees changes
-    };
-    std::vector<Step> steps = {
-        {"an arc made", Arc(60, 60, 30)},
-        {"a line trimmed", {Tool("CWR Trim"), {{"type", "select"}, {"ids", {"v"}}}, Pointer("move", 100, 150), Pointer("down", 100, 150), Pointer("up", 100, 150)}},
-        {"two lines joined",
-         {Event("selectionTool"), {{"type", "select"}, {"ids", {"p1", "p2"}}}, {{"type", "menu"}, {"name", "CurvewrightJoinPaths"}},
-          {{"type", "dialog"}, {"step", "press"}, {"item", 1}}}},
-        {"undo", {Event("undo")}},
-        {"undo again", {Event("undo")}},
-        {"redo", {Event("redo")}},
-        {"another arc", Arc(300, 220, 40)},
-        {"another drawing opened", {{{"type", "open"}, {"svg", kOtherDrawing}, {"name", "other.svg"}}}},
-        {"an arc on it", Arc(250, 220, 30)},
-        {"its undo", {Event("undo")}},
-    };
-    // Then a seeded run of undo, redo, arcs and selections.
-    std::mt19937 random(2323);
-    for (int k = 0; k < 12; ++k) {
-        switch (random() % 4) {
-            case 0: steps.push_back({"undo " + std::to_string(k), {Event("undo")}, false}); break;
-            case 1: steps.push_back({"redo " + std::to_string(k), {Event("redo")}, false}); break;
-            case 2: steps.push_back({"arc " + std::to_string(k), Arc(40 + random() % 300, 40 + random() % 200, 15), false}); break;
-            default: steps.push_back({"select " + std::to_string(k), {{{"type", "select"}, {"ids", {"h"}}}}, false}); break;
+    for (const std::string& drawing : {kEditDrawing, kEditDrawingInParts}) {
+        SCOPED_TRACE(drawing);
+        Start(drawing);
+        struct Step {
+            std::string name;
+            std::vector<json> events;
+            bool changes = true;  // the drawing the page sees changes
+        };
+        std::vector<Step> steps = {
+            {"an arc made", Arc(60, 60, 30)},
+            {"a line trimmed",
+             {Tool("CWR Trim"),
+              {{"type", "select"}, {"ids", {"v"}}},
+              Pointer("move", 100, 150),
+              Pointer("down", 100, 150),
+              Pointer("up", 100, 150)}},
+            {"two lines joined",
+             {Event("selectionTool"),
+              {{"type", "select"}, {"ids", {"p1", "p2"}}},
+              {{"type", "menu"}, {"name", "CurvewrightJoinPaths"}},
+              {{"type", "dialog"}, {"step", "press"}, {"item", 1}}}},
+            {"undo", {Event("undo")}},
+            {"undo again", {Event("undo")}},
+            {"redo", {Event("redo")}},
+            {"another arc", Arc(300, 220, 40)},
+            {"another drawing opened", {{{"type", "open"}, {"svg", kOtherDrawing}, {"name", "other.svg"}}}},
+            {"an arc on it", Arc(250, 220, 30)},
+            {"its undo", {Event("undo")}},
+        };
+        // Then a seeded run of undo, redo, arcs and selections.
+        std::mt19937 random(2323);
+        for (int k = 0; k < 12; ++k) {
+            switch (random() % 4) {
+                case 0:
+                    steps.push_back({"undo " + std::to_string(k), {Event("undo")}, false});
+                    break;
+                case 1:
+                    steps.push_back({"redo " + std::to_string(k), {Event("redo")}, false});
+                    break;
+                case 2:
+                    steps.push_back(
+                        {"arc " + std::to_string(k), Arc(40 + random() % 300, 40 + random() % 200, 15), false});
+                    break;
+                default:
+                    steps.push_back({"select " + std::to_string(k), {{{"type", "select"}, {"ids", {"h"}}}}, false});
+                    break;
+            }
         }
+
+        PageCopy copy, older;
+        copy.apply(DocumentAnswer());
+        older = copy;
+        int deltas = 0;
+        for (size_t n = 0; n < steps.size(); ++n) {
+            const Step& step = steps[n];
+            SCOPED_TRACE(step.name);
+            json frame;
+            for (const json& event : step.events) {
+                const auto [status, answer] = Post(event);
+                // An undo or redo of the seeded run may find nothing to take back: refused, and the
+                // drawing as it was.
+                const bool nothingToTakeBack =
+                    status == 422 && answer.value("error", std::string()).rfind("there is nothing to ", 0) == 0;
+                ASSERT_TRUE(status == 200 || nothingToTakeBack) << event << " -> " << answer;
+                frame = answer;
+            }
+            ASSERT_TRUE(frame["dialog"].is_null()) << frame;
+            if (step.changes) {
+                EXPECT_NE(frame["revision"].get<uint64_t>(), copy.revision) << "the step changed nothing";
+            }
+
+            const json fresh = DocumentAnswer();
+            ASSERT_TRUE(fresh.is_object());
+            ASSERT_EQ(fresh["mode"], "canvas") << fresh.value("reason", std::string());
+            PageCopy full;
+            full.apply(fresh);
+            ASSERT_EQ(full.ordered(), fresh["items"].get<std::vector<json>>())
+                << "a full copy's after links give its order";
+
+            for (PageCopy* held : {&copy, &older}) {
+                const json delta = DocumentAnswer(held->revision);
+                ASSERT_TRUE(delta.is_object());
+                deltas += delta["full"].get<bool>() ? 0 : 1;
+                held->apply(delta);
+                EXPECT_EQ(held->revision, full.revision);
+                EXPECT_EQ(held->ordered(), full.ordered())
+                    << "from revision " << held->revision << ": " << delta.dump().substr(0, 600);
+            }
+            if (n % 3 == 2) older = copy;  // from here on, the older copy is a few steps behind again
+        }
+        EXPECT_GT(deltas, 10) << "the changes came as deltas, not only as full copies";
+        TearDown();
+        SetUp();
     }
-
-    PageCopy copy, older;
-    copy.apply(DocumentAnswer());
-    older = copy;
-    int deltas = 0;
-    for (size_t n = 0; n < steps.size(); ++n) {
-        const Step& step = steps[n];
-        SCOPED_TRACE(step.name);
-        json frame;
-        for (const json& event : step.events) {
-            const auto [status, answer] = Post(event);
-            // An undo or redo of the seeded run may find nothing to take back: refused, and the
-            // drawing as it was.
-            const bool nothingToTakeBack =
-                status == 422 && answer.value("error", std::string()).rfind("there is nothing to ", 0) == 0;
-            ASSERT_TRUE(status == 200 || nothingToTakeBack) << event << " -> " << answer;
-            frame = answer;
-        }
-        ASSERT_TRUE(frame["dialog"].is_null()) << frame;
-        if (step.changes) {
-            EXPECT_NE(frame["revision"].get<uint64_t>(), copy.revision) << "the step changed nothing";
-        }
-
-        const json fresh = DocumentAnswer();
-        ASSERT_TRUE(fresh.is_object());
-        ASSERT_EQ(fresh["mode"], "canvas") << fresh.value("reason", std::string());
-        PageCopy full;
-        full.apply(fresh);
-        ASSERT_EQ(full.ordered(), fresh["items"].get<std::vector<json>>()) << "a full copy's after links give its order";
-
-        for (PageCopy* held : {&copy, &older}) {
-            const json delta = DocumentAnswer(held->revision);
-            ASSERT_TRUE(delta.is_object());
-            deltas += delta["full"].get<bool>() ? 0 : 1;
-            held->apply(delta);
-            EXPECT_EQ(held->revision, full.revision);
-            EXPECT_EQ(held->ordered(), full.ordered()) << "from revision " << held->revision << ": " << delta.dump().substr(0, 600);
-        }
-        if (n % 3 == 2) older = copy;  // from here on, the older copy is a few steps behind again
-    }
-    EXPECT_GT(deltas, 10) << "the changes came as deltas, not only as full copies";
-    TearDown();
-    SetUp();
-  }
 }
 
 TEST_F(WebServerTest, WhatACanvasCannotDrawFaithfullyIsSentAsSvg) {
@@ -262,30 +286,61 @@ TEST_F(WebServerTest, WhatACanvasCannotDrawFaithfullyIsSentAsSvg) {
     const std::string line = R"~(<path id="l" d="M 10,10 L 90,90" fill="none" stroke="#000"/>)~";
     const std::string over = R"~(<path id="o" d="M 10,90 L 90,10" fill="none" stroke="#000"/>)~";
     const std::vector<Case> cases = {
-        {"plain paths and shapes", line + R"~(<rect id="r" x="1" y="1" width="5" height="5" fill="red"/><circle id="c" cx="50" cy="50" r="9"/>)~", "canvas", {"l", "r", "c"}},
-        {"definitions and metadata nothing uses", R"~(<metadata><x/></metadata><defs><linearGradient id="g"/></defs><title>t</title>)~" + line, "canvas", {"l"}},
+        {"plain paths and shapes",
+         line + R"~(<rect id="r" x="1" y="1" width="5" height="5" fill="red"/><circle id="c" cx="50" cy="50" r="9"/>)~",
+         "canvas",
+         {"l", "r", "c"}},
+        {"definitions and metadata nothing uses",
+         R"~(<metadata><x/></metadata><defs><linearGradient id="g"/></defs><title>t</title>)~" + line,
+         "canvas",
+         {"l"}},
         {"a group scaled evenly", R"~(<g transform="scale(2) rotate(30)">)~" + line + "</g>", "canvas", {"l"}},
-        {"a gradient fill", R"~(<defs><linearGradient id="g"><stop offset="0" stop-color="red"/></linearGradient></defs><path id="f" d="M 0,0 L 10,10 L 0,10 Z" fill="url(#g)"/>)~" + over, "canvas", {"#", "o"}},
+        {"a gradient fill",
+         R"~(<defs><linearGradient id="g"><stop offset="0" stop-color="red"/></linearGradient></defs><path id="f" d="M 0,0 L 10,10 L 0,10 Z" fill="url(#g)"/>)~" +
+             over,
+         "canvas",
+         {"#", "o"}},
         {"text", line + R"~(<text x="10" y="10">hello</text>)~" + over, "canvas", {"l", "#", "o"}},
-        {"a clip path", R"~(<defs><clipPath id="k"><rect width="5" height="5"/></clipPath></defs><path id="l" d="M 0,0 L 10,10" stroke="#000" clip-path="url(#k)"/>)~", "canvas", {"#"}},
+        {"a clip path",
+         R"~(<defs><clipPath id="k"><rect width="5" height="5"/></clipPath></defs><path id="l" d="M 0,0 L 10,10" stroke="#000" clip-path="url(#k)"/>)~",
+         "canvas",
+         {"#"}},
         {"a style sheet", R"~(<style>path { stroke: red }</style>)~" + line, "svg", {}},
         {"a group's opacity", R"~(<g opacity="0.5">)~" + line + "</g>" + over, "canvas", {"#", "o"}},
         {"a group stretched", over + R"~(<g transform="scale(2,1)">)~" + line + "</g>", "canvas", {"o", "#"}},
-        {"an image", line + R"~(<image width="1" height="1" href="data:image/png;base64,AAAA"/>)~", "canvas", {"l", "#"}},
+        {"an image",
+         line + R"~(<image width="1" height="1" href="data:image/png;base64,AAAA"/>)~",
+         "canvas",
+         {"l", "#"}},
         {"a use", line + R"~(<use xlink:href="#l" x="5"/>)~", "canvas", {"l", "#"}},
-        {"a filter", R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000" style="filter:url(#blur)"/>)~", "canvas", {"#"}},
-        {"a colour not read here", R"~(<path id="l" d="M 10,10 L 90,90" stroke="hsl(0, 100%, 50%)"/>)~", "canvas", {"#"}},
-        {"a stroke width in millimetres", R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000" stroke-width="1mm"/>)~", "canvas", {"#"}},
-        {"two unfaithful objects in a row are one part", line + "<text>a</text><text>b</text>" + over, "canvas", {"l", "#", "o"}},
+        {"a filter",
+         R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000" style="filter:url(#blur)"/>)~",
+         "canvas",
+         {"#"}},
+        {"a colour not read here",
+         R"~(<path id="l" d="M 10,10 L 90,90" stroke="hsl(0, 100%, 50%)"/>)~",
+         "canvas",
+         {"#"}},
+        {"a stroke width in millimetres",
+         R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000" stroke-width="1mm"/>)~",
+         "canvas",
+         {"#"}},
+        {"two unfaithful objects in a row are one part",
+         line + "<text>a</text><text>b</text>" + over,
+         "canvas",
+         {"l", "#", "o"}},
         {"a layer's opacity: its content is one part",
-         over + R"~(<g inkscape:groupmode="layer" opacity="0.5">)~" + line + "<text>a</text></g>", "canvas", {"o", "#"}},
+         over + R"~(<g inkscape:groupmode="layer" opacity="0.5">)~" + line + "<text>a</text></g>",
+         "canvas",
+         {"o", "#"}},
         {"the root's opacity", line + "<text>a</text>" + over, "svg", {}, R"~( opacity="0.5")~"},
         {"two paths with one id", line + line, "svg", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string svg = Svg(c.body);
-        svg.insert(svg.find(' '), std::string(R"~( xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape")~") + c.root);
+        svg.insert(svg.find(' '),
+                   std::string(R"~( xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape")~") + c.root);
         Start(svg, "mode.svg");
         const json answer = DocumentAnswer();
         ASSERT_TRUE(answer.is_object());
@@ -321,7 +376,8 @@ TEST_F(WebServerTest, NewArtAmongSvgPartsIsShownWhereASaveWritesIt) {
     const json answer = DocumentAnswer();
     ASSERT_EQ(answer["mode"], "canvas") << answer.value("reason", std::string());
     std::vector<std::string> order;
-    for (const json& item : answer["items"]) order.push_back(item.contains("svg") ? "#" : item["id"].get<std::string>());
+    for (const json& item : answer["items"])
+        order.push_back(item.contains("svg") ? "#" : item["id"].get<std::string>());
     ASSERT_EQ(order.size(), 3u) << answer.dump();
     EXPECT_EQ(order[0], "l");
     EXPECT_EQ(order[2], "#") << "the text stays above the new arc";
@@ -361,13 +417,16 @@ TEST_F(WebServerTest, WhatAFileHidesInItsAttributesNeverReachesTheItems) {
         const char* mode;  // "part": canvas, the object an svg part
     };
     const std::vector<Case> cases = {
-        {"script after a colour", R"~(<path id="a" d="M 0,0 L 9,9" stroke="red;background:url(javascript:alert(1))"/>)~", "part"},
+        {"script after a colour",
+         R"~(<path id="a" d="M 0,0 L 9,9" stroke="red;background:url(javascript:alert(1))"/>)~", "part"},
         {"an expression in a style", R"~(<path id="a" d="M 0,0 L 9,9" style="stroke:expression(alert(1))"/>)~", "part"},
         {"a quote in an id", R"~(<path id='a"onmouseover="alert(1)' d="M 0,0 L 9,9" stroke="#000"/>)~", "part"},
-        {"markup in an id", R"~(<path id="&lt;script&gt;alert(1)&lt;/script&gt;" d="M 0,0 L 9,9" stroke="#000"/>)~", "part"},
+        {"markup in an id", R"~(<path id="&lt;script&gt;alert(1)&lt;/script&gt;" d="M 0,0 L 9,9" stroke="#000"/>)~",
+         "part"},
         {"a quote after a colour", R"~(<path id="a" d="M 0,0 L 9,9" stroke="#ff0000&quot;"/>)~", "part"},
         {"markup in a property a canvas passes over",
-         R"~(<path id="a" d="M 0,0 L 9,9" style="stroke:#f00;font-family:'&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;'"/>)~", "canvas"},
+         R"~(<path id="a" d="M 0,0 L 9,9" style="stroke:#f00;font-family:'&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;'"/>)~",
+         "canvas"},
         {"a handler on a shape", R"~(<path id="a" d="M 0,0 L 9,9" stroke="#000" onclick="alert(1)"/>)~", "canvas"},
     };
     const std::regex plainId("[A-Za-z0-9_.:-]+"), color("#[0-9a-f]{6}"), pathData("[MCLZ0-9 .e+-]*");
@@ -397,7 +456,8 @@ TEST_F(WebServerTest, WhatAFileHidesInItsAttributesNeverReachesTheItems) {
                 EXPECT_TRUE(std::regex_match(item["id"].get<std::string>(), plainId)) << item;
                 EXPECT_TRUE(std::regex_match(item["d"].get<std::string>(), pathData)) << item;
                 for (const char* paint : {"fill", "stroke"})
-                    EXPECT_TRUE(item[paint].is_null() || std::regex_match(item[paint].get<std::string>(), color)) << item;
+                    EXPECT_TRUE(item[paint].is_null() || std::regex_match(item[paint].get<std::string>(), color))
+                        << item;
             }
         } else {
             EXPECT_TRUE(drawnFromItems.empty()) << drawnFromItems;
@@ -416,22 +476,42 @@ TEST_F(WebServerTest, ItemsCarryThePaintAnSvgRendererWouldUse) {
     const std::string d = R"~(d="M 10,10 L 90,90")~";
     const std::vector<Case> cases = {
         {"the defaults: a black fill", "<path id=\"s\" " + d + "/>", {{"fill", "#000000"}, {"stroke", nullptr}}},
-        {"a group's fill inherited", "<g fill=\"#ff0000\"><path id=\"s\" " + d + "/></g>", {{"fill", "#ff0000"}, {"stroke", nullptr}}},
-        {"style over attribute", "<path id=\"s\" " + d + " fill=\"blue\" style=\"fill:lime\"/>", {{"fill", "#00ff00"}, {"stroke", nullptr}}},
-        {"currentColor", "<g color=\"teal\"><path id=\"s\" " + d + " fill=\"currentColor\"/></g>", {{"fill", "#008080"}, {"stroke", nullptr}}},
-        {"rgb() with a percentage, clamped", "<path id=\"s\" " + d + " fill=\"rgb(10%, 20, 300)\"/>", {{"fill", "#1a14ff"}, {"stroke", nullptr}}},
-        {"the object's opacity into its one paint", "<path id=\"s\" " + d + " fill=\"red\" opacity=\"0.5\"/>",
+        {"a group's fill inherited",
+         "<g fill=\"#ff0000\"><path id=\"s\" " + d + "/></g>",
+         {{"fill", "#ff0000"}, {"stroke", nullptr}}},
+        {"style over attribute",
+         "<path id=\"s\" " + d + " fill=\"blue\" style=\"fill:lime\"/>",
+         {{"fill", "#00ff00"}, {"stroke", nullptr}}},
+        {"currentColor",
+         "<g color=\"teal\"><path id=\"s\" " + d + " fill=\"currentColor\"/></g>",
+         {{"fill", "#008080"}, {"stroke", nullptr}}},
+        {"rgb() with a percentage, clamped",
+         "<path id=\"s\" " + d + " fill=\"rgb(10%, 20, 300)\"/>",
+         {{"fill", "#1a14ff"}, {"stroke", nullptr}}},
+        {"the object's opacity into its one paint",
+         "<path id=\"s\" " + d + " fill=\"red\" opacity=\"0.5\"/>",
          {{"fill", "#ff0000"}, {"fillOpacity", 0.5}, {"stroke", nullptr}}},
-        {"the opacity of fill and stroke together", "<path id=\"s\" " + d + " fill=\"red\" stroke=\"blue\" opacity=\"0.5\"/>",
+        {"the opacity of fill and stroke together",
+         "<path id=\"s\" " + d + " fill=\"red\" stroke=\"blue\" opacity=\"0.5\"/>",
          {{"fill", "#ff0000"}, {"stroke", "#0000ff"}, {"width", 1}, {"opacity", 0.5}}},
-        {"a colour's alpha", "<path id=\"s\" " + d + " fill=\"none\" stroke=\"#0000ffcc\"/>",
+        {"a colour's alpha",
+         "<path id=\"s\" " + d + " fill=\"none\" stroke=\"#0000ffcc\"/>",
          {{"fill", nullptr}, {"stroke", "#0000ff"}, {"width", 1}, {"strokeOpacity", 0.8}}},
         {"stroke settings inherited and scaled by the group",
-         std::string("<g transform=\"translate(0,-150) scale(2)\" stroke-linecap=\"round\"><path id=\"s\" d=\"M 5,80 L 45,120\"") +
+         std::string("<g transform=\"translate(0,-150) scale(2)\" stroke-linecap=\"round\"><path id=\"s\" d=\"M 5,80 L "
+                     "45,120\"") +
              " style=\"fill:none;stroke:#000;stroke-width:3px;stroke-dasharray:1 2 3;stroke-linejoin:bevel\"/></g>",
-         {{"fill", nullptr}, {"stroke", "#000000"}, {"width", 6}, {"cap", "round"}, {"join", "bevel"}, {"dash", {2, 4, 6, 2, 4, 6}}}},
-        {"evenodd", "<path id=\"s\" " + d + " fill-rule=\"evenodd\"/>", {{"fill", "#000000"}, {"fillRule", "evenodd"}, {"stroke", nullptr}}},
-        {"inherit", "<g stroke=\"#010203\"><path id=\"s\" " + d + " fill=\"none\" stroke=\"inherit\"/></g>",
+         {{"fill", nullptr},
+          {"stroke", "#000000"},
+          {"width", 6},
+          {"cap", "round"},
+          {"join", "bevel"},
+          {"dash", {2, 4, 6, 2, 4, 6}}}},
+        {"evenodd",
+         "<path id=\"s\" " + d + " fill-rule=\"evenodd\"/>",
+         {{"fill", "#000000"}, {"fillRule", "evenodd"}, {"stroke", nullptr}}},
+        {"inherit",
+         "<g stroke=\"#010203\"><path id=\"s\" " + d + " fill=\"none\" stroke=\"inherit\"/></g>",
          {{"fill", nullptr}, {"stroke", "#010203"}, {"width", 1}}},
     };
     for (const Case& c : cases) {
@@ -461,7 +541,8 @@ TEST_F(WebServerTest, TheFrameSaysWhatThePointerSnappedTo) {
     };
     const Case cases[] = {
         {"an anchor", Pointer("move", 11, 91), {{"kind", "anchor"}, {"point", {10, 90}}}},
-        {"a view change keeps it", {{"type", "view"}, {"zoom", 1}, {"width", 300}, {"height", 100}, {"left", 0}, {"top", 100}},
+        {"a view change keeps it",
+         {{"type", "view"}, {"zoom", 1}, {"width", 300}, {"height", 100}, {"left", 0}, {"top", 100}},
          {{"kind", "anchor"}, {"point", {10, 90}}}},
         {"a midpoint", Pointer("move", 51, 51), {{"kind", "midpoint"}, {"point", {50, 50}}}},
         {"on the outline", Pointer("move", 31, 71), {{"kind", "path"}, {"point", {30, 70}}}},

@@ -1,8 +1,8 @@
 // The resource numbers the build names from resources.json: the header the module is compiled
 // with and the copy the server hands the page give each name the number the source gives it, and
 // the page's copy has every name of the source.
-#include "cw_adm_suites.h"
 #include "resource_ids.h"
+#include "cw_adm_suites.h"
 #include "server_fixture.h"
 
 #include <fstream>

@@ -28,7 +28,8 @@ using nlohmann::json;
 constexpr auto kPatience = std::chrono::seconds(20);  // far beyond any answer the server owes
 constexpr int kClientTimeoutSeconds = 5;
 
-constexpr const char* kThreeLines = R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100" viewBox="0 0 300 100">
+constexpr const char* kThreeLines =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100" viewBox="0 0 300 100">
   <path id="a" d="M 10,10 L 90,90" fill="none" stroke="#000"/>
   <path id="b" d="M 110,10 L 190,90" fill="none" stroke="#000"/>
   <path id="c" d="M 210,10 L 290,90" fill="none" stroke="#000"/>

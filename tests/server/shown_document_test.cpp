@@ -1,8 +1,8 @@
 // The shown document brought up to an edit in place, as the server does after each event, holds
 // what a shown document made afresh from the edited drawing holds: the same items and svg parts
 // in the same order, and the same again after the edit is undone.
-#include "model/document.h"
 #include "server/shown_document.h"
+#include "model/document.h"
 #include "svg/svg_reader.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kDrawing = R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" width="400" height="300" viewBox="0 0 400 300">
+const char* const kDrawing =
+    R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" width="400" height="300" viewBox="0 0 400 300">
   <defs><linearGradient id="sky"><stop offset="0" stop-color="#f00"/></linearGradient></defs>
   <g id="ink" inkscape:groupmode="layer" inkscape:label="Ink">
     <path id="a" d="M 10,10 L 90,90" stroke="#000"/>
@@ -81,10 +82,12 @@ TEST(ShownDocumentTest, AnEditMadeInPlaceShowsWhatAFreshWalkShows) {
         {"a path changed where it stands", [](wb::Document& d) { Move(d, "c", 5); }},
         {"a path inside a group changed", [](wb::Document& d) { Move(d, "e", 5); }},
         {"a path made above one in the middle", [](wb::Document& d) { PlaceAbove(d, NewPath(d, 150), Named(d, "c")); }},
-        {"a path made above the svg part's object", [](wb::Document& d) { PlaceAbove(d, NewPath(d, 150), Named(d, "r")); }},
+        {"a path made above the svg part's object",
+         [](wb::Document& d) { PlaceAbove(d, NewPath(d, 150), Named(d, "r")); }},
         {"a path in the middle removed", [](wb::Document& d) { Remove(d, "d"); }},
         {"the path the text follows removed", [](wb::Document& d) { Remove(d, "b"); }},
-        {"two paths replaced by one", [](wb::Document& d) {
+        {"two paths replaced by one",
+         [](wb::Document& d) {
              const wb::ArtId joined = NewPath(d, 150);
              PlaceAbove(d, joined, Named(d, "grp"));
              Remove(d, "grp");

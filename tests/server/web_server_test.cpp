@@ -28,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-using cwtest::kPatience;
 using cwtest::kClientTimeoutSeconds;
+using cwtest::kPatience;
 using cwtest::kThreeLines;
 using cwtest::WebServerTest;
 
@@ -108,32 +108,52 @@ TEST_F(WebServerTest, NumbersTheHostCannotHoldAreRefusedAndTheDrawingStaysAsItWa
     constexpr double kFarOut = 3e38;  // a float, but a circle or arc through it is not
     const std::vector<AbsurdEvent> cases = {
         {"an orient axis dragged beyond float range",
-         {Tool("CWR Orient"), Pointer("down", 60, 60)}, Pointer("drag", kBeyondFloat, kBeyondFloat), 422, "\"x\"",
+         {Tool("CWR Orient"), Pointer("down", 60, 60)},
+         Pointer("drag", kBeyondFloat, kBeyondFloat),
+         422,
+         "\"x\"",
          {Pointer("up", 60, 60)}},
         {"a coordinate that is text", {}, {{"type", "move"}, {"x", "1"}, {"y", 1}}, 422, "\"x\""},
         {"a circle on a diameter out to the float limit",
          {Tool("CWR Circle by 2 or 3 points"), Pointer("down", 60, 60), Pointer("up", 60, 60),
           Pointer("down", kFarOut, kFarOut)},
-         Pointer("up", kFarOut, kFarOut), 200, ""},
+         Pointer("up", kFarOut, kFarOut),
+         200,
+         ""},
         {"an arc whose radius is beyond float range",
          {Tool("CWR Arc center-start-end"), Pointer("move", 60, 60), Pointer("down", 60, 60), Pointer("up", 60, 60),
           Pointer("move", kFarOut, kFarOut), Pointer("down", kFarOut, kFarOut), Pointer("up", kFarOut, kFarOut),
           Pointer("move", 100, 300), Pointer("down", 100, 300)},
-         Pointer("up", 100, 300), 200, ""},
+         Pointer("up", 100, 300),
+         200,
+         ""},
         {"modifier keys beyond 16 bits", {}, {{"type", "keys"}, {"mods", 65536}}, 422, "\"mods\""},
         {"negative modifier keys", {}, {{"type", "keys"}, {"mods", -1}}, 422, "\"mods\""},
-        {"a zoom of 0", {}, {{"type", "view"}, {"zoom", 0}, {"width", 100}, {"height", 100}, {"left", 0}, {"top", 100}},
-         422, "zoom"},
-        {"a zoom past 10000", {}, {{"type", "view"}, {"zoom", 20000}, {"width", 100}, {"height", 100}, {"left", 0}, {"top", 100}},
-         422, "zoom"},
-        {"a view of no width", {}, {{"type", "view"}, {"zoom", 1}, {"width", 0}, {"height", 100}, {"left", 0}, {"top", 100}},
-         422, "pixels"},
+        {"a zoom of 0",
+         {},
+         {{"type", "view"}, {"zoom", 0}, {"width", 100}, {"height", 100}, {"left", 0}, {"top", 100}},
+         422,
+         "zoom"},
+        {"a zoom past 10000",
+         {},
+         {{"type", "view"}, {"zoom", 20000}, {"width", 100}, {"height", 100}, {"left", 0}, {"top", 100}},
+         422,
+         "zoom"},
+        {"a view of no width",
+         {},
+         {{"type", "view"}, {"zoom", 1}, {"width", 0}, {"height", 100}, {"left", 0}, {"top", 100}},
+         422,
+         "pixels"},
         {"a view taller than any screen",
-         {}, {{"type", "view"}, {"zoom", 1}, {"width", 100}, {"height", 4294967300}, {"left", 0}, {"top", 100}},
-         422, "\"height\""},
+         {},
+         {{"type", "view"}, {"zoom", 1}, {"width", 100}, {"height", 4294967300}, {"left", 0}, {"top", 100}},
+         422,
+         "\"height\""},
         {"a dialog item that wraps round to another",
          {{{"type", "menu"}, {"name", "HelpAboutCurvewright"}}},
-         {{"type", "dialog"}, {"step", "press"}, {"item", 4294967297}}, 422, "\"item\"",
+         {{"type", "dialog"}, {"step", "press"}, {"item", 4294967297}},
+         422,
+         "\"item\"",
          {{{"type", "dialog"}, {"step", "press"}, {"item", 1}}}},
     };
     const std::string drawing = Drawing();
@@ -171,9 +191,9 @@ TEST_F(WebServerTest, EscapeAndOpenLeaveNoGestureBehind) {
         for (const json& event : threeClicks) frame = Post(event).second;
         return frame.value("undo", json()) == "Undo Arc" && Drawing() != drawing;
     };
-    const std::vector<json> pressed = {Tool("CWR Arc by three points"), Pointer("move", 100, 50), Pointer("down", 100, 50),
-                                       Pointer("drag", 200, 50), Pointer("up", 200, 50), Pointer("move", 150, 80),
-                                       Pointer("down", 150, 80), Pointer("drag", 160, 85)};
+    const std::vector<json> pressed = {
+        Tool("CWR Arc by three points"), Pointer("move", 100, 50), Pointer("down", 100, 50), Pointer("drag", 200, 50),
+        Pointer("up", 200, 50),          Pointer("move", 150, 80), Pointer("down", 150, 80), Pointer("drag", 160, 85)};
     for (const json& event : pressed) ASSERT_EQ(Post(event).first, 200) << event;
     const auto [status, escaped] = Post(json{{"type", "escape"}});
     EXPECT_EQ(status, 200);
@@ -211,7 +231,8 @@ TEST_F(WebServerTest, PressesAwayFromThePointerMoveItThereFirst) {
 // Undo and Redo with nothing to take back did nothing: they say so rather than answer success.
 TEST_F(WebServerTest, UndoAndRedoWithNothingToTakeBackSaySo) {
     Start(kThreeLines);
-    for (const auto& [type, message] : {std::pair{"undo", "there is nothing to undo"}, {"redo", "there is nothing to redo"}}) {
+    for (const auto& [type, message] :
+         {std::pair{"undo", "there is nothing to undo"}, {"redo", "there is nothing to redo"}}) {
         const auto [status, frame] = Post(json{{"type", type}});
         EXPECT_EQ(status, 422) << type;
         EXPECT_EQ(frame.value("error", std::string()), message);
@@ -234,8 +255,8 @@ TEST_F(WebServerTest, FilesAreServedByTheirExactPathOnly) {
         const char* path;
         int status;
     } cases[] = {
-        {"/app.js", 200}, {"/appXjs", 404}, {"/style.css", 200}, {"/styleXcss", 404},
-        {"/api/document.svg", 200}, {"/api/documentXsvg", 404}, {"/", 200}, {"/app.js/", 404},
+        {"/app.js", 200},           {"/appXjs", 404},           {"/style.css", 200}, {"/styleXcss", 404},
+        {"/api/document.svg", 200}, {"/api/documentXsvg", 404}, {"/", 200},          {"/app.js/", 404},
     };
     httplib::Client client = Client();
     for (const auto& c : cases) {
@@ -251,7 +272,8 @@ TEST_F(WebServerTest, TheDownloadNamesTheServedFileQuotedAndEncoded) {
     // Read raw: the library's client undoes percent-encoding in the header values it parses.
     RawConnection connection(Port());
     ASSERT_TRUE(connection.connected());
-    ASSERT_TRUE(connection.send("GET /api/document.svg HTTP/1.1\r\n" + HostHeader(Port()) + "Connection: close\r\n\r\n"));
+    ASSERT_TRUE(
+        connection.send("GET /api/document.svg HTTP/1.1\r\n" + HostHeader(Port()) + "Connection: close\r\n\r\n"));
     const std::string response = connection.receive();
     EXPECT_EQ(StatusOf(response), 200);
     EXPECT_NE(response.find("\r\nContent-Disposition: attachment; filename=\"say _hi_ __.svg\"; "
@@ -271,7 +293,8 @@ TEST_F(WebServerTest, ARefusedRequestEndsItsConnection) {
     const std::string body = R"({"type":"undo"})";
     ASSERT_TRUE(connection.send("POST /api/event HTTP/1.1\r\n" + HostHeader(Port()) +
                                 "Origin: http://attacker.example\r\nContent-Type: application/json\r\n"
-                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+                                "Content-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body));
     const std::string response = connection.receive(std::chrono::milliseconds(500));
     EXPECT_EQ(StatusOf(response), 403);
     EXPECT_NE(response.find("\r\nConnection: close\r\n"), std::string::npos)

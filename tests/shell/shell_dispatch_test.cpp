@@ -60,10 +60,17 @@ TEST_P(UnaddressedTest, ReturnsZeroAndCallsNothing) {
 
     const void* target = kUnknownHandle;
     switch (GetParam().target) {
-        case Target::Unknown: break;
-        case Target::FirstTool: target = tool(0).handle; break;
-        case Target::FirstAnnotator: target = bench.annotators().at(0).handle; break;
-        case Target::HelpItem: target = menuItem(kHelpItem).handle; break;
+        case Target::Unknown:
+            break;
+        case Target::FirstTool:
+            target = tool(0).handle;
+            break;
+        case Target::FirstAnnotator:
+            target = bench.annotators().at(0).handle;
+            break;
+        case Target::HelpItem:
+            target = menuItem(kHelpItem).handle;
+            break;
     }
     const auto before = RegistryCounts(bench);
     const std::vector<wb::AnnotatorInfo> annotatorsBefore = bench.annotators();
@@ -81,8 +88,7 @@ TEST_P(UnaddressedTest, ReturnsZeroAndCallsNothing) {
     EXPECT_EQ(bench.suitesHeld(), 1);  // the kept basic suite
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, UnaddressedTest, ::testing::ValuesIn(kUnaddressed),
-                         NameFromWhat());
+INSTANTIATE_TEST_SUITE_P(Messages, UnaddressedTest, ::testing::ValuesIn(kUnaddressed), NameFromWhat());
 
 using DispatchTest = ModuleTest;
 
@@ -113,9 +119,8 @@ TEST_F(DispatchTest, AboutShowsItsDialogAndOpensTheProductPageWithoutClosing) {
     EXPECT_EQ(dialog.resourceId, resources::AboutDialog::kResource);
     EXPECT_EQ(dialog.closedBy, CW_ITEM_OK);
     EXPECT_EQ(bench.openedUrls(), std::vector<std::string>{kProductUrl});
-    const auto picture = std::find_if(dialog.drawn.begin(), dialog.drawn.end(), [](const auto& p) {
-        return p.kind == wb::Primitive::Kind::Picture;
-    });
+    const auto picture = std::find_if(dialog.drawn.begin(), dialog.drawn.end(),
+                                      [](const auto& p) { return p.kind == wb::Primitive::Kind::Picture; });
     ASSERT_NE(picture, dialog.drawn.end());
     EXPECT_EQ(picture->resourceId, resources::kPictureAbout);
     ASSERT_EQ(picture->points.size(), 1u);
@@ -188,8 +193,7 @@ TEST_F(DispatchTest, FailingNestedCallKeepsTheOuterRegistry) {
 TEST_F(DispatchTest, SuitesAreReleasedLastToFirst) {
     load();
     std::vector<std::vector<wb::SuiteCounts>> beforeEachRelease;
-    bench.setOperationHook("basicReleaseSuite",
-                           [&] { beforeEachRelease.push_back(RegistryCounts(bench)); });
+    bench.setOperationHook("basicReleaseSuite", [&] { beforeEachRelease.push_back(RegistryCounts(bench)); });
     EXPECT_EQ(bench.runMenu(kAboutItem), CW_OK);
     bench.setOperationHook("basicReleaseSuite", {});
     beforeEachRelease.push_back(RegistryCounts(bench));
@@ -251,8 +255,7 @@ TEST_F(LifecycleTest, UnloadSilencesSubscribersAndReloadRebuildsWithTheSameHandl
     EXPECT_NE(bench.keptGlobals(), nullptr);
     // No notification may reach the destroyed tools.
     EXPECT_FALSE(NotifierActive(bench, kModifierNotifier));
-    EXPECT_EQ(bench.suiteCounts("SP Basic Suite").acquired,
-              bench.suiteCounts("SP Basic Suite").released);
+    EXPECT_EQ(bench.suiteCounts("SP Basic Suite").acquired, bench.suiteCounts("SP Basic Suite").released);
     EXPECT_EQ(bench.suitesHeld(), 0);
 
     bench.loadModule(cwtest::modulePath());  // Reload with the kept globals, no Startup

@@ -18,16 +18,20 @@ namespace shelltest {
 
 // The registry's suites in their order of acquisition slots, first to last.
 inline constexpr std::array<const char*, 28> kRegistryOrder = {
-    "SP Blocks Suite",        "AI Menu Suite",          "AI Unicode String Suite",
-    "ADM Icon Suite",         "AI Tool Suite",          "AI Art Suite",
-    "AI Path Suite",          "AI Cursor Snap Suite",   "AI Document View Suite",
-    "AI Shape Construction Suite", "SP Access Suite",   "AI Annotator Suite",
-    "ADM Drawer Suite",       "AI Layer Suite",         "ADM Dialog Suite",
-    "ADM Item Suite",         "AI Document Suite",      "AI Preference Suite",
-    "ADM Notifier Suite",     "AI Hit Test Suite",      "ADM Basic Suite",
-    "AI Matching Art Suite",  "AI MdMemory Suite",      "AI Notifier Suite",
-    "AI Undo Suite",          "AI Transform Art Suite", "AI Dictionary Suite",
-    "AI Action Manager Suite",
+    "SP Blocks Suite",         "AI Menu Suite",
+    "AI Unicode String Suite", "ADM Icon Suite",
+    "AI Tool Suite",           "AI Art Suite",
+    "AI Path Suite",           "AI Cursor Snap Suite",
+    "AI Document View Suite",  "AI Shape Construction Suite",
+    "SP Access Suite",         "AI Annotator Suite",
+    "ADM Drawer Suite",        "AI Layer Suite",
+    "ADM Dialog Suite",        "ADM Item Suite",
+    "AI Document Suite",       "AI Preference Suite",
+    "ADM Notifier Suite",      "AI Hit Test Suite",
+    "ADM Basic Suite",         "AI Matching Art Suite",
+    "AI MdMemory Suite",       "AI Notifier Suite",
+    "AI Undo Suite",           "AI Transform Art Suite",
+    "AI Dictionary Suite",     "AI Action Manager Suite",
 };
 
 inline wb::Options QuietOptions() {
@@ -61,8 +65,7 @@ inline std::vector<wb::SuiteCounts> RegistryCounts(const wb::Workbench& bench) {
 }
 
 // The suites acquired since `before`, by name.
-inline std::vector<std::string> AcquiredSince(const wb::Workbench& bench,
-                                              const std::vector<wb::SuiteCounts>& before) {
+inline std::vector<std::string> AcquiredSince(const wb::Workbench& bench, const std::vector<wb::SuiteCounts>& before) {
     std::vector<std::string> names;
     for (size_t i = 0; i < kRegistryOrder.size(); ++i) {
         if (bench.suiteCounts(kRegistryOrder[i]).acquired != before[i].acquired) {

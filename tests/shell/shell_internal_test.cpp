@@ -33,9 +33,7 @@ protected:
         load();
         // What Reload does: keep the basic suite for temporary registries.
         const void* basic = nullptr;
-        ASSERT_EQ(bench.basicSuite()->basicAcquireSuite(CW_BASIC_SUITE_NAME, CW_BASIC_SUITE_VERSION,
-                                                        &basic),
-                  CW_OK);
+        ASSERT_EQ(bench.basicSuite()->basicAcquireSuite(CW_BASIC_SUITE_NAME, CW_BASIC_SUITE_VERSION, &basic), CW_OK);
         setKeptBasicSuite(static_cast<const CWBasicSuite*>(basic));
     }
     void TearDown() override {
@@ -91,8 +89,7 @@ protected:
         return bench.artHandle(id);
     }
     const std::vector<CWPathSegment>& segmentsOf(CWArt path) const {
-        return wb::findArt(bench.document(), bench.artIdOf(path))
-            ->segments;
+        return wb::findArt(bench.document(), bench.artIdOf(path))->segments;
     }
 };
 
@@ -100,8 +97,7 @@ protected:
 CWPathSegment Anchor(float x, float y, float handle) {
     return CWPathSegment{{x, y}, {x - handle, y}, {x + handle, y}, 0, {0, 0, 0}};
 }
-const std::vector<CWPathSegment> kThreeAnchors = {Anchor(0, 0, 10), Anchor(100, 0, 20),
-                                                  Anchor(100, 100, 30)};
+const std::vector<CWPathSegment> kThreeAnchors = {Anchor(0, 0, 10), Anchor(100, 0, 20), Anchor(100, 100, 30)};
 
 bool SameRecord(const PathSegment& a, const CWPathSegment& b) {
     return std::memcmp(&a, &b, sizeof(CWPathSegment)) == 0;
@@ -216,9 +212,8 @@ struct UnitCase {
     int32_t code;
     int expected;
 };
-const UnitCase kRulerUnitCases[] = {{1, 2}, {2, 4}, {3, 1}, {4, 5}, {5, 3}, {6, 10},
-                                    {7, 8}, {0, 0}, {9, 0}, {-1, 0}};
-const UnitCase kRulerTypeCases[] = {{0, 2}, {1, 3}, {2, 1}, {3, 5}, {4, 4}, {5, 8},
+const UnitCase kRulerUnitCases[] = {{1, 2}, {2, 4}, {3, 1}, {4, 5}, {5, 3}, {6, 10}, {7, 8}, {0, 0}, {9, 0}, {-1, 0}};
+const UnitCase kRulerTypeCases[] = {{0, 2},  {1, 3}, {2, 1}, {3, 5},  {4, 4}, {5, 8},
                                     {6, 10}, {7, 0}, {8, 1}, {12, 1}, {-1, 1}};
 
 TEST_F(InternalTest, DisplayUnitFollowsTheDocumentsRulerUnits) {
@@ -335,8 +330,7 @@ TEST_F(InternalTest, HitsBecomePositionsOnPieces) {
                 EXPECT_EQ(position.index, c.expected->index);
                 EXPECT_EQ(position.t, c.expected->t);
             } else {
-                EXPECT_EQ(ThrownCode([&] { Tools::HitToPathPosition(host, hit); }),
-                          CW_ERR_BAD_PARAMETER);
+                EXPECT_EQ(ThrownCode([&] { Tools::HitToPathPosition(host, hit); }), CW_ERR_BAD_PARAMETER);
             }
         }
         PathHit none;
@@ -358,8 +352,7 @@ TEST_F(InternalTest, HostHitsLandOnThePiecesTheyTouch) {
         const PathPosition end = Tools::HitToPathPosition(host, last);
         EXPECT_EQ(end.index, 1);
         EXPECT_EQ(end.t, 1.0);
-        const geometry::Point2 point =
-            geometry::PointAt(Tools::GetBezier(host, open, end.index), end.t);
+        const geometry::Point2 point = geometry::PointAt(Tools::GetBezier(host, open, end.index), end.t);
         EXPECT_NEAR(point.x, 100.0, 1e-9);
         EXPECT_NEAR(point.y, 100.0, 1e-9);
     });
@@ -369,8 +362,7 @@ TEST_F(InternalTest, HostHitsLandOnThePiecesTheyTouch) {
         const geometry::CubicSegment closing = Tools::GetBezier(host, closed, 2);
         const geometry::Point2 mid = geometry::PointAt(closing, 0.5);
         const CWRealPoint point{static_cast<float>(mid.x), static_cast<float>(mid.y)};
-        const PathPosition position =
-            Tools::HitToPathPosition(host, HostPathHit(host, closed, point));
+        const PathPosition position = Tools::HitToPathPosition(host, HostPathHit(host, closed, point));
         EXPECT_EQ(position.index, 2);
         EXPECT_NEAR(position.t, 0.5, 0.05);
     });
@@ -391,8 +383,7 @@ TEST_F(InternalTest, SelectedAnchorsAreCounted) {
         EXPECT_EQ(Tools::CountSelectedAnchors(host, path), 1);
         EXPECT_FALSE(Tools::IsFirstAnchorSelected(host, path));
         EXPECT_FALSE(Tools::IsLastAnchorSelected(host, path));
-        EXPECT_EQ(ThrownCode([&] { Tools::CountSelectedAnchors(host, group); }),
-                  CW_ERR_BAD_PARAMETER);
+        EXPECT_EQ(ThrownCode([&] { Tools::CountSelectedAnchors(host, group); }), CW_ERR_BAD_PARAMETER);
     });
 }
 
@@ -433,8 +424,7 @@ TEST_F(InternalTest, WritingSegmentsReplacesThePathAndAnEmptyArrayIsRejected) {
     });
     EXPECT_EQ(bench.callCount("pathSetSegmentCount"), countCallsBefore);
     ASSERT_EQ(segmentsOf(path).size(), kThreeAnchors.size());
-    EXPECT_EQ(std::memcmp(segmentsOf(path).data(), kThreeAnchors.data(),
-                          sizeof(CWPathSegment) * kThreeAnchors.size()),
+    EXPECT_EQ(std::memcmp(segmentsOf(path).data(), kThreeAnchors.data(), sizeof(CWPathSegment) * kThreeAnchors.size()),
               0);
 
     SegmentArray two;

@@ -3,7 +3,6 @@
 #include "resource_ids.h"
 #include "shell_fixture.h"
 
-
 namespace shelltest {
 namespace {
 
@@ -73,9 +72,8 @@ TEST_F(StartupTest, RegistersEveryToolWithItsPaletteGroupAndToolSet) {
         EXPECT_EQ(tool(i).options, 1);
         // Every tool shares the palette slot of the first one.
         EXPECT_EQ(tool(i).groupLeader, i == 0 ? CW_NO_TOOL_LEADER : tool(0).number);
-        EXPECT_EQ(tool(i).toolsetLeader, expected.toolsetLeader == kNoLeader
-                                             ? CW_NO_TOOL_LEADER
-                                             : tool(expected.toolsetLeader).number);
+        EXPECT_EQ(tool(i).toolsetLeader,
+                  expected.toolsetLeader == kNoLeader ? CW_NO_TOOL_LEADER : tool(expected.toolsetLeader).number);
     }
 }
 
@@ -121,8 +119,7 @@ TEST_F(StartupTest, SelectingAToolSwitchesOnOnlyItsAnnotator) {
     load();
     ASSERT_EQ(bench.selectTool(kExpectedTools[0].title), CW_OK);
     for (int i = 0; i < kToolCount; ++i) {
-        EXPECT_EQ(bench.annotators()[static_cast<size_t>(i)].active, i == 0)
-            << kExpectedTools[i].title;
+        EXPECT_EQ(bench.annotators()[static_cast<size_t>(i)].active, i == 0) << kExpectedTools[i].title;
     }
 }
 
@@ -132,8 +129,7 @@ TEST_F(StartupTest, ToolWhoseNumberCannotBeHadLeadsNoToolSet) {
     bool armed = false;
     bench.setOperationHook("toolAdd", [&] {
         if (!armed && bench.tools().size() == kRefusedTool + 1) {
-            bench.failOperation({"toolGetNumber", CW_ERR_NOT_FOUND, 1, false,
-                                 bench.tools()[kRefusedTool].handle});
+            bench.failOperation({"toolGetNumber", CW_ERR_NOT_FOUND, 1, false, bench.tools()[kRefusedTool].handle});
             armed = true;
         }
     });
@@ -224,8 +220,7 @@ const StartupFailure kStartupFailures[] = {
     {"no tool suite", StartupFailure::Kind::Suite, "AI Tool Suite", 0, CW_ERR_BAD_PARAMETER},
 };
 
-class StartupFailureTest : public ModuleTest,
-                           public ::testing::WithParamInterface<StartupFailure> {};
+class StartupFailureTest : public ModuleTest, public ::testing::WithParamInterface<StartupFailure> {};
 
 TEST_P(StartupFailureTest, IsReturnedAsItsCodeWithEverySuiteReleased) {
     const StartupFailure& failure = GetParam();
@@ -252,8 +247,7 @@ TEST_P(StartupFailureTest, IsReturnedAsItsCodeWithEverySuiteReleased) {
     EXPECT_TRUE(bench.diagnostics().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, StartupFailureTest, ::testing::ValuesIn(kStartupFailures),
-                         NameFromWhat());
+INSTANTIATE_TEST_SUITE_P(Failures, StartupFailureTest, ::testing::ValuesIn(kStartupFailures), NameFromWhat());
 
 }  // namespace
 }  // namespace shelltest

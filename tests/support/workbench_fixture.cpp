@@ -6,8 +6,7 @@
 
 namespace cwtest {
 
-TempDir::TempDir()
-{
+TempDir::TempDir() {
     std::random_device seed;
     std::mt19937_64 random(seed());
     const auto base = std::filesystem::temp_directory_path();
@@ -21,14 +20,12 @@ TempDir::TempDir()
     throw std::runtime_error("cannot make a temporary folder under " + base.string());
 }
 
-TempDir::~TempDir()
-{
+TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::filesystem::path modulePath()
-{
+std::filesystem::path modulePath() {
 #ifdef CW_MODULE_PATH
     return CW_MODULE_PATH;
 #else
@@ -36,9 +33,7 @@ std::filesystem::path modulePath()
 #endif
 }
 
-wb::Options testOptions(const std::filesystem::path& preferencesFile,
-                        std::vector<std::string>* diagnostics)
-{
+wb::Options testOptions(const std::filesystem::path& preferencesFile, std::vector<std::string>* diagnostics) {
     wb::Options options;
     options.preferencesPath = preferencesFile;
     if (diagnostics != nullptr)
@@ -46,30 +41,23 @@ wb::Options testOptions(const std::filesystem::path& preferencesFile,
     return options;
 }
 
-void ModuleTest::SetUp()
-{
+void ModuleTest::SetUp() {
     const std::filesystem::path module = modulePath();
-    if (module.empty() || !std::filesystem::exists(module))
-        GTEST_SKIP() << "the build has no plug-in module";
+    if (module.empty() || !std::filesystem::exists(module)) GTEST_SKIP() << "the build has no plug-in module";
     preferencesFile_ = temp_.path() / "preferences.json";
     workbench_ = std::make_unique<wb::Workbench>(testOptions(preferencesFile_, &diagnostics_));
     workbench_->loadModule(module);
 }
 
-void ModuleTest::TearDown()
-{
-    workbench_.reset();
-}
+void ModuleTest::TearDown() { workbench_.reset(); }
 
-std::unique_ptr<wb::Workbench> ModuleTest::secondWorkbench()
-{
+std::unique_ptr<wb::Workbench> ModuleTest::secondWorkbench() {
     return std::make_unique<wb::Workbench>(testOptions(preferencesFile_, &diagnostics_));
 }
 
 CWPathSegment corner(float x, float y) { return wb::cornerSegment(x, y); }
 
-CWPathSegment smooth(CWRealPoint anchor, CWRealPoint in, CWRealPoint out)
-{
+CWPathSegment smooth(CWRealPoint anchor, CWRealPoint in, CWRealPoint out) {
     CWPathSegment segment{};
     segment.anchor = anchor;
     segment.in = in;
@@ -78,9 +66,8 @@ CWPathSegment smooth(CWRealPoint anchor, CWRealPoint in, CWRealPoint out)
     return segment;
 }
 
-wb::ArtId addSegments(wb::Document& document, const std::vector<CWPathSegment>& segments,
-                      bool closed, wb::LayerId layer)
-{
+wb::ArtId addSegments(wb::Document& document, const std::vector<CWPathSegment>& segments, bool closed,
+                      wb::LayerId layer) {
     wb::Art path;
     path.type = CW_ART_PATH;
     path.segments = segments;
@@ -92,19 +79,14 @@ wb::ArtId addSegments(wb::Document& document, const std::vector<CWPathSegment>& 
     return id;
 }
 
-wb::ArtId addPath(wb::Document& document, const std::vector<CWRealPoint>& points, bool closed,
-                  wb::LayerId layer)
-{
+wb::ArtId addPath(wb::Document& document, const std::vector<CWRealPoint>& points, bool closed, wb::LayerId layer) {
     std::vector<CWPathSegment> segments;
-    for (const CWRealPoint& p : points)
-        segments.push_back(corner(p.x, p.y));
+    for (const CWRealPoint& p : points) segments.push_back(corner(p.x, p.y));
     return addSegments(document, segments, closed, layer);
 }
 
-wb::ArtId addContainer(wb::Document& document, int16_t type, const std::vector<wb::ArtId>& members)
-{
-    if (members.empty())
-        throw std::invalid_argument("addContainer needs members");
+wb::ArtId addContainer(wb::Document& document, int16_t type, const std::vector<wb::ArtId>& members) {
+    if (members.empty()) throw std::invalid_argument("addContainer needs members");
     const wb::Art& first = document.art.at(members.front());
     const wb::LayerId layer = first.layer;
     const wb::ArtId parent = first.parent;
@@ -124,22 +106,18 @@ wb::ArtId addContainer(wb::Document& document, int16_t type, const std::vector<w
     return id;
 }
 
-const wb::Art& artOf(const wb::Workbench& bench, wb::ArtId id)
-{
+const wb::Art& artOf(const wb::Workbench& bench, wb::ArtId id) {
     const wb::Art* art = wb::findArt(bench.document(), id);
-    if (art == nullptr)
-        throw std::runtime_error("no art " + std::to_string(id));
+    if (art == nullptr) throw std::runtime_error("no art " + std::to_string(id));
     return *art;
 }
 
-const wb::SelectionMark& markOf(const wb::Workbench& bench, wb::ArtId id)
-{
+const wb::SelectionMark& markOf(const wb::Workbench& bench, wb::ArtId id) {
     artOf(bench, id);
     return bench.document().art.mark(id);
 }
 
-std::vector<int16_t> anchorStates(const wb::Document& document, wb::ArtId id)
-{
+std::vector<int16_t> anchorStates(const wb::Document& document, wb::ArtId id) {
     std::vector<int16_t> states = document.art.mark(id).anchors;
     states.resize(document.art.at(id).segments.size(), CW_SEGSEL_NONE);
     return states;

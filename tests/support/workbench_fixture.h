@@ -32,8 +32,7 @@ std::filesystem::path modulePath();
 
 // Options for a test Workbench: preferences in `preferencesFile`, diagnostics collected in
 // `diagnostics` (when given) instead of printed.
-wb::Options testOptions(const std::filesystem::path& preferencesFile,
-                        std::vector<std::string>* diagnostics = nullptr);
+wb::Options testOptions(const std::filesystem::path& preferencesFile, std::vector<std::string>* diagnostics = nullptr);
 
 // A Workbench with a temporary preference store and the built module loaded. Tests that derive
 // from it are skipped when the build has no module.
@@ -65,11 +64,11 @@ CWPathSegment smooth(CWRealPoint anchor, CWRealPoint in, CWRealPoint out);
 
 // A path through the points (corners) on the current layer, or on `layer` when not 0; returns
 // its id.
-wb::ArtId addPath(wb::Document& document, const std::vector<CWRealPoint>& points,
-                  bool closed = false, wb::LayerId layer = 0);
+wb::ArtId addPath(wb::Document& document, const std::vector<CWRealPoint>& points, bool closed = false,
+                  wb::LayerId layer = 0);
 // A path of the given anchors.
-wb::ArtId addSegments(wb::Document& document, const std::vector<CWPathSegment>& segments,
-                      bool closed = false, wb::LayerId layer = 0);
+wb::ArtId addSegments(wb::Document& document, const std::vector<CWPathSegment>& segments, bool closed = false,
+                      wb::LayerId layer = 0);
 // A group or compound path holding the given art (moved into it, keeping their order).
 wb::ArtId addContainer(wb::Document& document, int16_t type, const std::vector<wb::ArtId>& members);
 

@@ -3,8 +3,8 @@
 // or moving any geometry beyond single-precision rounding.
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
-#include "svg_test_support.h"
 #include "svg/svg_writer.h"
+#include "svg_test_support.h"
 
 #include <gtest/gtest.h>
 

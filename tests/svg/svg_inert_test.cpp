@@ -10,7 +10,8 @@
 namespace wb {
 namespace {
 
-const std::string kOpen = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 100 100">)";
+const std::string kOpen =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 100 100">)";
 const std::string kPath = R"(<path id="kept" d="M 0,0 L 10,10" stroke="#000"/>)";
 
 struct ActiveCase {
@@ -29,10 +30,13 @@ TEST(InertSvg, WhatCouldRunIsTakenOutAndTheRestKept) {
          R"(<rect width="5" height="5"/>)"},
         {"an empty handler", R"(<g onload="" id="g"/>)", R"(<g id="g"/>)"},
         {"a prefixed handler", R"(<g xmlns:e="urn:e" e:onload="hit=1"/>)", R"(<g xmlns:e="urn:e"/>)"},
-        {"HTML in a foreignObject", R"(<foreignObject><div xmlns="http://www.w3.org/1999/xhtml"><img src="x" onerror="hit=1"/></div></foreignObject>)", ""},
+        {"HTML in a foreignObject",
+         R"(<foreignObject><div xmlns="http://www.w3.org/1999/xhtml"><img src="x" onerror="hit=1"/></div></foreignObject>)",
+         ""},
         {"HTML outside one", R"(<img xmlns="http://www.w3.org/1999/xhtml" src="x"/>)", ""},
         {"an animation's onbegin", R"(<animate attributeName="x" onbegin="hit=1" dur="1s"/>)", ""},
-        {"an animation setting a link", R"(<a href="#"><set attributeName="href" to="javascript:hit=1"/><circle r="3"/></a>)",
+        {"an animation setting a link",
+         R"(<a href="#"><set attributeName="href" to="javascript:hit=1"/><circle r="3"/></a>)",
          R"(<a href="#"><circle r="3"/></a>)"},
         {"a script link", R"(<a href="javascript:hit=1"><circle r="3"/></a>)", R"(<a><circle r="3"/></a>)"},
         {"a script link spelled to hide", "<a xlink:href=\" &#10;JaVa&#9;Script:hit=1\"><circle r=\"3\"/></a>",
@@ -54,8 +58,7 @@ TEST(InertSvg, ADrawingWithNothingActiveComesBackUnchanged) {
 }
 
 TEST(InertSvg, WhatIsLeftStillReads) {
-    const std::string shown =
-        InertSvgText(kOpen + R"(<g onload="x"><script>1</script>)" + kPath + "</g></svg>");
+    const std::string shown = InertSvgText(kOpen + R"(<g onload="x"><script>1</script>)" + kPath + "</g></svg>");
     const Document document = ReadSvgText(shown, "shown.svg");
     EXPECT_EQ(document.source->elements.size(), 3u);
 }

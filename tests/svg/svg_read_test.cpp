@@ -2,14 +2,14 @@
 // groups, the dictionary, and the errors bad files give.
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
-#include "svg_test_support.h"
 #include "svg/svg_writer.h"
+#include "svg_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <string>
-#include <unistd.h>
 
 namespace wb {
 namespace {
@@ -22,7 +22,8 @@ const float kK = static_cast<float>(4.0 / 3.0 * std::tan(std::acos(-1.0) / 8.0))
 
 std::string Svg(const std::string& rootAttributes, const std::string& content) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"urn:test:layers\" "
-           "xmlns:sodipodi=\"urn:test:nodes\" " + rootAttributes + ">\n" + content + "\n</svg>\n";
+           "xmlns:sodipodi=\"urn:test:nodes\" " +
+           rootAttributes + ">\n" + content + "\n</svg>\n";
 }
 
 Document Read(const std::string& text) { return ReadSvgText(text, "test.svg"); }
@@ -42,8 +43,16 @@ TEST(SvgRead, ArtworkCoordinatesStartAtTheBottomLeftOfTheViewBox) {
     };
     const Case cases[] = {
         {"viewBox", "viewBox=\"10 20 200 100\"", {10, 20}, {0, 100}, {0, 100, 200, 0}},
-        {"viewBox, far corner", "viewBox=\"10 20 200 100\" width=\"400\" height=\"50\"", {210, 120}, {200, 0}, {0, 100, 200, 0}},
-        {"viewBox wins over the size", "width=\"1in\" height=\"1in\" viewBox=\"0 0 50 40\"", {5, 5}, {5, 35}, {0, 40, 50, 0}},
+        {"viewBox, far corner",
+         "viewBox=\"10 20 200 100\" width=\"400\" height=\"50\"",
+         {210, 120},
+         {200, 0},
+         {0, 100, 200, 0}},
+        {"viewBox wins over the size",
+         "width=\"1in\" height=\"1in\" viewBox=\"0 0 50 40\"",
+         {5, 5},
+         {5, 35},
+         {0, 40, 50, 0}},
         {"width and height", "width=\"50\" height=\"40\"", {10, 10}, {10, 30}, {0, 40, 50, 0}},
         {"height in inches", "width=\"1in\" height=\"2in\"", {0, 2}, {0, 190}, {0, 192, 96, 0}},
         {"neither", "", {3, 4}, {3, -4}, {0, 0, 1000, -1000}},
@@ -65,7 +74,7 @@ TEST(SvgRead, TransformsAreAppliedToTheGeometry) {
         const char* group;  // transform of the enclosing group
         const char* path;   // transform of the path itself
         CWRealPoint svg;
-        CWRealPoint art;    // with viewBox 0 0 100 100: art = (x, 100 - y)
+        CWRealPoint art;  // with viewBox 0 0 100 100: art = (x, 100 - y)
     };
     const Case cases[] = {
         {"", "translate(10,5)", {1, 2}, {11, 93}},
@@ -87,7 +96,8 @@ TEST(SvgRead, TransformsAreAppliedToTheGeometry) {
         SCOPED_TRACE(std::string("group '") + c.group + "', path '" + c.path + "'");
         const std::string path = "<path id=\"p\" transform=\"" + std::string(c.path) + "\" d=\"M " +
                                  std::to_string(c.svg.x) + " " + std::to_string(c.svg.y) + "\"/>";
-        const Document doc = Read(Svg("viewBox=\"0 0 100 100\"", "<g transform=\"" + std::string(c.group) + "\">" + path + "</g>"));
+        const Document doc =
+            Read(Svg("viewBox=\"0 0 100 100\"", "<g transform=\"" + std::string(c.group) + "\">" + path + "</g>"));
         ExpectPoint(ArtWithId(doc, "p").segments.at(0).anchor, c.art.x, c.art.y, "anchor");
     }
 }
@@ -97,9 +107,9 @@ TEST(SvgRead, ShapesBecomePaths) {
         const char* element;
         size_t anchors;
         bool closed;
-        CWRealPoint first;   // art coordinates, viewBox 0 0 100 100
+        CWRealPoint first;  // art coordinates, viewBox 0 0 100 100
         CWRealPoint second;
-        bool smooth;         // every anchor smooth (else every anchor a corner)
+        bool smooth;  // every anchor smooth (else every anchor a corner)
     };
     const Case cases[] = {
         {"<rect id=\"s\" x=\"10\" y=\"20\" width=\"30\" height=\"40\"/>", 4, true, {10, 80}, {40, 80}, false},
@@ -126,7 +136,8 @@ TEST(SvgRead, ShapesBecomePaths) {
     const Document doc = Read(Svg("viewBox=\"0 0 100 100\"", "<circle id=\"s\" cx=\"50\" cy=\"50\" r=\"10\"/>"));
     ExpectPoint(ArtWithId(doc, "s").segments[0].out, 60, 50 - 10 * kK, "circle handle");
     // Shapes that draw nothing stay in the file only.
-    const Document empty = Read(Svg("", "<rect id=\"a\" width=\"0\" height=\"5\"/><circle id=\"b\" r=\"0\"/><path id=\"c\"/>"));
+    const Document empty =
+        Read(Svg("", "<rect id=\"a\" width=\"0\" height=\"5\"/><circle id=\"b\" r=\"0\"/><path id=\"c\"/>"));
     EXPECT_TRUE(empty.art.empty());
 }
 
@@ -143,8 +154,12 @@ TEST(SvgRead, CornerFlagsComeFromNodeTypesOrFromTheHandles) {
         {"node types c s z a", "d=\"" + d + "\" sodipodi:nodetypes=\"szac\"", {0, 0, 0, 1}},
         {"node types against the geometry", "d=\"" + d + "\" sodipodi:nodetypes=\"cscs\"", {1, 0, 1, 0}},
         {"node types of the wrong length are ignored", "d=\"" + d + "\" sodipodi:nodetypes=\"ss\"", {1, 0, 1, 1}},
-        {"one letter per written point of a closed path", "d=\"M 0 0 L 10 0 L 10 10 L 0 0 Z\" sodipodi:nodetypes=\"cssc\"", {1, 0, 0}},
-        {"one letter per anchor of a closed path", "d=\"M 0 0 L 10 0 L 10 10 L 0 0 Z\" sodipodi:nodetypes=\"css\"", {1, 0, 0}},
+        {"one letter per written point of a closed path",
+         "d=\"M 0 0 L 10 0 L 10 10 L 0 0 Z\" sodipodi:nodetypes=\"cssc\"",
+         {1, 0, 0}},
+        {"one letter per anchor of a closed path",
+         "d=\"M 0 0 L 10 0 L 10 10 L 0 0 Z\" sodipodi:nodetypes=\"css\"",
+         {1, 0, 0}},
         // Handles off a straight line by 0.3 degrees still make a smooth anchor, by 1 degree a corner.
         {"nearly collinear", "d=\"M 0 0 C 0 1 -10 0 0 0 C 10 0.0524 20 0 20 0\"", {1, 0, 1}},
         {"bent", "d=\"M 0 0 C 0 1 -10 0 0 0 C 10 0.1746 20 0 20 0\"", {1, 1, 1}},
@@ -154,7 +169,8 @@ TEST(SvgRead, CornerFlagsComeFromNodeTypesOrFromTheHandles) {
         const Document doc = Read(Svg("", "<path id=\"p\" " + c.attributes + "/>"));
         const Art& art = ArtWithId(doc, "p");
         ASSERT_EQ(art.segments.size(), c.corners.size());
-        for (size_t i = 0; i < c.corners.size(); ++i) EXPECT_EQ(art.segments[i].corner != 0, c.corners[i] != 0) << "anchor " << i;
+        for (size_t i = 0; i < c.corners.size(); ++i)
+            EXPECT_EQ(art.segments[i].corner != 0, c.corners[i] != 0) << "anchor " << i;
     }
 }
 
@@ -195,12 +211,14 @@ TEST(SvgRead, LayersGroupsAndCompoundPaths) {
     ASSERT_EQ(compound.children.size(), 2u);
     EXPECT_TRUE(doc.art.at(compound.children[0]).closed);
     EXPECT_EQ(doc.art.at(compound.children[1]).segments.size(), 3u);
-    EXPECT_EQ(compound.paint.attributes(), (std::vector<std::pair<std::string, std::string>>{{"fill", "#ff0000"}, {"fill-rule", "evenodd"}}));
+    EXPECT_EQ(compound.paint.attributes(),
+              (std::vector<std::pair<std::string, std::string>>{{"fill", "#ff0000"}, {"fill-rule", "evenodd"}}));
 
     // Paint, name and state of a path.
     const Art& a1 = ArtWithId(doc, "a1");
     EXPECT_EQ(a1.name, "first line");
-    EXPECT_EQ(a1.paint.attributes(), (std::vector<std::pair<std::string, std::string>>{{"style", "stroke:#000;stroke-width:2"}, {"class", "ink"}}));
+    EXPECT_EQ(a1.paint.attributes(), (std::vector<std::pair<std::string, std::string>>{
+                                         {"style", "stroke:#000;stroke-width:2"}, {"class", "ink"}}));
     EXPECT_TRUE(ArtWithId(doc, "p1").userAttributes & CW_ATTR_HIDDEN);
     EXPECT_FALSE(a1.changed);
 
@@ -219,18 +237,21 @@ void ExpectError(const std::string& text, const std::vector<std::string>& parts)
         ADD_FAILURE() << "no error for: " << text;
     } catch (const SvgError& error) {
         const std::string message = error.what();
-        for (const std::string& part : parts) EXPECT_NE(message.find(part), std::string::npos) << message << "\nlacks: " << part;
+        for (const std::string& part : parts)
+            EXPECT_NE(message.find(part), std::string::npos) << message << "\nlacks: " << part;
     }
 }
 
 // Values are taken as the XML parser decodes them (entities, line breaks and tabs in a value
 // become what they stand for), wherever in the tag they are and whichever quote they use.
 TEST(SvgRead, AttributeValuesAreDecodedAndTheFileKeptAsItIs) {
-    const std::string text = Svg("", "<g inkscape:groupmode='layer' inkscape:label=\"Ink &amp; &#34;paper&#34;\" id=''>\n"
-                                     "  <path inkscape:label='a\tb&#10;c' d='M 0 0 L 1 1' style=\"stroke:red;\n  fill:none\" "
-                                     "class=\"\" id=\"p&lt;1&gt;\"/>\n"
-                                     "  <path d=\"M 2 2 L 3 3\" style=\"stroke:red;\n  fill:none\" class=\"\"\n"
-                                     "        id=\"q\" />\n</g>");
+    const std::string text =
+        Svg("",
+            "<g inkscape:groupmode='layer' inkscape:label=\"Ink &amp; &#34;paper&#34;\" id=''>\n"
+            "  <path inkscape:label='a\tb&#10;c' d='M 0 0 L 1 1' style=\"stroke:red;\n  fill:none\" "
+            "class=\"\" id=\"p&lt;1&gt;\"/>\n"
+            "  <path d=\"M 2 2 L 3 3\" style=\"stroke:red;\n  fill:none\" class=\"\"\n"
+            "        id=\"q\" />\n</g>");
     Document doc = Read(text);
     ASSERT_EQ(doc.layers.size(), 1u);
     EXPECT_EQ(doc.layers[0].name, "Ink & \"paper\"");
@@ -265,22 +286,33 @@ TEST(SvgRead, BadInputIsAClearErrorNamingFileAndPlace) {
         {"a number that does not parse",
          "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <circle id=\"c7\" r=\"x\"/>\n</svg>",
          {"bad.svg:2:22:", "<circle id=\"c7\">", "attribute r, character 1", "expected a number"}},
-        {"a number beyond double precision", Svg("", "<circle id=\"c8\" r=\"1e400\"/>"),
+        {"a number beyond double precision",
+         Svg("", "<circle id=\"c8\" r=\"1e400\"/>"),
          {"<circle id=\"c8\">", "attribute r", "the number is beyond the range of double precision"}},
-        {"a parenthesis missing inside a transform list", Svg("", "<g id=\"g\" transform=\"translate(1 scale(2)\"/>"),
+        {"a parenthesis missing inside a transform list",
+         Svg("", "<g id=\"g\" transform=\"translate(1 scale(2)\"/>"),
          {"<g id=\"g\">", "attribute transform"}},
-        {"an element without id", "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"1x\"/></svg>",
+        {"an element without id",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"1x\"/></svg>",
          {"<circle>", "attribute r", "unknown unit 'x'"}},
-        {"a bad transform", Svg("", "<path id=\"t\" transform=\"rotate(1,2)\" d=\"M0 0\"/>"),
+        {"a bad transform",
+         Svg("", "<path id=\"t\" transform=\"rotate(1,2)\" d=\"M0 0\"/>"),
          {"<path id=\"t\">", "attribute transform", "wrong number of values for rotate"}},
-        {"an unknown transform", Svg("", "<g id=\"g\" transform=\"spin(3)\"/>"), {"<g id=\"g\">", "unknown transform 'spin'"}},
+        {"an unknown transform",
+         Svg("", "<g id=\"g\" transform=\"spin(3)\"/>"),
+         {"<g id=\"g\">", "unknown transform 'spin'"}},
         {"a bad viewBox", Svg("viewBox=\"0 0 10\"", ""), {"<svg>", "attribute viewBox", "expected a number"}},
-        {"a bad point list", Svg("", "<polygon id=\"q\" points=\"1 2 3\"/>"), {"<polygon id=\"q\">", "a point needs two numbers"}},
-        {"an attribute given twice", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g style=\"\" style=\"\"/></svg>",
+        {"a bad point list",
+         Svg("", "<polygon id=\"q\" points=\"1 2 3\"/>"),
+         {"<polygon id=\"q\">", "a point needs two numbers"}},
+        {"an attribute given twice",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g style=\"\" style=\"\"/></svg>",
          {"bad.svg:2:1:", "not well-formed XML: attribute style is given twice"}},
-        {"a radius beyond single precision", Svg("", "<ellipse id=\"big\" ry=\"1e39\"/>"),
+        {"a radius beyond single precision",
+         Svg("", "<ellipse id=\"big\" ry=\"1e39\"/>"),
          {"<ellipse id=\"big\">", "beyond the range of artwork coordinates"}},
-        {"a scale beyond single precision", Svg("", "<g transform=\"scale(1e30)\"><path id=\"s\" d=\"M0 0L1e9 1\"/></g>"),
+        {"a scale beyond single precision",
+         Svg("", "<g transform=\"scale(1e30)\"><path id=\"s\" d=\"M0 0L1e9 1\"/></g>"),
          {"<path id=\"s\">", "beyond the range of artwork coordinates"}},
         {"UTF-16", std::string("\xFF\xFE<\0s\0", 6), {"bad.svg", "UTF-16"}},
     };
@@ -304,15 +336,17 @@ TEST(SvgRead, PathDataWithAnErrorIsReadUpToTheError) {
         const char* warning;
     };
     const Case cases[] = {
-        {"a bad number after a line", "M 0 0 L 5 5 L 5 x", 2, "bad.svg:2:48: <path id=\"p\">: attribute d, character 17: expected a number"},
+        {"a bad number after a line", "M 0 0 L 5 5 L 5 x", 2,
+         "bad.svg:2:48: <path id=\"p\">: attribute d, character 17: expected a number"},
         {"an unknown command", "M 0 0 C 1 1 2 2 3 3 X 9", 2, "character 21: unknown command 'X'"},
         {"an entity left unexpanded", "&xxe;", 0, "character 1: path data must begin with a move-to"},
         {"a coordinate that is no number", "M nan 5 L 1 1", 0, "character 3: expected a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path id=\"p\" stroke=\"red\" d=\"") +
-                                 c.d + "\"/><path id=\"q\" d=\"M 1 1 L 2 2\"/>\n</svg>\n";
+        const std::string text =
+            std::string("<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path id=\"p\" stroke=\"red\" d=\"") + c.d +
+            "\"/><path id=\"q\" d=\"M 1 1 L 2 2\"/>\n</svg>\n";
         Document doc = ReadSvgText(text, "bad.svg");
         ASSERT_EQ(doc.source->warnings.size(), 1u);
         EXPECT_NE(doc.source->warnings[0].find(c.warning), std::string::npos) << doc.source->warnings[0];
@@ -335,8 +369,10 @@ TEST(SvgRead, PathDataWithAnErrorIsReadUpToTheError) {
 
 // A function the end of the transform list leaves open is closed there, as CSS parsing has it.
 TEST(SvgRead, TheEndOfATransformListClosesAnOpenFunction) {
-    const Document open = ReadSvgText(Svg("viewBox=\"0 0 100 100\"", "<path id=\"p\" transform=\"translate(10, 20\" d=\"M0 0L1 1\"/>"), "t.svg");
-    const Document closed = ReadSvgText(Svg("viewBox=\"0 0 100 100\"", "<path id=\"p\" transform=\"translate(10, 20)\" d=\"M0 0L1 1\"/>"), "t.svg");
+    const Document open = ReadSvgText(
+        Svg("viewBox=\"0 0 100 100\"", "<path id=\"p\" transform=\"translate(10, 20\" d=\"M0 0L1 1\"/>"), "t.svg");
+    const Document closed = ReadSvgText(
+        Svg("viewBox=\"0 0 100 100\"", "<path id=\"p\" transform=\"translate(10, 20)\" d=\"M0 0L1 1\"/>"), "t.svg");
     const auto anchors = [](const Document& doc) {
         std::vector<float> xy;
         for (const auto& [id, art] : doc.art)
@@ -359,7 +395,8 @@ TEST(SvgRead, ExternalEntitiesStayUnexpanded) {
 }
 
 TEST(SvgRead, AFileTooLargeIsRefusedBeforeItIsRead) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("cw-large-" + std::to_string(::getpid()) + ".svg");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("cw-large-" + std::to_string(::getpid()) + ".svg");
     {
         test::WriteText(file, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
         std::filesystem::resize_file(file, kMaxSvgFileBytes + 1);  // sparse: costs no disk
@@ -368,7 +405,8 @@ TEST(SvgRead, AFileTooLargeIsRefusedBeforeItIsRead) {
         ReadSvgFile(file);
         ADD_FAILURE() << "a file over the limit was read";
     } catch (const SvgError& error) {
-        EXPECT_NE(std::string(error.what()).find(file.string() + ": file too large"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(file.string() + ": file too large"), std::string::npos)
+            << error.what();
     }
     std::filesystem::remove(file);
     try {

@@ -1,8 +1,8 @@
 // Helpers shared by the SVG tests: fixture files and geometry comparison.
 #pragma once
 
-#include "support/text_file.h"
 #include "model/document.h"
+#include "support/text_file.h"
 #include "svg/svg_reader.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,8 @@ inline void ExpectSameGeometry(const Document& expected, const Document& actual,
         for (size_t s = 0; s < x.segments.size(); ++s) {
             const CWPathSegment& p = x.segments[s];
             const CWPathSegment& q = y.segments[s];
-            EXPECT_TRUE(SameBits(p.anchor, q.anchor)) << "anchor " << s << " " << Show(p.anchor) << " vs " << Show(q.anchor);
+            EXPECT_TRUE(SameBits(p.anchor, q.anchor))
+                << "anchor " << s << " " << Show(p.anchor) << " vs " << Show(q.anchor);
             EXPECT_TRUE(SameBits(p.in, q.in)) << "in " << s << " " << Show(p.in) << " vs " << Show(q.in);
             EXPECT_TRUE(SameBits(p.out, q.out)) << "out " << s << " " << Show(p.out) << " vs " << Show(q.out);
             EXPECT_EQ(p.corner != 0, q.corner != 0) << "corner " << s;

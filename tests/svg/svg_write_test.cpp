@@ -2,16 +2,16 @@
 // place, new and removed art, ids, the dictionary and atomic saving.
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
-#include "svg_test_support.h"
 #include "svg/svg_writer.h"
+#include "svg_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
-#include <unistd.h>
 
 namespace wb {
 namespace {
@@ -102,7 +102,8 @@ TEST(SvgWrite, ArtInTransformedGroupsReadsBackToTheLastBit) {
     // the layer's and the group's transforms.
     Document doc = ReadSvgText(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"urn:test:layers\" viewBox=\"-13.7 42.1 500 300\">\n"
-        "  <g id=\"L\" inkscape:groupmode=\"layer\" inkscape:label=\"L\" transform=\"translate(3.3 -7.1) scale(1.7)\">\n"
+        "  <g id=\"L\" inkscape:groupmode=\"layer\" inkscape:label=\"L\" transform=\"translate(3.3 -7.1) "
+        "scale(1.7)\">\n"
         "    <g id=\"G\" transform=\"rotate(33) skewX(4)\">\n"
         "      <path id=\"keep\" d=\"M 0 0 L 1 1\"/>\n"
         "    </g>\n"
@@ -116,7 +117,8 @@ TEST(SvgWrite, ArtInTransformedGroupsReadsBackToTheLastBit) {
 
     // A point near the origin of a turned space: its artwork x is a float of 5e-11, which the
     // inverse map alone misses in the last digits (the page height goes in and cancels out).
-    Document turned = ReadSvgText("<svg viewBox=\"0 0 100 100\"><g transform=\"rotate(3)\"><path d=\"M0 1e-9\"/></g></svg>", "turned.svg");
+    Document turned = ReadSvgText(
+        "<svg viewBox=\"0 0 100 100\"><g transform=\"rotate(3)\"><path d=\"M0 1e-9\"/></g></svg>", "turned.svg");
     const Document read = turned;
     test::MarkAllChanged(turned);
     test::ExpectSameGeometry(read, ReadSvgText(WriteSvgText(turned), "back.svg"), "near the origin of a turned group");
@@ -131,8 +133,9 @@ TEST(SvgWrite, AnUnchangedDocumentIsWrittenByteForByte) {
     }
     // Ids that the file leaves empty or gives several elements, empty labels and lock values that
     // do not lock stay as they are.
-    for (const char* original : {"<svg><g id=\"\"/></svg>", "<svg><g id=\"a\"/><g id=\"a\"><path id=\"a\" d=\"M0 0L1 1\"/></g></svg>",
-                                 "<svg><g inkscape:label=\"\"/></svg>", "<svg><g sodipodi:insensitive=\"false\"></g></svg>"}) {
+    for (const char* original :
+         {"<svg><g id=\"\"/></svg>", "<svg><g id=\"a\"/><g id=\"a\"><path id=\"a\" d=\"M0 0L1 1\"/></g></svg>",
+          "<svg><g inkscape:label=\"\"/></svg>", "<svg><g sodipodi:insensitive=\"false\"></g></svg>"}) {
         SCOPED_TRACE(original);
         EXPECT_EQ(WriteSvgText(ReadSvgText(original, "ids.svg")), original);
     }
@@ -156,7 +159,8 @@ TEST(SvgWrite, AChangedPathIsRewrittenInPlaceAndNothingElseMoves) {
     // Inside a group with scale(2): the point moved by 1 in artwork is written as 4 + 1/2.
     expected.replace(at, element.size(), "<path id=\"second\" d=\"M 1,1 C 2,2 3,3 4.5,1\" sodipodi:nodetypes=\"cc\"/>");
     const std::string rootEnd = "x:custom = \"kept &amp; unchanged\"";
-    expected.insert(expected.find(rootEnd) + rootEnd.size(), " xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"");
+    expected.insert(expected.find(rootEnd) + rootEnd.size(),
+                    " xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"");
     EXPECT_EQ(out, expected);
 
     const Document back = ReadSvgText(out, "out.svg");
@@ -169,9 +173,10 @@ TEST(SvgWrite, AnOwnTransformIsDroppedOnceAppliedAndNotAppliedTwice) {
     Art& first = ArtWithId(doc, "first");
     first.changed = true;  // the geometry as read, only marked
     const std::string out = WriteSvgText(doc);
-    EXPECT_NE(out.find("<path id=\"first\" class=\"ink\" data-note=\"single &quot;quoted&quot;\" d=\"M 5,5 L 15,5 L 15,15\" "
-                       "sodipodi:nodetypes=\"ccc\"/>"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("<path id=\"first\" class=\"ink\" data-note=\"single &quot;quoted&quot;\" d=\"M 5,5 L 15,5 L 15,15\" "
+                 "sodipodi:nodetypes=\"ccc\"/>"),
+        std::string::npos)
         << out;
     test::ExpectSameGeometry(doc, ReadSvgText(out, "out.svg"), "transform applied once");
 }
@@ -181,9 +186,10 @@ TEST(SvgWrite, AChangedShapeBecomesAPathKeepingItsOtherAttributes) {
     Document doc = ReadSvgText(original, "foreign.svg");
     ArtWithId(doc, "box").changed = true;
     const std::string out = WriteSvgText(doc);
-    EXPECT_NE(out.find("<path id=\"box\" d=\"M 1,2 L 4,2 L 4,6 L 1,6 Z\" sodipodi:nodetypes=\"cccc\" fill=\"url(#grad)\" "
-                       "x:tag=\"r\"><title>a box</title></path>"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("<path id=\"box\" d=\"M 1,2 L 4,2 L 4,6 L 1,6 Z\" sodipodi:nodetypes=\"cccc\" fill=\"url(#grad)\" "
+                 "x:tag=\"r\"><title>a box</title></path>"),
+        std::string::npos)
         << out;
     test::ExpectSameGeometry(doc, ReadSvgText(out, "out.svg"), "rect as path");
 }
@@ -201,7 +207,8 @@ TEST(SvgWrite, RemovedArtGoesWithItsLineAndNewArtSitsBesideItsNeighbour) {
     addArt(doc, added, back.id);
     const std::string out = WriteSvgText(doc);
     EXPECT_EQ(out.find("id=\"a1\""), std::string::npos);
-    EXPECT_NE(out.find("    <g id=\"g1\" transform=\"translate(100,0)\">\n      <path id=\"a2\" d=\"M 10 10 L 20 10\"/>\n    </g>\n"
+    EXPECT_NE(out.find("    <g id=\"g1\" transform=\"translate(100,0)\">\n      <path id=\"a2\" d=\"M 10 10 L 20 "
+                       "10\"/>\n    </g>\n"
                        "    <path id=\"added\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" d=\"M 1,98 L 3,96\" "
                        "sodipodi:nodetypes=\"cc\"/>\n  </g>"),
               std::string::npos)
@@ -228,9 +235,12 @@ TEST(SvgWrite, LayerAndObjectStateGoesToTheirStartTagsOnly) {
     };
     replace("<g id=\"back\" inkscape:groupmode=\"layer\" inkscape:label=\"Back\">",
             "<g id=\"back\" inkscape:groupmode=\"layer\" inkscape:label=\"Behind\" display=\"none\">");
-    replace("<g id=\"front\" inkscape:groupmode=\"layer\" inkscape:label=\"Front\" style=\"display:none\" sodipodi:insensitive=\"true\">",
-            "<g id=\"front\" inkscape:groupmode=\"layer\" inkscape:label=\"Front\">");
-    replace("<g id=\"g1\" transform=\"translate(100,0)\">", "<g id=\"g1\" transform=\"translate(100,0)\" sodipodi:insensitive=\"true\">");
+    replace(
+        "<g id=\"front\" inkscape:groupmode=\"layer\" inkscape:label=\"Front\" style=\"display:none\" "
+        "sodipodi:insensitive=\"true\">",
+        "<g id=\"front\" inkscape:groupmode=\"layer\" inkscape:label=\"Front\">");
+    replace("<g id=\"g1\" transform=\"translate(100,0)\">",
+            "<g id=\"g1\" transform=\"translate(100,0)\" sodipodi:insensitive=\"true\">");
     EXPECT_EQ(out, expected);
     const Document back = ReadSvgText(out, "out.svg");
     EXPECT_EQ(back.layers[1].name, "Behind");
@@ -289,12 +299,15 @@ TEST(SvgWrite, EditorPrefixesAreDeclaredOnlyWhenTheFileLacksThem) {
 }
 
 TEST(SvgWrite, ElementsWithoutIdsGetNoneWhenRewritten) {
-    Document doc = ReadSvgText("<svg xmlns=\"http://www.w3.org/2000/svg\"><g fill=\"red\"><path d=\"M0 0L1 1\"/></g></svg>", "plain.svg");
+    Document doc = ReadSvgText(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><g fill=\"red\"><path d=\"M0 0L1 1\"/></g></svg>", "plain.svg");
     test::MarkAllChanged(doc);
     doc.art.editAll([](Art& art) { art.userAttributes |= CW_ATTR_LOCKED; });  // the group's start tag is rewritten too
     EXPECT_EQ(WriteSvgText(doc),
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"><g fill=\"red\" "
-              "sodipodi:insensitive=\"true\"><path d=\"M 0,0 L 1,1\" sodipodi:nodetypes=\"cc\" sodipodi:insensitive=\"true\"/></g></svg>");
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+              "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"><g fill=\"red\" "
+              "sodipodi:insensitive=\"true\"><path d=\"M 0,0 L 1,1\" sodipodi:nodetypes=\"cc\" "
+              "sodipodi:insensitive=\"true\"/></g></svg>");
 }
 
 TEST(SvgWrite, TheDictionaryGoesToMetadataInOurNamespace) {
@@ -326,7 +339,8 @@ TEST(SvgWrite, CanonicalPathDataUsesAbsoluteMoveCurveLineAndClose) {
     addArt(doc, path, doc.layers[0].id);
     const std::string out = WriteSvgText(doc);
     // Page 1000 high: art y = 1000 - svg y. L where both handles of a piece are retracted.
-    EXPECT_NE(out.find("d=\"M 0,1000 L 10,1000 C 15,995 10,990 10,990 Z\" sodipodi:nodetypes=\"csc\""), std::string::npos)
+    EXPECT_NE(out.find("d=\"M 0,1000 L 10,1000 C 15,995 10,990 10,990 Z\" sodipodi:nodetypes=\"csc\""),
+              std::string::npos)
         << out;
 }
 

@@ -69,8 +69,7 @@ TEST_F(Annotation, TextReadoutInvalidatesToTheRightEdge) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].points.front().x, 10);
     EXPECT_EQ(texts[0].points.front().y, 100);
-    EXPECT_TRUE(Contains(bench().invalidated(), {8, 78, 802, 102}))
-        << DescribeAll(bench().invalidated());
+    EXPECT_TRUE(Contains(bench().invalidated(), {8, 78, 802, 102})) << DescribeAll(bench().invalidated());
 }
 
 // A circle of radius 5 points at zoom 2 is an ellipse of about 20 pixels each way, and its
@@ -82,16 +81,15 @@ TEST_F(Annotation, CircleScalesWithTheZoom) {
     move(first);
     down(first);
     drag({490, 480});
-    const std::vector<wb::Primitive> ellipses =
-        OfKind(drawn(kCircle23), wb::Primitive::Kind::Ellipse);
+    const std::vector<wb::Primitive> ellipses = OfKind(drawn(kCircle23), wb::Primitive::Kind::Ellipse);
     ASSERT_EQ(ellipses.size(), 1u);
     const CWViewRect box = ellipses[0].rect;
     EXPECT_NEAR(box.right - box.left, 20, 1);
     EXPECT_NEAR(box.bottom - box.top, 20, 1);
     bool enclosed = false;
     for (const CWViewRect& rect : bench().invalidated()) {
-        enclosed = enclosed || (rect.left <= box.left - 2 && rect.top <= box.top - 2 &&
-                                rect.right >= box.right + 2 && rect.bottom >= box.bottom + 2);
+        enclosed = enclosed || (rect.left <= box.left - 2 && rect.top <= box.top - 2 && rect.right >= box.right + 2 &&
+                                rect.bottom >= box.bottom + 2);
     }
     EXPECT_TRUE(enclosed) << DescribeAll(bench().invalidated());
 }
@@ -114,21 +112,28 @@ std::vector<Gesture> Gestures() {
     constexpr uint16_t kOption = CW_MOD_OPTION;
     constexpr uint16_t kCommand = CW_MOD_COMMAND;
     const std::vector<Step> threePoints = {
-        {Step::Move, {300, 300}},          {Step::Down, {300, 300}},
-        {Step::Up, {300, 300}},            {Step::Move, {350, 320}, kShift},
-        {Step::Move, {420, 310}},          {Step::Down, {420, 310}},
-        {Step::Up, {420, 310}},            {Step::Move, {380, 400}},
-        {Step::Move, {250, 420}, kOption}, {Step::Move, {200, 300}, kCommand},
-        {Step::Down, {200, 300}},          {Step::Drag, {210, 250}, kCommand},
-        {Step::Drag, {320, 180}, kOption}, {Step::Up, {320, 180}},
+        {Step::Move, {300, 300}},
+        {Step::Down, {300, 300}},
+        {Step::Up, {300, 300}},
+        {Step::Move, {350, 320}, kShift},
+        {Step::Move, {420, 310}},
+        {Step::Down, {420, 310}},
+        {Step::Up, {420, 310}},
+        {Step::Move, {380, 400}},
+        {Step::Move, {250, 420}, kOption},
+        {Step::Move, {200, 300}, kCommand},
+        {Step::Down, {200, 300}},
+        {Step::Drag, {210, 250}, kCommand},
+        {Step::Drag, {320, 180}, kOption},
+        {Step::Up, {320, 180}},
     };
     const std::vector<Step> circle = {
-        {Step::Move, {300, 300}},          {Step::Down, {300, 300}},
-        {Step::Drag, {340, 330}},          {Step::Drag, {380, 310}, kOption},
-        {Step::Drag, {390, 360}, kShift},  {Step::Up, {390, 360}},
-        {Step::Move, {320, 320}},          {Step::Down, {320, 320}},
-        {Step::Up, {320, 320}},            {Step::Move, {400, 330}, kOption},
-        {Step::Down, {400, 330}},          {Step::Drag, {380, 420}},
+        {Step::Move, {300, 300}},         {Step::Down, {300, 300}},
+        {Step::Drag, {340, 330}},         {Step::Drag, {380, 310}, kOption},
+        {Step::Drag, {390, 360}, kShift}, {Step::Up, {390, 360}},
+        {Step::Move, {320, 320}},         {Step::Down, {320, 320}},
+        {Step::Up, {320, 320}},           {Step::Move, {400, 330}, kOption},
+        {Step::Down, {400, 330}},         {Step::Drag, {380, 420}},
         {Step::Up, {380, 420}},
     };
     const std::vector<Step> curvature = {
@@ -146,12 +151,9 @@ struct ContainmentCase {
     Gesture gesture;
     float zoom;
 };
-void PrintTo(const ContainmentCase& c, std::ostream* out) {
-    *out << c.gesture.tool << " at zoom " << c.zoom;
-}
+void PrintTo(const ContainmentCase& c, std::ostream* out) { *out << c.gesture.tool << " at zoom " << c.zoom; }
 
-class DrawnInsideInvalidated : public ToolTest,
-                               public ::testing::WithParamInterface<ContainmentCase> {};
+class DrawnInsideInvalidated : public ToolTest, public ::testing::WithParamInterface<ContainmentCase> {};
 
 TEST_P(DrawnInsideInvalidated, AfterEveryEvent) {
     const ContainmentCase& c = GetParam();
@@ -164,10 +166,18 @@ TEST_P(DrawnInsideInvalidated, AfterEveryEvent) {
     for (const Step& step : c.gesture.steps) {
         SCOPED_TRACE("step " + std::to_string(index++));
         switch (step.kind) {
-            case Step::Move: move(step.at, step.modifiers); break;
-            case Step::Down: down(step.at, step.modifiers); break;
-            case Step::Drag: drag(step.at, step.modifiers); break;
-            case Step::Up: up(step.at, step.modifiers); break;
+            case Step::Move:
+                move(step.at, step.modifiers);
+                break;
+            case Step::Down:
+                down(step.at, step.modifiers);
+                break;
+            case Step::Drag:
+                drag(step.at, step.modifiers);
+                break;
+            case Step::Up:
+                up(step.at, step.modifiers);
+                break;
         }
         expectDrawnInsideInvalidated(c.gesture.tool);
     }

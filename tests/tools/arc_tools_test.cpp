@@ -154,13 +154,12 @@ TEST_P(ArcNothing, DegenerateInputCreatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArcNothing,
-    ::testing::Values(
-        NothingCase{kArc3Pt, {200, 200}, {400, 200}, {300, 200}, "three collinear points"},
-        NothingCase{kArc3Pt, {200, 200}, {200, 200}, {300, 100}, "coincident points"},
-        NothingCase{kArcSED, {200, 200}, {400, 200}, {500, 200}, "direction along the chord"},
-        NothingCase{kArcCSE, {300, 300}, {300, 300}, {300, 400}, "start on the centre"},
-        NothingCase{kArcCSE, {300, 300}, {400, 300}, {500, 300}, "end on the start radius"},
-        NothingCase{kArcCSE, {300, 300}, {300, 400}, {300, 300}, "direction point on the centre"}));
+    ::testing::Values(NothingCase{kArc3Pt, {200, 200}, {400, 200}, {300, 200}, "three collinear points"},
+                      NothingCase{kArc3Pt, {200, 200}, {200, 200}, {300, 100}, "coincident points"},
+                      NothingCase{kArcSED, {200, 200}, {400, 200}, {500, 200}, "direction along the chord"},
+                      NothingCase{kArcCSE, {300, 300}, {300, 300}, {300, 400}, "start on the centre"},
+                      NothingCase{kArcCSE, {300, 300}, {400, 300}, {500, 300}, "end on the start radius"},
+                      NothingCase{kArcCSE, {300, 300}, {300, 400}, {300, 300}, "direction point on the centre"}));
 
 struct ArcCase {
     const char* tool;
@@ -187,23 +186,76 @@ TEST_P(ArcResult, CreatesTheArc) {
     expectExactEnds(*arc, c.start, c.end);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ArcResult,
-    ::testing::Values(
-        // Start (0, 0), end (2, 0), direction point (0, −1), scaled and moved.
-        ArcCase{kArcSED, {200, 200}, {400, 200}, {200, 100}, 0, {300, 200}, 100, true,
-                {200, 200}, {400, 200}, "start-end-direction"},
-        // With the alternate key the direction is the tangent at the second point.
-        ArcCase{kArcSED, {200, 200}, {400, 200}, {400, 100}, CW_MOD_OPTION, {300, 200}, 100,
-                false, {400, 200}, {200, 200}, "start-end-direction, tangent at the end"},
-        ArcCase{kArc3Pt, {200, 200}, {400, 200}, {300, 300}, 0, {300, 200}, 100, false,
-                {200, 200}, {400, 200}, "three points, passing above"},
-        ArcCase{kArcCSE, {300, 300}, {400, 300}, {300, 450}, 0, {300, 300}, 100, true,
-                {400, 300}, {300, 400}, "centre-start-end, a quarter counter-clockwise"},
-        ArcCase{kArcCSE, {300, 300}, {400, 300}, {300, 150}, 0, {300, 300}, 100, false,
-                {400, 300}, {300, 200}, "centre-start-end, a quarter clockwise"},
-        ArcCase{kArcCSE, {300, 300}, {400, 300}, {300, 450}, CW_MOD_OPTION, {300, 300}, 100, false,
-                {400, 300}, {300, 400}, "centre-start-end, the complementary arc"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ArcResult,
+                         ::testing::Values(
+                             // Start (0, 0), end (2, 0), direction point (0, −1), scaled and moved.
+                             ArcCase{kArcSED,
+                                     {200, 200},
+                                     {400, 200},
+                                     {200, 100},
+                                     0,
+                                     {300, 200},
+                                     100,
+                                     true,
+                                     {200, 200},
+                                     {400, 200},
+                                     "start-end-direction"},
+                             // With the alternate key the direction is the tangent at the second point.
+                             ArcCase{kArcSED,
+                                     {200, 200},
+                                     {400, 200},
+                                     {400, 100},
+                                     CW_MOD_OPTION,
+                                     {300, 200},
+                                     100,
+                                     false,
+                                     {400, 200},
+                                     {200, 200},
+                                     "start-end-direction, tangent at the end"},
+                             ArcCase{kArc3Pt,
+                                     {200, 200},
+                                     {400, 200},
+                                     {300, 300},
+                                     0,
+                                     {300, 200},
+                                     100,
+                                     false,
+                                     {200, 200},
+                                     {400, 200},
+                                     "three points, passing above"},
+                             ArcCase{kArcCSE,
+                                     {300, 300},
+                                     {400, 300},
+                                     {300, 450},
+                                     0,
+                                     {300, 300},
+                                     100,
+                                     true,
+                                     {400, 300},
+                                     {300, 400},
+                                     "centre-start-end, a quarter counter-clockwise"},
+                             ArcCase{kArcCSE,
+                                     {300, 300},
+                                     {400, 300},
+                                     {300, 150},
+                                     0,
+                                     {300, 300},
+                                     100,
+                                     false,
+                                     {400, 300},
+                                     {300, 200},
+                                     "centre-start-end, a quarter clockwise"},
+                             ArcCase{kArcCSE,
+                                     {300, 300},
+                                     {400, 300},
+                                     {300, 450},
+                                     CW_MOD_OPTION,
+                                     {300, 300},
+                                     100,
+                                     false,
+                                     {400, 300},
+                                     {300, 400},
+                                     "centre-start-end, the complementary arc"}));
 
 // Moving the end direction from just past the start on beyond the half circle keeps the
 // counter-clockwise arc, which grows to 300°.
@@ -223,10 +275,8 @@ TEST_F(ArcTools, CentreStartEndKeepsItsDirectionPastTheHalfCircle) {
     ASSERT_NE(arc, nullptr);
     ASSERT_EQ(arc->segments.size(), 5u);  // 300° in four equal pieces
     expectArcOn(*arc, centre, 100, true);
-    EXPECT_NEAR(arc->segments.back().anchor.x, OnCircle(centre, 100, 300 * Pi() / 180).x,
-                kFloatSlack);
-    EXPECT_NEAR(arc->segments.back().anchor.y, OnCircle(centre, 100, 300 * Pi() / 180).y,
-                kFloatSlack);
+    EXPECT_NEAR(arc->segments.back().anchor.x, OnCircle(centre, 100, 300 * Pi() / 180).x, kFloatSlack);
+    EXPECT_NEAR(arc->segments.back().anchor.y, OnCircle(centre, 100, 300 * Pi() / 180).y, kFloatSlack);
 }
 
 // With the command key the result is a closed pie: the last anchor is the centre, a corner with

@@ -42,11 +42,9 @@ protected:
     }
 
     bool hasAnchorAt(const wb::Art& circle, P point) {
-        return std::any_of(circle.segments.begin(), circle.segments.end(),
-                           [point](const CWPathSegment& anchor) {
-                               return anchor.anchor.x == static_cast<float>(point.x) &&
-                                      anchor.anchor.y == static_cast<float>(point.y);
-                           });
+        return std::any_of(circle.segments.begin(), circle.segments.end(), [point](const CWPathSegment& anchor) {
+            return anchor.anchor.x == static_cast<float>(point.x) && anchor.anchor.y == static_cast<float>(point.y);
+        });
     }
 };
 
@@ -178,8 +176,7 @@ TEST_F(Circle23, ConstraintKeyKeepsTheDiameterAtMultiplesOf45Degrees) {
         P second;  // the pointer projected onto the nearest 45° line through the first point
     };
     const P first{300, 300};
-    for (const Case& c : {Case{{400, 320}, {400, 300}}, Case{{380, 370}, {375, 375}},
-                          Case{{290, 410}, {300, 410}}}) {
+    for (const Case& c : {Case{{400, 320}, {400, 300}}, Case{{380, 370}, {375, 375}}, Case{{290, 410}, {300, 410}}}) {
         const std::vector<wb::ArtId> before = allArt();
         select(kCircle23);
         move(first);
@@ -193,9 +190,8 @@ TEST_F(Circle23, ConstraintKeyKeepsTheDiameterAtMultiplesOf45Degrees) {
         expectCircle(*circle, centre, Distance(first, c.second) / 2);
         EXPECT_TRUE(hasAnchorAt(*circle, first));
         const bool onSecond = std::any_of(
-            circle->segments.begin(), circle->segments.end(), [&c](const CWPathSegment& anchor) {
-                return Distance(Of(anchor.anchor), c.second) < kFloatSlack;
-            });
+            circle->segments.begin(), circle->segments.end(),
+            [&c](const CWPathSegment& anchor) { return Distance(Of(anchor.anchor), c.second) < kFloatSlack; });
         EXPECT_TRUE(onSecond) << c.second.x << ", " << c.second.y;
     }
 }
@@ -209,20 +205,17 @@ TEST_F(Circle23, RoundingKeyRoundsTheDraggedDiameter) {
         double dragged;
         double rounded;
     };
-    for (const Case& c : {Case{1.0f, {300, 300}, 62.3, 60}, Case{1.0f, {300, 300}, 63.0, 65},
-                          Case{8.0f, {500, 500}, 12.3, 12.5}}) {
+    for (const Case& c :
+         {Case{1.0f, {300, 300}, 62.3, 60}, Case{1.0f, {300, 300}, 63.0, 65}, Case{8.0f, {500, 500}, 12.3, 12.5}}) {
         bench().setZoom(c.zoom);
         const std::vector<wb::ArtId> before = allArt();
         select(kCircle23);
         move(c.first);
         down(c.first);
         drag({c.first.x + c.dragged, c.first.y}, CW_MOD_OPTION);
-        const std::vector<wb::Primitive> texts =
-            OfKind(drawn(kCircle23), wb::Primitive::Kind::Text);
+        const std::vector<wb::Primitive> texts = OfKind(drawn(kCircle23), wb::Primitive::Kind::Text);
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_NE(texts[0].text.find(std::to_string(static_cast<int>(c.rounded))),
-                  std::string::npos)
-            << texts[0].text;
+        EXPECT_NE(texts[0].text.find(std::to_string(static_cast<int>(c.rounded))), std::string::npos) << texts[0].text;
         up({c.first.x + c.dragged, c.first.y}, CW_MOD_OPTION);
         const wb::Art* circle = created(before);
         ASSERT_NE(circle, nullptr);
@@ -239,8 +232,7 @@ TEST_F(Circle23, SecondClickIsTakenUnrounded) {
     move({300, 300});
     click({300, 300});
     move({362.25, 300}, CW_MOD_OPTION);
-    const std::vector<wb::Primitive> ellipses =
-        OfKind(drawn(kCircle23), wb::Primitive::Kind::Ellipse);
+    const std::vector<wb::Primitive> ellipses = OfKind(drawn(kCircle23), wb::Primitive::Kind::Ellipse);
     ASSERT_EQ(ellipses.size(), 1u);
     EXPECT_EQ(ellipses[0].rect.right - ellipses[0].rect.left, 60);
     click({362.25, 300}, CW_MOD_OPTION);

@@ -4,14 +4,12 @@
 // that only the ends of open paths can be picked.
 #include "script_case.h"
 
-
 namespace cwtest {
 namespace {
 
 const P kEndOfA{300, 100};
 const P kStartOfB{400, 200};
 const double kGap = Distance(kEndOfA, kStartOfB);
-
 
 class Connect : public ScriptCase {
 protected:
@@ -40,11 +38,9 @@ TEST_F(Connect, ClickingTwoEndsJoinsThePathsWithHandlesAThirdOfTheGap) {
     lastStep_ = "click 400 200";
     EXPECT_EQ(cursorAt(lineOf("move 300 100")), kCursorOnPath);
     EXPECT_EQ(cursorAt(lineOf("move 350 150")), kCursorTool);
-    EXPECT_EQ(OfKind(drawnAt(lineOf("move 350 150")), wb::Primitive::Kind::Line).size(), 1u)
-        << "the rubber line";
+    EXPECT_EQ(OfKind(drawnAt(lineOf("move 350 150")), wb::Primitive::Kind::Line).size(), 1u) << "the rubber line";
     EXPECT_EQ(cursorAt(lineOf("move 400 200")), kCursorOnPath);
-    EXPECT_GT(OfKind(drawnAt(lineOf("move 400 200")), wb::Primitive::Kind::Line).size(), 1u)
-        << "the curve";
+    EXPECT_GT(OfKind(drawnAt(lineOf("move 400 200")), wb::Primitive::Kind::Line).size(), 1u) << "the curve";
     expectAJoinedToB(kGap / 3, kGap / 3);
 }
 
@@ -183,8 +179,8 @@ TEST_F(ConnectTool, TheAdjustmentGuidesGoWhenItEnds) {
 // curve's handle there has no length.
 TEST_F(ConnectTool, AnEndWithoutADirectionGetsAHandleOfNoLength) {
     const wb::ArtId a = addPath({Corner({100, 100}), Anchor({200, 100}, {200, 100}, {200, 100})}, false);
-    const wb::ArtId b = addPath({Anchor({300, 200}, {300, 200}, {300, 200}), Anchor({400, 300}, {300, 300}, {400, 300})},
-                                false);
+    const wb::ArtId b =
+        addPath({Anchor({300, 200}, {300, 200}, {300, 200}), Anchor({400, 300}, {300, 300}, {400, 300})}, false);
     select("CWR Connect");
     move({200, 100});
     click({200, 100});

@@ -8,8 +8,7 @@ namespace {
 
 P BezierPoint(const Cubic& c, double t) {
     const double s = 1 - t;
-    return c.p0 * (s * s * s) + c.p1 * (3 * s * s * t) + c.p2 * (3 * s * t * t) +
-           c.p3 * (t * t * t);
+    return c.p0 * (s * s * s) + c.p1 * (3 * s * s * t) + c.p2 * (3 * s * t * t) + c.p3 * (t * t * t);
 }
 
 // The osculating circle of a cubic at t, from its first and second derivatives.
@@ -19,8 +18,7 @@ struct Osculating {
 };
 Osculating OsculatingAt(const Cubic& c, double t) {
     const double s = 1 - t;
-    const P d =
-        (c.p1 - c.p0) * (3 * s * s) + (c.p2 - c.p1) * (6 * s * t) + (c.p3 - c.p2) * (3 * t * t);
+    const P d = (c.p1 - c.p0) * (3 * s * s) + (c.p2 - c.p1) * (6 * s * t) + (c.p3 - c.p2) * (3 * t * t);
     const P dd = (c.p2 - c.p1 * 2 + c.p0) * (6 * s) + (c.p3 - c.p2 * 2 + c.p1) * (6 * t);
     const double speed = Length(d);
     const double curvature = (d.x * dd.y - d.y * dd.x) / (speed * speed * speed);
@@ -29,30 +27,24 @@ Osculating OsculatingAt(const Cubic& c, double t) {
     return {BezierPoint(c, t) + normal * radius, radius};
 }
 
-std::vector<CWPathSegment> OpenPiece(const Cubic& c) {
-    return {Anchor(c.p0, c.p0, c.p1), Anchor(c.p3, c.p2, c.p3)};
-}
+std::vector<CWPathSegment> OpenPiece(const Cubic& c) { return {Anchor(c.p0, c.p0, c.p1), Anchor(c.p3, c.p2, c.p3)}; }
 
 class Curvature : public ToolTest {
 protected:
     // The preview's circle: the one ellipse drawn, as centre and radius in artwork units.
     void expectPreviewCircle(P centre, double radius) {
-        const std::vector<wb::Primitive> ellipses =
-            OfKind(drawn(kCurvature), wb::Primitive::Kind::Ellipse);
+        const std::vector<wb::Primitive> ellipses = OfKind(drawn(kCurvature), wb::Primitive::Kind::Ellipse);
         ASSERT_EQ(ellipses.size(), 1u);
         const CWViewRect box = ellipses[0].rect;
-        const CWViewPoint expected = bench().artworkToView(static_cast<float>(centre.x),
-                                                         static_cast<float>(centre.y));
+        const CWViewPoint expected = bench().artworkToView(static_cast<float>(centre.x), static_cast<float>(centre.y));
         EXPECT_NEAR((box.left + box.right) / 2.0, expected.x, 1.0);
         EXPECT_NEAR((box.top + box.bottom) / 2.0, expected.y, 1.0);
         EXPECT_NEAR((box.right - box.left) / 2.0, radius, 1.0);
         EXPECT_NEAR((box.bottom - box.top) / 2.0, radius, 1.0);
-        const std::vector<wb::Primitive> texts =
-            OfKind(drawn(kCurvature), wb::Primitive::Kind::Text);
+        const std::vector<wb::Primitive> texts = OfKind(drawn(kCurvature), wb::Primitive::Kind::Text);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].text.rfind("Radius: ", 0), 0u) << texts[0].text;
-        EXPECT_NE(texts[0].text.find(std::to_string(std::lround(radius))), std::string::npos)
-            << texts[0].text;
+        EXPECT_NE(texts[0].text.find(std::to_string(std::lround(radius))), std::string::npos) << texts[0].text;
     }
 
     // The one new art is a closed circle about `centre` of `radius`.
@@ -106,9 +98,7 @@ TEST_F(Curvature, StraightSegmentIsHitButShowsAndMakesNothing) {
 // anchor of an open path that of the last piece at t = 1.
 TEST_F(Curvature, AnchorsUseThePieceThatStartsOrEndsThere) {
     const Cubic last{{200, 600}, {260, 600}, {300, 640}, {300, 700}};
-    addPath({Corner({100, 600}), Anchor(last.p0, last.p0, last.p1),
-             Anchor(last.p3, last.p2, last.p3)},
-            false);
+    addPath({Corner({100, 600}), Anchor(last.p0, last.p0, last.p1), Anchor(last.p3, last.p2, last.p3)}, false);
     select(kCurvature);
     struct Case {
         P at;
@@ -135,9 +125,7 @@ TEST_F(Curvature, ClosingSegmentOfAClosedPath) {
     const Cubic closing = ArcCubic(centre, 70, 80 * Pi() / 180, 0);
     // Anchor 0 at 0°, anchor 1 at 80°, a straight piece between them; the closing piece runs
     // back along the circle.
-    addPath({Anchor(closing.p3, closing.p2, closing.p3),
-             Anchor(closing.p0, closing.p0, closing.p1)},
-            true);
+    addPath({Anchor(closing.p3, closing.p2, closing.p3), Anchor(closing.p0, closing.p0, closing.p1)}, true);
     select(kCurvature);
     move(BezierPoint(closing, 0.5));
     EXPECT_EQ(bench().cursor(), kCursorOnPath);

@@ -31,8 +31,8 @@ std::string Picture(const wb::Document& document, bool identities) {
     const auto visit = [&](const auto& self, wb::ArtId id, int depth) -> void {
         const wb::Art& art = document.art.at(id);
         out << std::string(static_cast<size_t>(depth) * 2, ' ') << "type " << art.type << " attr "
-            << (art.userAttributes | document.art.mark(id).bits) << (art.closed ? " closed" : "") << " name '" << art.name << "'"
-            << (art.centerPointVisible ? " centre" : "");
+            << (art.userAttributes | document.art.mark(id).bits) << (art.closed ? " closed" : "") << " name '"
+            << art.name << "'" << (art.centerPointVisible ? " centre" : "");
         if (identities) out << " #" << art.id << " '" << art.svgId << "'";
         for (const auto& [key, value] : art.paint.attributes()) out << " " << key << "=" << value;
         for (const CWPathSegment& s : art.segments)
@@ -118,9 +118,9 @@ std::pair<std::vector<wb::ScriptStep>, std::vector<wb::ScriptStep>> SplitCase(co
 }
 
 struct Case {
-    const char* script;     // golden case
-    const char* before;     // the step before which the user cancels a gesture of their own
-    const char* cancelled;  // that gesture: its clicks, the press and drags; escape follows
+    const char* script;         // golden case
+    const char* before;         // the step before which the user cancels a gesture of their own
+    const char* cancelled;      // that gesture: its clicks, the press and drags; escape follows
     bool needsHistory = false;  // what follows undoes or redoes what came before
 };
 
@@ -180,7 +180,8 @@ TEST_F(EscapeTest, ACancelledGestureLeavesNothingAndTheNextWorksAsWithoutIt) {
         session.play(Parsed(c.cancelled + std::string("\nescape\n"), "cancelled"), "cancelled");
         EXPECT_EQ(session.state(true), before);
         for (size_t d = dialogs; d < session.bench().dialogsShown().size(); ++d)
-            EXPECT_EQ(session.bench().dialogsShown()[d].closedBy, CW_ITEM_CANCEL) << session.bench().dialogsShown()[d].name;
+            EXPECT_EQ(session.bench().dialogsShown()[d].closedBy, CW_ITEM_CANCEL)
+                << session.bench().dialogsShown()[d].name;
         session.play(tail, "tail");
         EXPECT_EQ(session.state(false), expected);
     }

@@ -4,7 +4,6 @@
 // pointer, the smooth cubic leaves and arrives smoothly.
 #include "script_case.h"
 
-
 namespace cwtest {
 namespace {
 
@@ -22,8 +21,7 @@ double DotOf(P u, P v) { return u.x * v.x + u.y * v.y; }
 
 // Every anchor and every handle of the anchors from `first` on lies on the circle, and each
 // anchor's handles are tangent to it.
-void ExpectArcAnchors(const std::vector<CWPathSegment>& path, size_t first, size_t last, P centre,
-                      double radius) {
+void ExpectArcAnchors(const std::vector<CWPathSegment>& path, size_t first, size_t last, P centre, double radius) {
     for (size_t i = first; i <= last; ++i) {
         SCOPED_TRACE("anchor " + std::to_string(i));
         EXPECT_NEAR(Distance(AnchorOf(path[i]), centre), radius, 0.01);
@@ -141,8 +139,7 @@ TEST_F(Extend, SmoothAddsASmoothAnchorAtThePointer) {
     ExpectNear(AnchorOf(curve[2]), {400, 300}, "new anchor");
     ExpectNear(Of(curve[1].out), kCurveEnd + P{third, 0}, "leaves along the end tangent");
     ExpectNear(Of(curve[2].in), P{400, 300} - P{0, third}, "arrives along the mirrored tangent");
-    EXPECT_NEAR(CrossOf(Of(curve[2].in) - AnchorOf(curve[2]), Of(curve[2].out) - AnchorOf(curve[2])),
-                0, 0.01);
+    EXPECT_NEAR(CrossOf(Of(curve[2].in) - AnchorOf(curve[2]), Of(curve[2].out) - AnchorOf(curve[2])), 0, 0.01);
     EXPECT_EQ(curve[1].corner, 0);
     EXPECT_EQ(curve[2].corner, 0);
 }
@@ -178,9 +175,9 @@ class ExtendTool : public ToolTest {};
 // The closed path's last piece is the closing one; the smooth extension still leaves from the
 // last anchor along the piece that ends there.
 TEST_F(ExtendTool, SmoothOnAClosedPathLeavesTheLastAnchorAlongItsOwnPiece) {
-    const wb::ArtId id = addPath({Corner({100, 100}), Anchor({200, 100}, {150, 100}, {200, 100}),
-                                  Anchor({200, 200}, {200, 150}, {200, 200})},
-                                 true);
+    const wb::ArtId id = addPath(
+        {Corner({100, 100}), Anchor({200, 100}, {150, 100}, {200, 100}), Anchor({200, 200}, {200, 150}, {200, 200})},
+        true);
     select("CWR Extend curve smoothly");
     move({200, 200});
     down({200, 200});

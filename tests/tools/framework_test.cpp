@@ -55,9 +55,9 @@ TEST_F(Framework, RegistersTheFourteenToolsWithTheirDescriptions) {
     }
     // The annotators carry the tools' titles and stay off until a tool is selected.
     for (const Registration& expected : kRegistrations) {
-        const auto found = std::find_if(
-            bench().annotators().begin(), bench().annotators().end(),
-            [&expected](const wb::AnnotatorInfo& info) { return info.name == expected.title; });
+        const auto found =
+            std::find_if(bench().annotators().begin(), bench().annotators().end(),
+                         [&expected](const wb::AnnotatorInfo& info) { return info.name == expected.title; });
         ASSERT_NE(found, bench().annotators().end()) << expected.title;
         EXPECT_FALSE(found->active) << expected.title;
     }
@@ -131,12 +131,11 @@ TEST_P(DragThreshold, PressIsLeftOnlyBeyondTheThreshold) {
     EXPECT_EQ(bench().cursor(), c.leavesPress ? kCursorSecondPoint : kCursorFirstPoint);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DragThreshold,
-    ::testing::Values(DragCase{kArc3Pt, 2, 2, false}, DragCase{kArc3Pt, 3, 0, true},
-                      DragCase{kArc3Pt, 0, 3, true}, DragCase{kArcCSE, 2, 2, false},
-                      DragCase{kArcSED, 3, 1, true}, DragCase{kCircle23, 2, 2, false},
-                      DragCase{kCircle23, 3, 0, false}, DragCase{kCircle23, 3, 1, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, DragThreshold,
+                         ::testing::Values(DragCase{kArc3Pt, 2, 2, false}, DragCase{kArc3Pt, 3, 0, true},
+                                           DragCase{kArc3Pt, 0, 3, true}, DragCase{kArcCSE, 2, 2, false},
+                                           DragCase{kArcSED, 3, 1, true}, DragCase{kCircle23, 2, 2, false},
+                                           DragCase{kCircle23, 3, 0, false}, DragCase{kCircle23, 3, 1, true}));
 
 // The arc tools' press is guarded by the insertion point: on a locked layer the press stays in
 // the idle state and the cursor says so until the document can take art again.

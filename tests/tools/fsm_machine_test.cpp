@@ -53,17 +53,13 @@ const FsmState<R> kStates[] = {
 // From state 0 on a down event: an unguarded match, a guarded one, another unguarded one and a
 // second guarded one, in that order.
 const FsmTransition<R> kTransitions[] = {
-    {0, Tools::MouseDownEvent, nullptr, &R::actionA, 1},
-    {0, Tools::MouseDownEvent, &R::guardFirst, &R::actionB, 2},
-    {0, Tools::MouseDownEvent, nullptr, &R::actionC, 3},
-    {0, Tools::MouseDownEvent, &R::guardSecond, &R::actionA, 1},
+    {0, Tools::MouseDownEvent, nullptr, &R::actionA, 1},  {0, Tools::MouseDownEvent, &R::guardFirst, &R::actionB, 2},
+    {0, Tools::MouseDownEvent, nullptr, &R::actionC, 3},  {0, Tools::MouseDownEvent, &R::guardSecond, &R::actionA, 1},
     {0, Tools::MouseUpEvent, nullptr, &R::actionA, 99},  // no state 99: ignored
     {0, Tools::MouseDragEvent, nullptr, &R::throwing, 1},
 };
 
-FsmMachine<R> MachineFor(R& recorder) {
-    return FsmMachine<R>{&recorder, &Tools::KindOfEvent, kStates, kTransitions};
-}
+FsmMachine<R> MachineFor(R& recorder) { return FsmMachine<R>{&recorder, &Tools::KindOfEvent, kStates, kTransitions}; }
 
 ToolEvent Event(int32_t kind) { return ToolEvent{kind, nullptr}; }
 
@@ -95,12 +91,11 @@ TEST_P(TransitionChoice, FirstAcceptingGuardElseLastUnguarded) {
     EXPECT_EQ(recorder.log, c.log);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Guards, TransitionChoice,
-    ::testing::Values(ChoiceCase{false, false, 3, "g1 g2 exit0 C enter3 "},
-                      ChoiceCase{true, false, 2, "g1 exit0 B enter2 "},
-                      ChoiceCase{true, true, 2, "g1 exit0 B enter2 "},
-                      ChoiceCase{false, true, 1, "g1 g2 exit0 A enter1 "}));
+INSTANTIATE_TEST_SUITE_P(Guards, TransitionChoice,
+                         ::testing::Values(ChoiceCase{false, false, 3, "g1 g2 exit0 C enter3 "},
+                                           ChoiceCase{true, false, 2, "g1 exit0 B enter2 "},
+                                           ChoiceCase{true, true, 2, "g1 exit0 B enter2 "},
+                                           ChoiceCase{false, true, 1, "g1 g2 exit0 A enter1 "}));
 
 TEST(StateMachine, FirstEventEntersTheFirstStateBeforeDispatch) {
     Recorder recorder;

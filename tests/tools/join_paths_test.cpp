@@ -22,8 +22,8 @@ constexpr const char* kEvent = "CWR01JoinPathsAction";
 namespace ids = resources::JoinPathsDialog;
 
 constexpr uint32_t FourCC(const char (&code)[5]) {
-    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-           (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) | (uint32_t(uint8_t(code[2])) << 8) |
+           uint32_t(uint8_t(code[3]));
 }
 
 using Step = wb::DialogStep;
@@ -33,7 +33,8 @@ Step Press(int item) { return {Step::Kind::Press, item, 0.0}; }
 
 // Connecting on with a threshold of 10 pt and the given bridge shape.
 std::vector<Step> Connecting(bool smooth) {
-    return {Check(ids::kConnectActive, true), Set(ids::kConnectThreshold, 10), Press(smooth ? ids::kSmoothJoin : ids::kLineSegment)};
+    return {Check(ids::kConnectActive, true), Set(ids::kConnectThreshold, 10),
+            Press(smooth ? ids::kSmoothJoin : ids::kLineSegment)};
 }
 
 std::vector<P> Anchors(const wb::Art& art) {
@@ -47,8 +48,7 @@ bool Near(P a, P b) { return Distance(a, b) <= kFloatSlack; }
 // The anchors in order, or in reverse order (orientation is not part of what is checked).
 bool SameAnchorsEitherWay(std::vector<P> actual, const std::vector<P>& expected) {
     const auto same = [&] {
-        return actual.size() == expected.size() &&
-               std::equal(actual.begin(), actual.end(), expected.begin(), Near);
+        return actual.size() == expected.size() && std::equal(actual.begin(), actual.end(), expected.begin(), Near);
     };
     if (same()) return true;
     std::reverse(actual.begin(), actual.end());
@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, JoinOrientationTest, ::testing::ValuesIn(kOrienta
                          [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(JoinPathsTest, APieceWhoseEndsAreEquallyNearIsNotReversed) {
-    line({0.1, 0}, {-0.1, 0});        // both ends 0.1 from the chain's end
-    line({-100, 0}, {0, 0});          // topmost: the chain starts here
+    line({0.1, 0}, {-0.1, 0});  // both ends 0.1 from the chain's end
+    line({-100, 0}, {0, 0});    // topmost: the chain starts here
     selectAll();
     join();
     const std::vector<P> expected = {{-100, 0}, {0.05, 0}, {-0.1, 0}};
@@ -360,8 +360,8 @@ TEST_F(JoinPathsTest, CancelAfterPreviewingLeavesDocumentSelectionAndPreferences
         EXPECT_EQ(now.segments.size(), was.segments.size()) << id;
     }
     EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{a, b}));
-    for (const char* key : {"JoinWeldThreshold", "JoinConnectActive", "JoinConnectThreshold",
-                            "JoinConnectSmooth", "JoinPreview"}) {
+    for (const char* key :
+         {"JoinWeldThreshold", "JoinConnectActive", "JoinConnectThreshold", "JoinConnectSmooth", "JoinPreview"}) {
         EXPECT_FALSE(pref(key).has_value()) << key;
     }
     EXPECT_TRUE(bench().undoTexts().empty());
@@ -372,8 +372,8 @@ TEST_F(JoinPathsTest, OkWritesAllFivePreferencesAndRecordsOneEvent) {
     line({107, 0}, {200, 0});
     selectAll();
     bench().setRecording(true);
-    join({Set(ids::kWeldThreshold, 0.5), Check(ids::kConnectActive, true), Set(ids::kConnectThreshold, 7.5), Press(ids::kLineSegment),
-          Check(ids::kPreview, false)});
+    join({Set(ids::kWeldThreshold, 0.5), Check(ids::kConnectActive, true), Set(ids::kConnectThreshold, 7.5),
+          Press(ids::kLineSegment), Check(ids::kPreview, false)});
     EXPECT_EQ(paths().size(), 1u);
     EXPECT_EQ(pref("JoinWeldThreshold"), wb::PrefValue(0.5));
     EXPECT_EQ(pref("JoinConnectActive"), wb::PrefValue(true));
@@ -456,7 +456,8 @@ TEST_F(JoinPlaybackTest, WithTheDialogConfirmedTheDialogShowsTheRecordedValues) 
     bench().queueDialog(kJoinDialog, {});
     ASSERT_EQ(bench().playAction(1, true), CW_OK);
     const wb::DialogRecord& dialog = bench().dialogsShown().back();
-    const auto active = std::find_if(dialog.items.begin(), dialog.items.end(), [](const auto& i) { return i.id == ids::kConnectActive; });
+    const auto active = std::find_if(dialog.items.begin(), dialog.items.end(),
+                                     [](const auto& i) { return i.id == ids::kConnectActive; });
     ASSERT_NE(active, dialog.items.end());
     EXPECT_TRUE(active->checked);
     EXPECT_EQ(paths().size(), 1u);
@@ -549,7 +550,8 @@ TEST_F(JoinPathsTest, ArtPreviewedAndPutBackIsSavedAsTheFileHadIt) {
     bench().setPreference(kPrefix, "JoinWeldThreshold", 0.28);
     bench().failOperation({"undoChanges", CW_ERR_BAD_PARAMETER, 1, true, nullptr});
     // The first preview welds the pieces; with no weld distance the next joins nothing.
-    bench().queueDialog(kJoinDialog, {Set(ids::kWeldThreshold, 0), Check(ids::kConnectActive, false), Press(CW_ITEM_OK)});
+    bench().queueDialog(kJoinDialog,
+                        {Set(ids::kWeldThreshold, 0), Check(ids::kConnectActive, false), Press(CW_ITEM_OK)});
     EXPECT_EQ(bench().runMenu(kJoinItem), CW_ERR_BAD_PARAMETER);
     EXPECT_EQ(wb::WriteSvgText(bench().document()), wb::WriteSvgText(wb::ReadSvgText(file, "pieces")));
 }

@@ -30,8 +30,8 @@ TEST_F(ModalDialog, CallbacksReachTheDialogObject) {
     const wb::DialogRecord& record = bench().dialogsShown().front();
     EXPECT_EQ(record.name, kAboutDialog);
     EXPECT_EQ(record.closedBy, CW_ITEM_OK);
-    EXPECT_TRUE(DrewPicture(record));                 // draw callback, after the default drawing
-    EXPECT_EQ(bench().openedUrls().size(), 1u);       // notify callback, before the default
+    EXPECT_TRUE(DrewPicture(record));            // draw callback, after the default drawing
+    EXPECT_EQ(bench().openedUrls().size(), 1u);  // notify callback, before the default
     EXPECT_EQ(bench().callDepth(), 0);
     EXPECT_EQ(bench().suitesHeld(), heldBetweenMessages);
 }

@@ -53,8 +53,7 @@ protected:
         for (const char* key : {kStartX, kStartY, kEndX, kEndY}) {
             if (entries.count(key) == 0) return std::nullopt;
         }
-        return Axis{{entries.at(kStartX), entries.at(kStartY)},
-                    {entries.at(kEndX), entries.at(kEndY)}};
+        return Axis{{entries.at(kStartX), entries.at(kStartY)}, {entries.at(kEndX), entries.at(kEndY)}};
     }
 
     void expectAxis(Axis expected) {
@@ -79,8 +78,7 @@ protected:
         for (size_t k = 0; k < original.size(); ++k) {
             SCOPED_TRACE("anchor " + std::to_string(k));
             const P expected = map(original[k]);
-            for (const CWRealPoint point : {path.segments[k].anchor, path.segments[k].in,
-                                             path.segments[k].out}) {
+            for (const CWRealPoint point : {path.segments[k].anchor, path.segments[k].in, path.segments[k].out}) {
                 EXPECT_NEAR(point.x, expected.x, kFloatSlack);
                 EXPECT_NEAR(point.y, expected.y, kFloatSlack);
             }
@@ -116,9 +114,7 @@ protected:
     // The axis lines the annotation drew in the last draw round.
     size_t linesDrawn() { return OfKind(drawn(kOrient), wb::Primitive::Kind::Line).size(); }
 
-    void setScaleArtwork(bool on) {
-        bench().setPreference("Curvewright", "OrientScaleArtwork", on);
-    }
+    void setScaleArtwork(bool on) { bench().setPreference("Curvewright", "OrientScaleArtwork", on); }
 };
 
 // ---- the worked example: axis (0, 0)→(10, 0), drag (100, 100)→(100, 120) ---------------------
@@ -132,12 +128,27 @@ TEST_F(Orient, MovesTurnsAndScalesTheSelectionOntoTheDraggedAxis) {
         Axis axisAfter;
     };
     const Case cases[] = {
-        {"scaled by 2", true, 0, [](P p) { return P{100 - 2 * p.y, 100 + 2 * p.x}; },
+        {"scaled by 2",
+         true,
+         0,
+         [](P p) {
+             return P{100 - 2 * p.y, 100 + 2 * p.x};
+         },
          {{100, 100}, {100, 120}}},
-        {"stretched along the new axis only", true, kCommand,
-         [](P p) { return P{100 - p.y, 100 + 2 * p.x}; }, {{100, 100}, {100, 120}}},
-        {"scaling off: only moved and turned", false, 0,
-         [](P p) { return P{100 - p.y, 100 + p.x}; }, {{100, 100}, {100, 110}}},
+        {"stretched along the new axis only",
+         true,
+         kCommand,
+         [](P p) {
+             return P{100 - p.y, 100 + 2 * p.x};
+         },
+         {{100, 100}, {100, 120}}},
+        {"scaling off: only moved and turned",
+         false,
+         0,
+         [](P p) {
+             return P{100 - p.y, 100 + p.x};
+         },
+         {{100, 100}, {100, 110}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,8 +167,7 @@ TEST_F(Orient, TheConstraintKeyTurnsTheSelectionIn45DegreeSteps) {
     // One drag: (130, 125) is 39.8° from the press, so the new axis is (100, 100)→(127.5, 127.5).
     gesture({{100, 100}, {130, 125}}, kShift);
     const double s = 27.5 / 10;  // the new axis is 27.5·√2 long, the stored one 10
-    expectPath(square, kSquare,
-               [&](P p) { return P{100 + s * (p.x - p.y), 100 + s * (p.x + p.y)}; });
+    expectPath(square, kSquare, [&](P p) { return P{100 + s * (p.x - p.y), 100 + s * (p.x + p.y)}; });
     expectAxis({{100, 100}, {127.5, 127.5}});
 }
 
@@ -224,8 +234,7 @@ TEST_F(Orient, AnAxisWithoutDirectionShowsNoPreviewAndChangesNothing) {
     };
     const Case cases[] = {
         {"the stored axis has coinciding ends", {{50, 50}, {50, 50}}, {{100, 100}, {100, 120}}},
-        {"the drag comes back to the press point", {{0, 0}, {10, 0}},
-         {{100, 100}, {100, 120}, {100, 100}}},
+        {"the drag comes back to the press point", {{0, 0}, {10, 0}}, {{100, 100}, {100, 120}, {100, 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,14 +310,10 @@ TEST_F(Orient, DraggingAnAxisEndWithNothingSelectedChangesOnlyTheAxis) {
     };
     const Axis stored{{100, 100}, {200, 100}};
     const Case cases[] = {
-        {"the end moves, the start stays", {{201, 102}, {230, 150}, {250, 160}}, 0,
-         {{100, 100}, {250, 160}}},
-        {"the start slides the whole axis", {{98, 99}, {120, 120}, {130, 140}}, 0,
-         {{130, 140}, {230, 140}}},
-        {"the end kept on the axis line", {{200, 100}, {260, 130}}, kShift,
-         {{100, 100}, {260, 100}}},
-        {"the start kept on the axis line", {{100, 100}, {140, 170}}, kShift,
-         {{140, 100}, {240, 100}}},
+        {"the end moves, the start stays", {{201, 102}, {230, 150}, {250, 160}}, 0, {{100, 100}, {250, 160}}},
+        {"the start slides the whole axis", {{98, 99}, {120, 120}, {130, 140}}, 0, {{130, 140}, {230, 140}}},
+        {"the end kept on the axis line", {{200, 100}, {260, 130}}, kShift, {{100, 100}, {260, 100}}},
+        {"the start kept on the axis line", {{100, 100}, {140, 170}}, kShift, {{140, 100}, {240, 100}}},
     };
     const wb::ArtId square = addPolygon(kSquare, {500, 500});
     for (const Case& c : cases) {
@@ -332,10 +337,20 @@ TEST_F(Orient, DraggingTheAxisEndWithArtSelectedTurnsAndScalesItAboutTheStart) {
     };
     // Axis (0, 0)→(10, 0); the square sits at (20, 0).
     const Case cases[] = {
-        {"turned by 90° and scaled by 2", {0, 20}, 0,
-         [](P p) { return P{-2 * p.y, 2 * p.x}; }, {{0, 0}, {0, 20}}},
-        {"the constraint keeps the end on the axis: only the scale changes", {30, 7}, kShift,
-         [](P p) { return P{3 * p.x, 3 * p.y}; }, {{0, 0}, {30, 0}}},
+        {"turned by 90° and scaled by 2",
+         {0, 20},
+         0,
+         [](P p) {
+             return P{-2 * p.y, 2 * p.x};
+         },
+         {{0, 0}, {0, 20}}},
+        {"the constraint keeps the end on the axis: only the scale changes",
+         {30, 7},
+         kShift,
+         [](P p) {
+             return P{3 * p.x, 3 * p.y};
+         },
+         {{0, 0}, {30, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,8 +448,7 @@ TEST_F(Orient, AFullySelectedCompoundPathIsOneTarget) {
     setAxis({{0, 0}, {10, 0}});
     const wb::ArtId outer = addPolygon({{0, 0}, {30, 0}, {30, 30}, {0, 30}});
     const wb::ArtId inner = addPolygon(kSquare, {10, 10});
-    const wb::ArtId compound =
-        cwtest::addContainer(bench().mutableDocument(), CW_ART_COMPOUND_PATH, {outer, inner});
+    const wb::ArtId compound = cwtest::addContainer(bench().mutableDocument(), CW_ART_COMPOUND_PATH, {outer, inner});
     bench().select({compound});
     select(kOrient);
     const std::vector<wb::ArtId> before = allArt();
@@ -482,8 +496,7 @@ TEST_F(Orient, TheTargetsAreTakenInTheOrderOfAWalkOverTheLayers) {
         std::vector<wb::ArtId> tops;
         for (int n = 0; n < 40; ++n) {
             const P at{static_cast<double>(below(400)), static_cast<double>(below(400))};
-            tops.push_back(cwtest::addSegments(doc, {Corner(at), Corner(at + P{5, 5})}, false,
-                                              layers[below(3)]));
+            tops.push_back(cwtest::addSegments(doc, {Corner(at), Corner(at + P{5, 5})}, false, layers[below(3)]));
         }
         for (int g = 0; g < 10; ++g) {
             const size_t at = below(tops.size() - 2);
@@ -493,11 +506,10 @@ TEST_F(Orient, TheTargetsAreTakenInTheOrderOfAWalkOverTheLayers) {
                 const wb::Art& a = doc.art.at(tops[i]);
                 if (a.layer == first.layer && a.parent == first.parent) members.push_back(tops[i]);
             }
-            const bool paths = std::all_of(members.begin(), members.end(), [&](wb::ArtId id) {
-                return doc.art.at(id).type == CW_ART_PATH;
-            });
-            const wb::ArtId container = cwtest::addContainer(
-                doc, paths && g % 3 == 0 ? CW_ART_COMPOUND_PATH : CW_ART_GROUP, members);
+            const bool paths = std::all_of(members.begin(), members.end(),
+                                           [&](wb::ArtId id) { return doc.art.at(id).type == CW_ART_PATH; });
+            const wb::ArtId container =
+                cwtest::addContainer(doc, paths && g % 3 == 0 ? CW_ART_COMPOUND_PATH : CW_ART_GROUP, members);
             // Further groups may take the new one in.
             *std::find(tops.begin(), tops.end(), members.back()) = container;
             if (members.size() > 1) tops.erase(std::find(tops.begin(), tops.end(), members.front()));
@@ -551,10 +563,9 @@ TEST_F(Orient, TheAxisIsSavedWithTheDrawingAndReadBack) {
     select(kOrient);
     gesture({{0, 0}, {5, 0}, {10, 0}});
     wb::Document reopened = wb::ReadSvgText(wb::WriteSvgText(bench().document()), "saved");
-    const wb::ArtId square = cwtest::addSegments(reopened, {wb::cornerSegment(0, 0),
-                                                    wb::cornerSegment(10, 0),
-                                                    wb::cornerSegment(10, 10),
-                                                    wb::cornerSegment(0, 10)}, true);
+    const wb::ArtId square = cwtest::addSegments(
+        reopened,
+        {wb::cornerSegment(0, 0), wb::cornerSegment(10, 0), wb::cornerSegment(10, 10), wb::cornerSegment(0, 10)}, true);
     bench().setDocument(std::move(reopened));
     bench().setSnapping(false);
     expectAxis({{0, 0}, {10, 0}});
@@ -619,11 +630,10 @@ TEST_F(Orient, AFailedReleaseEndsTheGestureAndTheNextOneWorks) {
         uint16_t modifiers;
     };
     const Case cases[] = {
-        {"transformArt", 0},   // moving the targets
-        {"dictSetReal", 0},    // the axis travelling with them
-        {"artDispose", 0},     // removing the last preview
-        {"artDispose", kOption},
-        {"artDuplicate", kOption},  // the copies that stay
+        {"transformArt", 0},                                 // moving the targets
+        {"dictSetReal", 0},                                  // the axis travelling with them
+        {"artDispose", 0},                                   // removing the last preview
+        {"artDispose", kOption}, {"artDuplicate", kOption},  // the copies that stay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + (c.modifiers != 0 ? " (copy)" : ""));
@@ -802,9 +812,11 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
     using Step = wb::DialogStep;
     const Case cases[] = {
         {"unchecked and OK",
-         {{Step::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, 0}, {Step::Kind::Press, CW_ITEM_OK, 0}}, false},
+         {{Step::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, 0}, {Step::Kind::Press, CW_ITEM_OK, 0}},
+         false},
         {"unchecked and Cancel",
-         {{Step::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, 0}, {Step::Kind::Press, CW_ITEM_CANCEL, 0}}, true},
+         {{Step::Kind::Check, resources::ToolOrientOptions::kScaleArtwork, 0}, {Step::Kind::Press, CW_ITEM_CANCEL, 0}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -814,8 +826,7 @@ TEST_F(Orient, TheOptionsDialogSwitchesScalingOnOk) {
         ASSERT_EQ(bench().editOptions(), CW_OK);
         const wb::DialogRecord& shown = bench().dialogsShown().back();
         EXPECT_EQ(shown.resourceId, resources::ToolOrientOptions::kResource);
-        const std::optional<wb::PrefValue> stored =
-            bench().preference("Curvewright", "OrientScaleArtwork");
+        const std::optional<wb::PrefValue> stored = bench().preference("Curvewright", "OrientScaleArtwork");
         if (c.expected) {
             EXPECT_FALSE(stored.has_value()) << "Cancel wrote the preference";
         } else {

@@ -125,8 +125,7 @@ std::vector<int16_t> ScriptCase::finalAnchorStates(const std::string& svgId) {
 }
 
 P ScriptCase::view(P artwork) const {
-    const CWViewPoint v =
-        workbench_->artworkToView(static_cast<float>(artwork.x), static_cast<float>(artwork.y));
+    const CWViewPoint v = workbench_->artworkToView(static_cast<float>(artwork.x), static_cast<float>(artwork.y));
     return {static_cast<double>(v.x), static_cast<double>(v.y)};
 }
 
@@ -140,9 +139,7 @@ bool SameSegments(const std::vector<CWPathSegment>& a, const std::vector<CWPathS
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CWPathSegment)) == 0);
 }
 
-
-bool HasText(const std::vector<wb::Primitive>& primitives, const std::string& prefix,
-             std::string* found) {
+bool HasText(const std::vector<wb::Primitive>& primitives, const std::string& prefix, std::string* found) {
     for (const wb::Primitive& p : primitives) {
         if (p.kind == wb::Primitive::Kind::Text && p.text.rfind(prefix, 0) == 0) {
             if (found != nullptr) *found = p.text;

@@ -61,7 +61,6 @@ void ExpectNear(P actual, P expected, const char* what);
 bool SameSegments(const std::vector<CWPathSegment>& a, const std::vector<CWPathSegment>& b);
 
 // Whether the primitives hold a text starting with `prefix`; the text in *found.
-bool HasText(const std::vector<wb::Primitive>& primitives, const std::string& prefix,
-             std::string* found = nullptr);
+bool HasText(const std::vector<wb::Primitive>& primitives, const std::string& prefix, std::string* found = nullptr);
 
 }  // namespace cwtest

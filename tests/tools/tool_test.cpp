@@ -40,9 +40,7 @@ void ToolTest::down(P at, uint16_t modifiers) {
 void ToolTest::drag(P at, uint16_t modifiers) {
     ASSERT_EQ(bench().mouseDrag(Real(at).x, Real(at).y, modifiers), CW_OK);
 }
-void ToolTest::up(P at, uint16_t modifiers) {
-    ASSERT_EQ(bench().mouseUp(Real(at).x, Real(at).y, modifiers), CW_OK);
-}
+void ToolTest::up(P at, uint16_t modifiers) { ASSERT_EQ(bench().mouseUp(Real(at).x, Real(at).y, modifiers), CW_OK); }
 void ToolTest::click(P at, uint16_t modifiers) {
     down(at, modifiers);
     up(at, modifiers);
@@ -96,28 +94,24 @@ std::vector<wb::Primitive> ToolTest::drawn(const char* title) {
 void ToolTest::expectDrawnInsideInvalidated(const char* title) {
     const std::vector<CWViewRect>& rects = bench().invalidated();
     auto covered = [&rects](CWViewPoint point) {
-        return std::any_of(rects.begin(), rects.end(),
-                           [point](const CWViewRect& rect) { return Inside(point, rect); });
+        return std::any_of(rects.begin(), rects.end(), [point](const CWViewRect& rect) { return Inside(point, rect); });
     };
     for (const wb::Primitive& primitive : drawn(title)) {
         // The clip rectangle and colour changes are drawer state, not drawing.
-        if (primitive.kind == wb::Primitive::Kind::Clip ||
-            primitive.kind == wb::Primitive::Kind::Color ||
+        if (primitive.kind == wb::Primitive::Kind::Clip || primitive.kind == wb::Primitive::Kind::Color ||
             primitive.kind == wb::Primitive::Kind::ColorCode) {
             continue;
         }
         std::vector<CWViewPoint> points = primitive.points;
-        if (primitive.kind == wb::Primitive::Kind::Ellipse ||
-            primitive.kind == wb::Primitive::Kind::Rect) {
+        if (primitive.kind == wb::Primitive::Kind::Ellipse || primitive.kind == wb::Primitive::Kind::Rect) {
             points.push_back({primitive.rect.left, primitive.rect.top});
             points.push_back({primitive.rect.right, primitive.rect.bottom});
         }
         for (const CWViewPoint point : points) {
-            EXPECT_TRUE(covered(point))
-                << wb::primitiveKindName(primitive.kind) << " point (" << point.x << ", "
-                << point.y << ") outside every invalidated rectangle ("
-                << rects.size() << " of them" << (rects.empty() ? "" : ", first ")
-                << (rects.empty() ? "" : Describe(rects.front())) << ")";
+            EXPECT_TRUE(covered(point)) << wb::primitiveKindName(primitive.kind) << " point (" << point.x << ", "
+                                        << point.y << ") outside every invalidated rectangle (" << rects.size()
+                                        << " of them" << (rects.empty() ? "" : ", first ")
+                                        << (rects.empty() ? "" : Describe(rects.front())) << ")";
         }
     }
 }
@@ -126,8 +120,7 @@ CWPathSegment Corner(P at) { return wb::cornerSegment(Real(at).x, Real(at).y); }
 
 CWPathSegment Anchor(P at, P in, P out) { return cwtest::smooth(Real(at), Real(in), Real(out)); }
 
-std::vector<wb::Primitive> OfKind(const std::vector<wb::Primitive>& primitives,
-                                  wb::Primitive::Kind kind) {
+std::vector<wb::Primitive> OfKind(const std::vector<wb::Primitive>& primitives, wb::Primitive::Kind kind) {
     std::vector<wb::Primitive> selected;
     for (const wb::Primitive& primitive : primitives) {
         if (primitive.kind == kind) selected.push_back(primitive);
@@ -136,14 +129,12 @@ std::vector<wb::Primitive> OfKind(const std::vector<wb::Primitive>& primitives,
 }
 
 bool Inside(CWViewPoint point, const CWViewRect& rect) {
-    return point.x >= rect.left && point.x <= rect.right && point.y >= rect.top &&
-           point.y <= rect.bottom;
+    return point.x >= rect.left && point.x <= rect.right && point.y >= rect.top && point.y <= rect.bottom;
 }
 
 std::string Describe(const CWViewRect& rect) {
     std::ostringstream text;
-    text << "{" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom
-         << "}";
+    text << "{" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << "}";
     return text.str();
 }
 

@@ -90,8 +90,7 @@ protected:
 CWPathSegment Corner(P at);
 CWPathSegment Anchor(P at, P in, P out);
 
-std::vector<wb::Primitive> OfKind(const std::vector<wb::Primitive>& primitives,
-                                  wb::Primitive::Kind kind);
+std::vector<wb::Primitive> OfKind(const std::vector<wb::Primitive>& primitives, wb::Primitive::Kind kind);
 bool Inside(CWViewPoint point, const CWViewRect& rect);
 std::string Describe(const CWViewRect& rect);
 

@@ -51,8 +51,7 @@ protected:
             auto& [closed, coordinates] = paths[id];
             closed = art.closed;
             for (const CWPathSegment& s : art.segments) {
-                coordinates.insert(coordinates.end(), {s.in.x, s.in.y, s.anchor.x, s.anchor.y,
-                                                       s.out.x, s.out.y});
+                coordinates.insert(coordinates.end(), {s.in.x, s.in.y, s.anchor.x, s.anchor.y, s.out.x, s.out.y});
             }
         }
         return paths;
@@ -63,8 +62,7 @@ protected:
         std::vector<P> centres;
         for (const wb::Primitive& rect : OfKind(drawn(kTrim), Kind::Rect)) {
             if (rect.colorCode != 0) continue;  // the light inner squares
-            centres.push_back({(rect.rect.left + rect.rect.right) / 2.0,
-                               (rect.rect.top + rect.rect.bottom) / 2.0});
+            centres.push_back({(rect.rect.left + rect.rect.right) / 2.0, (rect.rect.top + rect.rect.bottom) / 2.0});
         }
         ASSERT_EQ(centres.size(), 2u);
         const auto view = [&](P p) {
@@ -135,8 +133,7 @@ TEST_F(Trim, LineCrossedOnceIsShortenedToTheCutter) {
         P removedEnd;
         P keptEnd;
     };
-    for (const Case& c : {Case{{400, 500}, {500, 500}, {100, 500}},
-                          Case{{200, 500}, {100, 500}, {500, 500}}}) {
+    for (const Case& c : {Case{{400, 500}, {500, 500}, {100, 500}}, Case{{200, 500}, {100, 500}, {500, 500}}}) {
         SCOPED_TRACE("pointer x = " + std::to_string(c.pointer.x));
         startOver();
         const wb::ArtId target = line({100, 500}, {500, 500});
@@ -291,8 +288,7 @@ TEST_F(Trim, CrossingReportedTwiceCutsOnce) {
         std::vector<P> cutter;
     };
     const std::vector<Case> cases = {
-        {"anchor of the trimmed path", {{100, 500}, {300, 500}, {500, 500}},
-         {{300, 300}, {300, 700}}},
+        {"anchor of the trimmed path", {{100, 500}, {300, 500}, {500, 500}}, {{300, 300}, {300, 700}}},
         {"anchor of the cutter", {{100, 500}, {500, 500}}, {{300, 300}, {300, 500}, {300, 700}}},
     };
     for (const Case& c : cases) {
@@ -360,9 +356,7 @@ TEST_F(Trim, SelectedPathCrossingItselfIsCutAtItsOwnCrossing) {
         SCOPED_TRACE("loop within one piece");
         startOver();
         const Cubic loop{{200, 100}, {600, 400}, {0, 400}, {400, 100}};
-        const wb::ArtId path = addPath({Anchor(loop.p0, loop.p0, loop.p1),
-                                        Anchor(loop.p3, loop.p2, loop.p3)},
-                                       false);
+        const wb::ArtId path = addPath({Anchor(loop.p0, loop.p0, loop.p1), Anchor(loop.p3, loop.p2, loop.p3)}, false);
         select(kTrim);
         bench().select({path});
         const std::vector<wb::ArtId> artBefore = allArt();

@@ -79,7 +79,8 @@ double ExpectCurvedPiecesOn(const wb::Art& path, P centre, double radius) {
     for (const Piece& piece : PiecesOf(path)) {
         if (IsStraight(piece)) continue;
         for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-            EXPECT_NEAR(Distance(piece.At(t), centre), radius, kArcCubicRadialError * radius + kFloatSlack) << "t " << t;
+            EXPECT_NEAR(Distance(piece.At(t), centre), radius, kArcCubicRadialError * radius + kFloatSlack)
+                << "t " << t;
         }
         const P a = piece.p0 - centre, b = piece.p3 - centre;
         turn += std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
@@ -98,12 +99,14 @@ protected:
     // Runs a golden case on its drawing, from the default settings as the golden run does; the
     // script must run without a problem.
     void runCase(const std::string& name) {
-        for (const char* key : {"CircleTTRRadius", "CircleTTRAsk", "CircleTTRPreview", "FilletRadius", "FilletAsk", "FilletPreview"})
+        for (const char* key :
+             {"CircleTTRRadius", "CircleTTRAsk", "CircleTTRPreview", "FilletRadius", "FilletAsk", "FilletPreview"})
             bench().removePreference("Curvewright", key);
         const fs::path input = kCases / (name + ".in.svg");
         if (fs::exists(input)) bench().setDocument(wb::ReadSvgFile(input));
         before_ = allArt();
-        const std::vector<wb::StepProblem> problems = wb::RunScript(bench(), wb::ReadScriptFile(kCases / (name + ".cws")));
+        const std::vector<wb::StepProblem> problems =
+            wb::RunScript(bench(), wb::ReadScriptFile(kCases / (name + ".cws")));
         for (const wb::StepProblem& problem : problems) ADD_FAILURE() << problem.message;
     }
 
@@ -247,7 +250,8 @@ TEST_F(TangentToolsTest, ThePreviewFollowsEveryRadiusChangeWhileTheDialogIsOpen)
         for (const wb::ArtId id : added()) {
             now.push_back(-1);
             for (const double r : {30.0, 40.0, 50.0})
-                if (std::abs(Distance(Of(art(id).segments[0].anchor), WideSectorCentre(r)) - r) < kFloatSlack) now.back() = r;
+                if (std::abs(Distance(Of(art(id).segments[0].anchor), WideSectorCentre(r)) - r) < kFloatSlack)
+                    now.back() = r;
         }
         radii.push_back(now);
     };
@@ -284,7 +288,8 @@ TEST_F(TangentToolsTest, DraggingTheRadiusShowsItAndRoundsItWithShift) {
     ASSERT_NE(rounded, 37.3);
     bool readout = false;
     for (const wb::Primitive& p : drawn(kTangentCircle))
-        if (p.kind == wb::Primitive::Kind::Text && p.text.find(std::to_string(static_cast<int>(rounded))) == 0) readout = true;
+        if (p.kind == wb::Primitive::Kind::Text && p.text.find(std::to_string(static_cast<int>(rounded))) == 0)
+            readout = true;
     EXPECT_TRUE(readout) << "no readout of " << rounded;
     expectDrawnInsideInvalidated(kTangentCircle);
     up({kPickB.x - 37.3, kPickB.y}, CW_MOD_SHIFT);
@@ -379,8 +384,8 @@ TEST_F(TangentToolsTest, TheFilletPreviewHidesTheSourcesUntilTheDialogCloses) {
         EXPECT_NE(art(lineB_).userAttributes & CW_ATTR_HIDDEN, 0);
         session.apply({wb::DialogStep::Kind::Set, ids::kRadius, 30});
         ASSERT_EQ(added().size(), 1u);
-        EXPECT_NEAR(std::abs(ExpectCurvedPiecesOn(art(added().front()), WideSectorCentre(30), 30)),
-                    Pi() - kWideSector, 1e-4);
+        EXPECT_NEAR(std::abs(ExpectCurvedPiecesOn(art(added().front()), WideSectorCentre(30), 30)), Pi() - kWideSector,
+                    1e-4);
         session.apply({wb::DialogStep::Kind::Press, CW_ITEM_CANCEL, 0});
         checked = true;
     });

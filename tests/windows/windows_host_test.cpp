@@ -47,16 +47,109 @@ void Case(const char* name, const std::function<void()>& body) {
 // 0, the count 3, then vendor, key, id 0, length and data of each property; four-character codes
 // are little-endian integers, so their letters read backwards.
 const uint8_t kExpectedPropertyList[] = {
-    0x01, 0x00,                                          // 1
-    0x00, 0x00, 0x00, 0x00,                              // version 0
-    0x03, 0x00, 0x00, 0x00,                              // count 3
-    'E', 'B', 'D', 'A', 'd', 'n', 'i', 'k', 0, 0, 0, 0, 4, 0, 0, 0, 'A', 'E', 'P', 'S',
-    'E', 'B', 'D', 'A', 's', 'r', 'v', 'i', 0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0,
-    'E', 'B', 'D', 'A', '6', '8', 'x', 'w', 0, 0, 0, 0, 8, 0, 0, 0,
-    'P', 'I', 'M', 'a', 'i', 'n', 0, 0,
+    0x01,
+    0x00,  // 1
+    0x00,
+    0x00,
+    0x00,
+    0x00,  // version 0
+    0x03,
+    0x00,
+    0x00,
+    0x00,  // count 3
+    'E',
+    'B',
+    'D',
+    'A',
+    'd',
+    'n',
+    'i',
+    'k',
+    0,
+    0,
+    0,
+    0,
+    4,
+    0,
+    0,
+    0,
+    'A',
+    'E',
+    'P',
+    'S',
+    'E',
+    'B',
+    'D',
+    'A',
+    's',
+    'r',
+    'v',
+    'i',
+    0,
+    0,
+    0,
+    0,
+    4,
+    0,
+    0,
+    0,
+    2,
+    0,
+    0,
+    0,
+    'E',
+    'B',
+    'D',
+    'A',
+    '6',
+    '8',
+    'x',
+    'w',
+    0,
+    0,
+    0,
+    0,
+    8,
+    0,
+    0,
+    0,
+    'P',
+    'I',
+    'M',
+    'a',
+    'i',
+    'n',
+    0,
+    0,
     // The fourth property, beyond the count: one export entry, "none" version 1.
-    'E', 'B', 'D', 'A', 't', 'p', 'x', 'e', 0, 0, 0, 0, 12, 0, 0, 0,
-    'n', 'o', 'n', 'e', 0, 0, 0, 0, 1, 0, 0, 0,
+    'E',
+    'B',
+    'D',
+    'A',
+    't',
+    'p',
+    'x',
+    'e',
+    0,
+    0,
+    0,
+    0,
+    12,
+    0,
+    0,
+    0,
+    'n',
+    'o',
+    'n',
+    'e',
+    0,
+    0,
+    0,
+    0,
+    1,
+    0,
+    0,
+    0,
 };
 
 std::vector<uint8_t> ResourceBytes(HMODULE module, int number, const wchar_t* type) {
@@ -125,8 +218,7 @@ int main(int argc, char** argv) {
 
     Case("dialogs, cursors and tool icons are in the module", [&] {
         for (int number = 16000; number <= 16003; ++number)
-            Check(!ResourceBytes(module, number, MAKEINTRESOURCEW(5)).empty(),
-                  "dialog " + std::to_string(number));
+            Check(!ResourceBytes(module, number, MAKEINTRESOURCEW(5)).empty(), "dialog " + std::to_string(number));
         for (int number : {16001, 16002, 16003, 16011, 16012, 16013, 16014, 16020, 16021, 16022, 16023, 16500})
             Check(LoadCursorW(module, MAKEINTRESOURCEW(number)) != nullptr, "cursor " + std::to_string(number));
         // Tool icons and the About picture are PNG images.
@@ -155,9 +247,7 @@ int main(int argc, char** argv) {
         bench.setSnapping(false);
         const size_t before = bench.document().art.size();
         Check(bench.selectTool("CWR Arc by three points") == CW_OK, "the arc tool is selected");
-        const struct {
-            float x, y;
-        } points[] = {{100, 100}, {200, 200}, {300, 100}};
+        const struct { float x, y; } points[] = {{100, 100}, {200, 200}, {300, 100}};
         for (const auto& p : points) {
             Check(bench.trackCursor(p.x, p.y, 0) == CW_OK, "move");
             Check(bench.click(p.x, p.y, 0) == CW_OK, "click");
@@ -186,9 +276,8 @@ int main(int argc, char** argv) {
         // A horizontal line through (300, 200) and one of slope 2 crossing it there.
         bench.setDocument(Lines({{{100, 200}, {500, 200}}, {{200, 0}, {400, 400}}}));
         bench.setSnapping(false);
-        bench.queueDialog("TTRFilletOptions",
-                          {{wb::DialogStep::Kind::Set, resources::TTRFilletOptions::kRadius, 50},
-                           {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0}});
+        bench.queueDialog("TTRFilletOptions", {{wb::DialogStep::Kind::Set, resources::TTRFilletOptions::kRadius, 50},
+                                               {wb::DialogStep::Kind::Press, CW_ITEM_OK, 0}});
         Check(bench.selectTool("CWR Fillet") == CW_OK, "the fillet tool is selected");
         bench.trackCursor(250, 200, 0);
         bench.click(250, 200, 0);

@@ -16,8 +16,7 @@ namespace {
 // Ids on both sides of page boundaries, a page left empty (192 to 255) and one further on.
 const std::vector<wb::ArtId> kIds = {1, 2, 63, 64, 65, 127, 128, 130, 260};
 
-wb::ArtTable tableOf(const std::vector<wb::ArtId>& ids)
-{
+wb::ArtTable tableOf(const std::vector<wb::ArtId>& ids) {
     wb::ArtTable table;
     for (wb::ArtId id : ids) {
         wb::Art art;
@@ -28,8 +27,7 @@ wb::ArtTable tableOf(const std::vector<wb::ArtId>& ids)
     return table;
 }
 
-std::vector<wb::ArtId> idsOf(const wb::ArtTable& table)
-{
+std::vector<wb::ArtId> idsOf(const wb::ArtTable& table) {
     std::vector<wb::ArtId> ids;
     for (const auto& [id, art] : table) {
         EXPECT_EQ(art.id, id);
@@ -38,8 +36,7 @@ std::vector<wb::ArtId> idsOf(const wb::ArtTable& table)
     return ids;
 }
 
-std::vector<wb::ArtId> differences(const wb::ArtTable& a, const wb::ArtTable& b)
-{
+std::vector<wb::ArtId> differences(const wb::ArtTable& a, const wb::ArtTable& b) {
     std::vector<wb::ArtId> ids;
     forEachDifference(a, b, [&](wb::ArtId id, const wb::Art* x, const wb::Art* y) {
         EXPECT_NE(x, y);
@@ -49,13 +46,11 @@ std::vector<wb::ArtId> differences(const wb::ArtTable& a, const wb::ArtTable& b)
     return ids;
 }
 
-TEST(ArtTable, ACopySharesEveryObjectUntilItWritesOne)
-{
+TEST(ArtTable, ACopySharesEveryObjectUntilItWritesOne) {
     const wb::ArtTable original = tableOf(kIds);
     wb::ArtTable copy = original;
     EXPECT_TRUE(differences(original, copy).empty());
-    for (wb::ArtId id : kIds)
-        EXPECT_EQ(copy.find(id), original.find(id));
+    for (wb::ArtId id : kIds) EXPECT_EQ(copy.find(id), original.find(id));
 
     const wb::Art* before = copy.find(64);
     copy.at(64).name = "written";
@@ -72,12 +67,10 @@ TEST(ArtTable, ACopySharesEveryObjectUntilItWritesOne)
 
 // Marking art selected writes the mark beside it: the object stays shared with every copy, and
 // only the walk that looks at marks sees the change.
-TEST(ArtTable, AMarkIsWrittenBesideTheArtWhichStaysShared)
-{
+TEST(ArtTable, AMarkIsWrittenBesideTheArtWhichStaysShared) {
     const wb::ArtTable original = tableOf(kIds);
     wb::ArtTable copy = original;
-    for (wb::ArtId id : kIds)
-        copy.editMark(id).bits = CW_ATTR_SELECTED;
+    for (wb::ArtId id : kIds) copy.editMark(id).bits = CW_ATTR_SELECTED;
     EXPECT_TRUE(differences(original, copy).empty());
     for (wb::ArtId id : kIds) {
         EXPECT_EQ(copy.find(id), original.find(id));
@@ -96,8 +89,7 @@ TEST(ArtTable, AMarkIsWrittenBesideTheArtWhichStaysShared)
     EXPECT_THROW(copy.editMark(64), std::out_of_range);
 }
 
-TEST(ArtTable, RemovingAndAddingInACopyLeavesTheOriginalAlone)
-{
+TEST(ArtTable, RemovingAndAddingInACopyLeavesTheOriginalAlone) {
     const wb::ArtTable original = tableOf(kIds);
     wb::ArtTable copy = original;
     EXPECT_TRUE(copy.erase(63));
@@ -117,8 +109,7 @@ TEST(ArtTable, RemovingAndAddingInACopyLeavesTheOriginalAlone)
     EXPECT_EQ(differences(original, copy), (std::vector<wb::ArtId>{3, 63, 130, 300}));
 }
 
-TEST(ArtTable, MissingAndTakenIdsAreRefused)
-{
+TEST(ArtTable, MissingAndTakenIdsAreRefused) {
     wb::ArtTable table = tableOf({5});
     EXPECT_EQ(table.find(6), nullptr);
     EXPECT_EQ(table.find(100000), nullptr);

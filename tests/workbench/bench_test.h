@@ -32,11 +32,9 @@ public:
     // Null when the host refuses the suite.
     const void* get(const char* name, int32_t version);
     template <class Suite>
-    const Suite& need(const char* name, int32_t version)
-    {
+    const Suite& need(const char* name, int32_t version) {
         const void* table = get(name, version);
-        if (table == nullptr)
-            throw std::runtime_error(std::string("the host refused ") + name);
+        if (table == nullptr) throw std::runtime_error(std::string("the host refused ") + name);
         return *static_cast<const Suite*>(table);
     }
 
@@ -49,20 +47,36 @@ public:
     const CWPreferenceSuite& prefs() { return need<CWPreferenceSuite>(CW_PREF_SUITE_NAME, CW_PREF_SUITE_VERSION); }
     const CWDialogSuite& dialog() { return need<CWDialogSuite>(CW_DIALOG_SUITE_NAME, CW_DIALOG_SUITE_VERSION); }
     const CWItemSuite& item() { return need<CWItemSuite>(CW_ITEM_SUITE_NAME, CW_ITEM_SUITE_VERSION); }
-    const CWADMNotifierSuite& admNotifier() { return need<CWADMNotifierSuite>(CW_ADM_NOTIFIER_SUITE_NAME, CW_ADM_NOTIFIER_SUITE_VERSION); }
-    const CWADMBasicSuite& admBasic() { return need<CWADMBasicSuite>(CW_ADM_BASIC_SUITE_NAME, CW_ADM_BASIC_SUITE_VERSION); }
+    const CWADMNotifierSuite& admNotifier() {
+        return need<CWADMNotifierSuite>(CW_ADM_NOTIFIER_SUITE_NAME, CW_ADM_NOTIFIER_SUITE_VERSION);
+    }
+    const CWADMBasicSuite& admBasic() {
+        return need<CWADMBasicSuite>(CW_ADM_BASIC_SUITE_NAME, CW_ADM_BASIC_SUITE_VERSION);
+    }
     const CWDrawerSuite& drawer() { return need<CWDrawerSuite>(CW_DRAWER_SUITE_NAME, CW_DRAWER_SUITE_VERSION); }
-    const CWAnnotatorSuite& annotator() { return need<CWAnnotatorSuite>(CW_ANNOTATOR_SUITE_NAME, CW_ANNOTATOR_SUITE_VERSION); }
-    const CWNotifierSuite& notifier() { return need<CWNotifierSuite>(CW_NOTIFIER_SUITE_NAME, CW_NOTIFIER_SUITE_VERSION); }
+    const CWAnnotatorSuite& annotator() {
+        return need<CWAnnotatorSuite>(CW_ANNOTATOR_SUITE_NAME, CW_ANNOTATOR_SUITE_VERSION);
+    }
+    const CWNotifierSuite& notifier() {
+        return need<CWNotifierSuite>(CW_NOTIFIER_SUITE_NAME, CW_NOTIFIER_SUITE_VERSION);
+    }
     const CWMatchingArtSuite& match() { return need<CWMatchingArtSuite>(CW_MATCH_SUITE_NAME, CW_MATCH_SUITE_VERSION); }
     const CWMemorySuite& memory() { return need<CWMemorySuite>(CW_MEMORY_SUITE_NAME, CW_MEMORY_SUITE_VERSION); }
-    const CWShapeConstructionSuite& shape() { return need<CWShapeConstructionSuite>(CW_SHAPE_SUITE_NAME, CW_SHAPE_SUITE_VERSION); }
-    const CWActionManagerSuite& action() { return need<CWActionManagerSuite>(CW_ACTION_SUITE_NAME, CW_ACTION_SUITE_VERSION); }
+    const CWShapeConstructionSuite& shape() {
+        return need<CWShapeConstructionSuite>(CW_SHAPE_SUITE_NAME, CW_SHAPE_SUITE_VERSION);
+    }
+    const CWActionManagerSuite& action() {
+        return need<CWActionManagerSuite>(CW_ACTION_SUITE_NAME, CW_ACTION_SUITE_VERSION);
+    }
     const CWBlocksSuite& blocks() { return need<CWBlocksSuite>(CW_BLOCKS_SUITE_NAME, CW_BLOCKS_SUITE_VERSION); }
     const CWDictionarySuite& dict() { return need<CWDictionarySuite>(CW_DICT_SUITE_NAME, CW_DICT_SUITE_VERSION); }
-    const CWDocumentSuite& document() { return need<CWDocumentSuite>(CW_DOCUMENT_SUITE_NAME, CW_DOCUMENT_SUITE_VERSION); }
+    const CWDocumentSuite& document() {
+        return need<CWDocumentSuite>(CW_DOCUMENT_SUITE_NAME, CW_DOCUMENT_SUITE_VERSION);
+    }
     const CWLayerSuite& layer() { return need<CWLayerSuite>(CW_LAYER_SUITE_NAME, CW_LAYER_SUITE_VERSION); }
-    const CWTransformArtSuite& transform() { return need<CWTransformArtSuite>(CW_TRANSFORM_SUITE_NAME, CW_TRANSFORM_SUITE_VERSION); }
+    const CWTransformArtSuite& transform() {
+        return need<CWTransformArtSuite>(CW_TRANSFORM_SUITE_NAME, CW_TRANSFORM_SUITE_VERSION);
+    }
 
 private:
     const CWBasicSuite* basic_;

@@ -24,15 +24,13 @@ struct DialogState {
 };
 DialogState* g_state = nullptr;
 
-CWItem itemOf(CWDialog dialog, int32_t id)
-{
+CWItem itemOf(CWDialog dialog, int32_t id) {
     CWItem item = nullptr;
     g_state->dialog->dialogGetItem(dialog, id, &item);
     return item;
 }
 
-void onNotify(CWDialog dialog, CWADMNotifier notifier)
-{
+void onNotify(CWDialog dialog, CWADMNotifier notifier) {
     CWItem item = nullptr;
     g_state->notifier->admNotifierGetItem(notifier, &item);
     int32_t id = 0;
@@ -57,8 +55,7 @@ void onNotify(CWDialog dialog, CWADMNotifier notifier)
     g_state->dialog->dialogDefaultNotify(dialog, notifier);
 }
 
-CWResult onInit(CWDialog dialog)
-{
+CWResult onInit(CWDialog dialog) {
     g_state->dialog->dialogSetNotifyProc(dialog, onNotify);
     g_state->dialog->dialogSetText(dialog, "Renamed");
     CWItem field = itemOf(dialog, 3);
@@ -72,42 +69,35 @@ CWResult onInit(CWDialog dialog)
 
 class DialogTest : public BenchTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BenchTest::SetUp();
         g_state = &state_;
         handle([&](const Message& m, Suites& s) {
-            if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
-                return CW_OK;
+            if (!m.is(CW_CALLER_MENU, CW_SEL_GO)) return CW_OK;
             state_.dialog = &s.dialog();
             state_.item = &s.item();
             state_.notifier = &s.admNotifier();
-            state_.modalResult = s.dialog().dialogModal(m.header().plugin, state_.name.c_str(),
-                                                        state_.resource, 0, onInit, &state_, 0,
-                                                        &state_.itemHit);
+            state_.modalResult = s.dialog().dialogModal(m.header().plugin, state_.name.c_str(), state_.resource, 0,
+                                                        onInit, &state_, 0, &state_.itemHit);
             return CW_OK;
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_state = nullptr;
         BenchTest::TearDown();
     }
 
     const wb::DialogRecord& lastDialog() { return bench().dialogsShown().back(); }
-    const wb::DialogItemState& itemOfRecord(int32_t id)
-    {
+    const wb::DialogItemState& itemOfRecord(int32_t id) {
         for (const wb::DialogItemState& item : lastDialog().items)
-            if (item.id == id)
-                return item;
+            if (item.id == id) return item;
         throw std::runtime_error("no item");
     }
 
     DialogState state_;
 };
 
-TEST_F(DialogTest, WithNoAnswerQueuedTheDialogIsConfirmedAsItOpened)
-{
+TEST_F(DialogTest, WithNoAnswerQueuedTheDialogIsConfirmedAsItOpened) {
     ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
     EXPECT_EQ(state_.modalResult, CW_OK);
     EXPECT_EQ(state_.itemHit, CW_ITEM_OK);
@@ -120,13 +110,11 @@ TEST_F(DialogTest, WithNoAnswerQueuedTheDialogIsConfirmedAsItOpened)
     EXPECT_EQ(bench().trace().back().dialogs, std::vector<std::string>{"TestDialog"});
 }
 
-TEST_F(DialogTest, QueuedStepsArriveInOrderAsUserChanges)
-{
+TEST_F(DialogTest, QueuedStepsArriveInOrderAsUserChanges) {
     state_.unit = CW_UNIT_MILLIMETERS;
-    bench().queueDialog("TestDialog", {{Step::Kind::Set, 3, 10.0},
-                                       {Step::Kind::Check, 4, 0},
-                                       {Step::Kind::Check, 6, 1},
-                                       {Step::Kind::Press, 2, 0}});
+    bench().queueDialog(
+        "TestDialog",
+        {{Step::Kind::Set, 3, 10.0}, {Step::Kind::Check, 4, 0}, {Step::Kind::Check, 6, 1}, {Step::Kind::Press, 2, 0}});
     bench().runMenu(TM_MENU_NAME);
     // 10 mm typed into a millimetre field is 28.3465 points for the module. The field reports
     // the typing first, then the user change that commits it.
@@ -139,16 +127,14 @@ TEST_F(DialogTest, QueuedStepsArriveInOrderAsUserChanges)
     EXPECT_EQ(bench().queuedDialogs(), 0u);
 }
 
-TEST_F(DialogTest, StepsThatLeaveTheDialogOpenEndWithOK)
-{
+TEST_F(DialogTest, StepsThatLeaveTheDialogOpenEndWithOK) {
     bench().queueDialog("TestDialog", {{Step::Kind::Press, 4, 0}});
     bench().runMenu(TM_MENU_NAME);
     EXPECT_EQ(state_.notifications, (std::vector<std::string>{"4: 0", "1"}));
     EXPECT_EQ(state_.itemHit, CW_ITEM_OK);
 }
 
-TEST_F(DialogTest, AnAnswerForAnotherDialogIsAnError)
-{
+TEST_F(DialogTest, AnAnswerForAnotherDialogIsAnError) {
     bench().queueDialog("OtherDialog", {{Step::Kind::Press, 1, 0}});
     try {
         bench().runMenu(TM_MENU_NAME);
@@ -161,8 +147,7 @@ TEST_F(DialogTest, AnAnswerForAnotherDialogIsAnError)
 }
 
 // Dropped answers are not used: the next dialog gets the answer queued after them.
-TEST_F(DialogTest, DroppedAnswersAreNotUsed)
-{
+TEST_F(DialogTest, DroppedAnswersAreNotUsed) {
     bench().queueDialog("OtherDialog", {{Step::Kind::Press, 1, 0}});
     bench().queueDialog("TestDialog", {{Step::Kind::Press, 1, 0}});
     bench().dropQueuedDialogs();
@@ -179,16 +164,21 @@ struct BadStepCase {
     const char* message;
 };
 
-TEST_F(DialogTest, BadStepsAreClearErrors)
-{
+TEST_F(DialogTest, BadStepsAreClearErrors) {
     const BadStepCase cases[] = {
         {"unknown item", {{Step::Kind::Press, 99, 0}}, "there is no item 99 of dialog \"TestDialog\""},
         {"number into a check box", {{Step::Kind::Set, 4, 1}}, "item 4 of dialog \"TestDialog\" is not a number field"},
         {"check a field", {{Step::Kind::Check, 3, 1}}, "is not a check box or radio button"},
-        {"a number the field cannot hold", {{Step::Kind::Set, 3, 1e39}}, "item 3 of dialog \"TestDialog\" cannot hold 1e+39"},
+        {"a number the field cannot hold",
+         {{Step::Kind::Set, 3, 1e39}},
+         "item 3 of dialog \"TestDialog\" cannot hold 1e+39"},
         {"check with 2", {{Step::Kind::Check, 4, 2}}, "can only be checked with 0 or 1"},
-        {"disabled item", {{Step::Kind::Press, 8, 0}, {Step::Kind::Check, 4, 1}}, "item 4 of dialog \"TestDialog\" is disabled"},
-        {"step after closing", {{Step::Kind::Press, 1, 0}, {Step::Kind::Check, 4, 1}}, "closed before all queued steps"},
+        {"disabled item",
+         {{Step::Kind::Press, 8, 0}, {Step::Kind::Check, 4, 1}},
+         "item 4 of dialog \"TestDialog\" is disabled"},
+        {"step after closing",
+         {{Step::Kind::Press, 1, 0}, {Step::Kind::Check, 4, 1}},
+         "closed before all queued steps"},
     };
     for (const BadStepCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,8 +194,7 @@ TEST_F(DialogTest, BadStepsAreClearErrors)
     }
 }
 
-TEST_F(DialogTest, ADriverAnswersInsteadOfTheQueue)
-{
+TEST_F(DialogTest, ADriverAnswersInsteadOfTheQueue) {
     std::vector<wb::DialogItemState> seen;
     bench().setDialogDriver([&](wb::DialogSession& session) {
         seen = session.items();
@@ -222,8 +211,7 @@ TEST_F(DialogTest, ADriverAnswersInsteadOfTheQueue)
     EXPECT_EQ(state_.notifications, (std::vector<std::string>{"3: 2.500000 (typed)", "3: 2.500000", "2"}));
 }
 
-TEST_F(DialogTest, AFailingInitClosesTheDialogAtOnce)
-{
+TEST_F(DialogTest, AFailingInitClosesTheDialogAtOnce) {
     state_.initResult = 0x494E4954;
     bench().runMenu(TM_MENU_NAME);
     EXPECT_EQ(state_.modalResult, 0x494E4954);
@@ -231,8 +219,7 @@ TEST_F(DialogTest, AFailingInitClosesTheDialogAtOnce)
     EXPECT_TRUE(state_.notifications.empty());
 }
 
-TEST_F(DialogTest, AMissingTemplateIsNotFound)
-{
+TEST_F(DialogTest, AMissingTemplateIsNotFound) {
     state_.resource = 999;
     bench().runMenu(TM_MENU_NAME);
     EXPECT_EQ(state_.modalResult, CW_ERR_NOT_FOUND);

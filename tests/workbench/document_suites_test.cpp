@@ -9,20 +9,17 @@ namespace {
 
 class DocumentSuitesTest : public BenchTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BenchTest::SetUp();
         handle([&](const Message& m, Suites& s) {
-            if (m.is(CW_CALLER_MENU, CW_SEL_GO) && action_)
-                return action_(s);
+            if (m.is(CW_CALLER_MENU, CW_SEL_GO) && action_) return action_(s);
             if (m.is(CW_CALLER_ACTION, CW_SEL_DO_ACTION) && play_)
                 return play_(*static_cast<CWActionMessage*>(m.record), s);
             return CW_OK;
         });
     }
 
-    CWResult run(std::function<CWResult(Suites&)> action)
-    {
+    CWResult run(std::function<CWResult(Suites&)> action) {
         action_ = std::move(action);
         return bench().runMenu(TM_MENU_NAME);
     }
@@ -33,8 +30,7 @@ protected:
 
 // A new document numbers its art from 1 again: a handle kept from the old one names nothing
 // there, even where the new document has art of the same id.
-TEST_F(DocumentSuitesTest, AHandleFromAnEarlierDocumentNamesNoArt)
-{
+TEST_F(DocumentSuitesTest, AHandleFromAnEarlierDocumentNamesNoArt) {
     wb::ArtId old = 0;
     setDocument([&](wb::Document& d) { old = addPath(d, {{1, 1}, {2, 2}}); });
     const CWArt kept = toHandle(old);
@@ -56,8 +52,7 @@ TEST_F(DocumentSuitesTest, AHandleFromAnEarlierDocumentNamesNoArt)
     EXPECT_NE(toHandle(reused), kept);
 }
 
-TEST_F(DocumentSuitesTest, NewArtGoesOnTopOfTheCurrentLayerUnlessTheLayerCannotTakeIt)
-{
+TEST_F(DocumentSuitesTest, NewArtGoesOnTopOfTheCurrentLayerUnlessTheLayerCannotTakeIt) {
     wb::ArtId first = 0;
     setDocument([&](wb::Document& d) { first = addPath(d, {{1, 1}}); });
     CWArt reference = nullptr, made = nullptr, below = nullptr;
@@ -88,8 +83,7 @@ TEST_F(DocumentSuitesTest, NewArtGoesOnTopOfTheCurrentLayerUnlessTheLayerCannotT
     EXPECT_EQ(refused, CW_ERR_CANT_EDIT);
 }
 
-TEST_F(DocumentSuitesTest, SelectingArtSelectsAllItsAnchorsAndContainersFollow)
-{
+TEST_F(DocumentSuitesTest, SelectingArtSelectsAllItsAnchorsAndContainersFollow) {
     wb::ArtId a = 0, b = 0, group = 0;
     setDocument([&](wb::Document& d) {
         a = addPath(d, {{1, 1}, {2, 2}, {3, 3}});
@@ -112,15 +106,16 @@ TEST_F(DocumentSuitesTest, SelectingArtSelectsAllItsAnchorsAndContainersFollow)
         return s.art().artGetUserAttr(toHandle(b), -1, &attributes);
     });
     EXPECT_EQ(attributes, CW_ATTR_SELECTED);  // one anchor: selected, not fully
-    run([&](Suites& s) { return s.art().artSetUserAttr(toHandle(group), CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED); });
+    run([&](Suites& s) {
+        return s.art().artSetUserAttr(toHandle(group), CW_ATTR_FULLY_SELECTED, CW_ATTR_FULLY_SELECTED);
+    });
     EXPECT_EQ(bench().selection(), (std::vector<wb::ArtId>{group, a, b}));
     EXPECT_EQ(anchorStates(bench().document(), b), (std::vector<int16_t>{CW_SEGSEL_ANCHOR, CW_SEGSEL_ANCHOR}));
 }
 
 // The user selects only art that is shown and unlocked on a shown and unlocked layer: select and
 // select-anchors refuse the rest with the reason, select-all passes over it.
-TEST_F(DocumentSuitesTest, OnlyShownAndUnlockedArtCanBeSelected)
-{
+TEST_F(DocumentSuitesTest, OnlyShownAndUnlockedArtCanBeSelected) {
     wb::ArtId free = 0, hidden = 0, locked = 0, inHiddenGroup = 0, onLockedLayer = 0, onHiddenLayer = 0;
     setDocument([&](wb::Document& d) {
         free = addPath(d, {{0, 0}, {1, 1}});
@@ -152,8 +147,11 @@ TEST_F(DocumentSuitesTest, OnlyShownAndUnlockedArtCanBeSelected)
     bench().select({free});
     for (const auto& [id, message] : refused) {
         SCOPED_TRACE(message);
-        for (const auto& attempt : std::vector<std::function<void()>>{
-                 [&, id = id] { bench().select({free, id}); }, [&, id = id] { bench().selectAnchors(id, {0}); }}) {
+        for (const auto& attempt :
+             std::vector<std::function<void()>>{[&, id = id] {
+                                                    bench().select({free, id});
+                                                },
+                                                [&, id = id] { bench().selectAnchors(id, {0}); }}) {
             try {
                 attempt();
                 ADD_FAILURE() << "selected";
@@ -170,8 +168,7 @@ TEST_F(DocumentSuitesTest, OnlyShownAndUnlockedArtCanBeSelected)
 }
 
 // The bits a container should have: selected when a member is, fully when every member is fully.
-int32_t RecountedSelection(const wb::Workbench& bench, const wb::Art& container)
-{
+int32_t RecountedSelection(const wb::Workbench& bench, const wb::Art& container) {
     bool any = false, all = true;
     for (const wb::ArtId member : container.children) {
         const int32_t bits = markOf(bench, member).bits;
@@ -183,30 +180,48 @@ int32_t RecountedSelection(const wb::Workbench& bench, const wb::Art& container)
 
 // Containers follow each member's change without always counting the others: after every step
 // of these batches each container has the bits a count of its members gives.
-TEST_F(DocumentSuitesTest, ContainersFollowTheirMembersThroughBatchesOfChanges)
-{
+TEST_F(DocumentSuitesTest, ContainersFollowTheirMembersThroughBatchesOfChanges) {
     enum class Step { Select, Deselect, Dispose, DuplicateAbove };
     struct Case {
         const char* name;
         std::vector<std::pair<Step, int>> steps;  // a step on the member with that index
     };
     const std::vector<Case> cases = {
-        {"select one by one, then dispose them", {{Step::Select, 0}, {Step::Select, 1}, {Step::Select, 2},
-                                                  {Step::Select, 3}, {Step::Dispose, 0}, {Step::Dispose, 3},
-                                                  {Step::Dispose, 1}, {Step::Dispose, 2}}},
-        {"dispose the selected ones of a partial selection", {{Step::Select, 1}, {Step::Select, 2},
-                                                              {Step::Dispose, 1}, {Step::Dispose, 2}}},
-        {"dispose the unselected ones", {{Step::Select, 0}, {Step::Select, 2}, {Step::Dispose, 1},
-                                         {Step::Dispose, 3}}},
-        {"deselect from a full selection", {{Step::Select, 0}, {Step::Select, 1}, {Step::Select, 2},
-                                            {Step::Select, 3}, {Step::Deselect, 3}, {Step::Deselect, 0},
-                                            {Step::Deselect, 1}, {Step::Deselect, 2}}},
-        {"a selected copy placed beside unselected members", {{Step::Select, 2}, {Step::DuplicateAbove, 2},
-                                                              {Step::Deselect, 2}, {Step::DuplicateAbove, 0},
-                                                              {Step::Dispose, 2}}},
-        {"copies beside a full selection", {{Step::Select, 0}, {Step::Select, 1}, {Step::Select, 2},
-                                            {Step::Select, 3}, {Step::DuplicateAbove, 1}, {Step::Deselect, 0},
-                                            {Step::DuplicateAbove, 0}}},
+        {"select one by one, then dispose them",
+         {{Step::Select, 0},
+          {Step::Select, 1},
+          {Step::Select, 2},
+          {Step::Select, 3},
+          {Step::Dispose, 0},
+          {Step::Dispose, 3},
+          {Step::Dispose, 1},
+          {Step::Dispose, 2}}},
+        {"dispose the selected ones of a partial selection",
+         {{Step::Select, 1}, {Step::Select, 2}, {Step::Dispose, 1}, {Step::Dispose, 2}}},
+        {"dispose the unselected ones", {{Step::Select, 0}, {Step::Select, 2}, {Step::Dispose, 1}, {Step::Dispose, 3}}},
+        {"deselect from a full selection",
+         {{Step::Select, 0},
+          {Step::Select, 1},
+          {Step::Select, 2},
+          {Step::Select, 3},
+          {Step::Deselect, 3},
+          {Step::Deselect, 0},
+          {Step::Deselect, 1},
+          {Step::Deselect, 2}}},
+        {"a selected copy placed beside unselected members",
+         {{Step::Select, 2},
+          {Step::DuplicateAbove, 2},
+          {Step::Deselect, 2},
+          {Step::DuplicateAbove, 0},
+          {Step::Dispose, 2}}},
+        {"copies beside a full selection",
+         {{Step::Select, 0},
+          {Step::Select, 1},
+          {Step::Select, 2},
+          {Step::Select, 3},
+          {Step::DuplicateAbove, 1},
+          {Step::Deselect, 0},
+          {Step::DuplicateAbove, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,18 +240,21 @@ TEST_F(DocumentSuitesTest, ContainersFollowTheirMembersThroughBatchesOfChanges)
             ASSERT_EQ(run([&](Suites& s) {
                           CWArt copy = nullptr;
                           switch (step) {
-                          case Step::Select: return s.art().artSetUserAttr(member, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
-                          case Step::Deselect: return s.art().artSetUserAttr(member, CW_ATTR_SELECTED, 0);
-                          case Step::Dispose: return s.art().artDispose(member);
-                          case Step::DuplicateAbove: return s.art().artDuplicate(member, CW_PLACE_ABOVE, member, &copy);
+                              case Step::Select:
+                                  return s.art().artSetUserAttr(member, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
+                              case Step::Deselect:
+                                  return s.art().artSetUserAttr(member, CW_ATTR_SELECTED, 0);
+                              case Step::Dispose:
+                                  return s.art().artDispose(member);
+                              case Step::DuplicateAbove:
+                                  return s.art().artDuplicate(member, CW_PLACE_ABOVE, member, &copy);
                           }
                           return CW_OK;
                       }),
                       CW_OK);
             for (const wb::ArtId container : {inner, outer}) {
                 const wb::Art& art = artOf(bench(), container);
-                if (art.children.empty())
-                    continue;  // an empty container keeps the bits it had
+                if (art.children.empty()) continue;  // an empty container keeps the bits it had
                 EXPECT_EQ(markOf(bench(), container).bits, RecountedSelection(bench(), art))
                     << "container " << container;
             }
@@ -246,29 +264,49 @@ TEST_F(DocumentSuitesTest, ContainersFollowTheirMembersThroughBatchesOfChanges)
 
 // Art disposed in a batch leaves its list in one pass later: whatever the module asks between
 // disposals, and the document after the message, are those of lists erased one art at a time.
-TEST_F(DocumentSuitesTest, DisposalsInOneMessageLeaveTheOrderOfAPlainErase)
-{
+TEST_F(DocumentSuitesTest, DisposalsInOneMessageLeaveTheOrderOfAPlainErase) {
     enum class Step { Dispose, Walk, NewAbove, SelectGroup, Order };
     struct Case {
         const char* name;
         std::vector<std::pair<Step, int>> steps;  // top-level art 0-11, group members 100-105, the group -1
     };
     const std::vector<Case> cases = {
-        {"scattered top-level art, then a walk", {{Step::Dispose, 7}, {Step::Dispose, 2}, {Step::Dispose, 10},
-                                                  {Step::Dispose, 0}, {Step::Walk, 0}}},
-        {"walks between disposals", {{Step::Dispose, 3}, {Step::Walk, 0}, {Step::Dispose, 4},
-                                     {Step::Dispose, 101}, {Step::Walk, 0}, {Step::Dispose, 100},
-                                     {Step::Dispose, 11}, {Step::Walk, 0}}},
-        {"members of the group, then the group", {{Step::Dispose, 102}, {Step::Dispose, 104},
-                                                  {Step::Dispose, -1}, {Step::Walk, 0}}},
-        {"every member of a selected group", {{Step::SelectGroup, 0}, {Step::Dispose, 103}, {Step::Dispose, 100},
-                                              {Step::Dispose, 105}, {Step::Dispose, 101}, {Step::Dispose, 104},
-                                              {Step::Dispose, 102}, {Step::Walk, 0}}},
-        {"new art placed beside a disposed neighbour", {{Step::Dispose, 5}, {Step::Dispose, 6}, {Step::NewAbove, 4},
-                                                        {Step::Dispose, 103}, {Step::NewAbove, 104},
-                                                        {Step::Walk, 0}}},
-        {"the paint order between disposals", {{Step::Order, 8}, {Step::Dispose, 9}, {Step::Dispose, 1},
-                                                {Step::Order, 8}, {Step::Dispose, 105}, {Step::Order, 103}}},
+        {"scattered top-level art, then a walk",
+         {{Step::Dispose, 7}, {Step::Dispose, 2}, {Step::Dispose, 10}, {Step::Dispose, 0}, {Step::Walk, 0}}},
+        {"walks between disposals",
+         {{Step::Dispose, 3},
+          {Step::Walk, 0},
+          {Step::Dispose, 4},
+          {Step::Dispose, 101},
+          {Step::Walk, 0},
+          {Step::Dispose, 100},
+          {Step::Dispose, 11},
+          {Step::Walk, 0}}},
+        {"members of the group, then the group",
+         {{Step::Dispose, 102}, {Step::Dispose, 104}, {Step::Dispose, -1}, {Step::Walk, 0}}},
+        {"every member of a selected group",
+         {{Step::SelectGroup, 0},
+          {Step::Dispose, 103},
+          {Step::Dispose, 100},
+          {Step::Dispose, 105},
+          {Step::Dispose, 101},
+          {Step::Dispose, 104},
+          {Step::Dispose, 102},
+          {Step::Walk, 0}}},
+        {"new art placed beside a disposed neighbour",
+         {{Step::Dispose, 5},
+          {Step::Dispose, 6},
+          {Step::NewAbove, 4},
+          {Step::Dispose, 103},
+          {Step::NewAbove, 104},
+          {Step::Walk, 0}}},
+        {"the paint order between disposals",
+         {{Step::Order, 8},
+          {Step::Dispose, 9},
+          {Step::Dispose, 1},
+          {Step::Order, 8},
+          {Step::Dispose, 105},
+          {Step::Order, 103}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,7 +324,9 @@ TEST_F(DocumentSuitesTest, DisposalsInOneMessageLeaveTheOrderOfAPlainErase)
             }
         });
         const auto idAt = [&](int index) {
-            return index < 0 ? group : index >= 100 ? members[static_cast<size_t>(index - 100)] : top[static_cast<size_t>(index)];
+            return index < 0      ? group
+                   : index >= 100 ? members[static_cast<size_t>(index - 100)]
+                                  : top[static_cast<size_t>(index)];
         };
         // The plain model: the lists as the document holds them, erased one art at a time.
         std::vector<wb::ArtId> layerModel = bench().document().layers[0].art;
@@ -312,8 +352,7 @@ TEST_F(DocumentSuitesTest, DisposalsInOneMessageLeaveTheOrderOfAPlainErase)
             std::vector<wb::ArtId> out;
             for (const wb::ArtId id : layerModel) {
                 out.push_back(id);
-                if (id == group)
-                    out.insert(out.end(), groupModel.begin(), groupModel.end());
+                if (id == group) out.insert(out.end(), groupModel.begin(), groupModel.end());
             }
             return out;
         };
@@ -322,35 +361,36 @@ TEST_F(DocumentSuitesTest, DisposalsInOneMessageLeaveTheOrderOfAPlainErase)
                           const wb::ArtId id = idAt(index);
                           std::vector<wb::ArtId>& list = index >= 100 ? groupModel : layerModel;
                           switch (step) {
-                          case Step::Dispose:
-                              EXPECT_EQ(s.art().artDispose(toHandle(id)), CW_OK);
-                              std::erase(list, id);
-                              groupGone = groupGone || id == group;
-                              break;
-                          case Step::Walk:
-                              walk(s);
-                              expectedWalks.push_back(modelWalk());
-                              break;
-                          case Step::NewAbove: {
-                              CWArt made = nullptr;
-                              EXPECT_EQ(s.art().artNew(CW_ART_PATH, CW_PLACE_ABOVE, toHandle(id), &made), CW_OK);
-                              list.insert(std::find(list.begin(), list.end(), id) + 1, idOf(made));
-                              break;
-                          }
-                          case Step::SelectGroup:
-                              EXPECT_EQ(s.art().artSetUserAttr(toHandle(group), CW_ATTR_SELECTED, CW_ATTR_SELECTED), CW_OK);
-                              break;
-                          case Step::Order: {
-                              // Against the art just above it, and the art just below it.
-                              const auto at = std::find(list.begin(), list.end(), id);
-                              for (const auto other : {at + 1, at - 1}) {
-                                  int16_t order = 0;
-                                  s.art().artGetOrder(toHandle(id), toHandle(*other), &order);
-                                  orders.push_back(order);
-                                  expectedOrders.push_back(other > at ? CW_PLACE_BELOW : CW_PLACE_ABOVE);
+                              case Step::Dispose:
+                                  EXPECT_EQ(s.art().artDispose(toHandle(id)), CW_OK);
+                                  std::erase(list, id);
+                                  groupGone = groupGone || id == group;
+                                  break;
+                              case Step::Walk:
+                                  walk(s);
+                                  expectedWalks.push_back(modelWalk());
+                                  break;
+                              case Step::NewAbove: {
+                                  CWArt made = nullptr;
+                                  EXPECT_EQ(s.art().artNew(CW_ART_PATH, CW_PLACE_ABOVE, toHandle(id), &made), CW_OK);
+                                  list.insert(std::find(list.begin(), list.end(), id) + 1, idOf(made));
+                                  break;
                               }
-                              break;
-                          }
+                              case Step::SelectGroup:
+                                  EXPECT_EQ(s.art().artSetUserAttr(toHandle(group), CW_ATTR_SELECTED, CW_ATTR_SELECTED),
+                                            CW_OK);
+                                  break;
+                              case Step::Order: {
+                                  // Against the art just above it, and the art just below it.
+                                  const auto at = std::find(list.begin(), list.end(), id);
+                                  for (const auto other : {at + 1, at - 1}) {
+                                      int16_t order = 0;
+                                      s.art().artGetOrder(toHandle(id), toHandle(*other), &order);
+                                      orders.push_back(order);
+                                      expectedOrders.push_back(other > at ? CW_PLACE_BELOW : CW_PLACE_ABOVE);
+                                  }
+                                  break;
+                              }
                           }
                       }
                       return CW_OK;
@@ -362,8 +402,7 @@ TEST_F(DocumentSuitesTest, DisposalsInOneMessageLeaveTheOrderOfAPlainErase)
         if (!groupGone) {
             const wb::Art& art = artOf(bench(), group);
             EXPECT_EQ(art.children, groupModel);
-            for (const wb::ArtId member : art.children)
-                EXPECT_EQ(artOf(bench(), member).parent, group);
+            for (const wb::ArtId member : art.children) EXPECT_EQ(artOf(bench(), member).parent, group);
             if (!art.children.empty()) {
                 EXPECT_EQ(markOf(bench(), group).bits, RecountedSelection(bench(), art));
             }
@@ -375,8 +414,7 @@ TEST_F(DocumentSuitesTest, DisposalsInOneMessageLeaveTheOrderOfAPlainErase)
     }
 }
 
-TEST_F(DocumentSuitesTest, MatchingArtInPaintOrderInABlockToDispose)
-{
+TEST_F(DocumentSuitesTest, MatchingArtInPaintOrderInABlockToDispose) {
     wb::ArtId a = 0, b = 0, c = 0, inner = 0;
     setDocument([&](wb::Document& d) {
         a = addPath(d, {{1, 1}});
@@ -393,8 +431,7 @@ TEST_F(DocumentSuitesTest, MatchingArtInPaintOrderInABlockToDispose)
         CWArt* matches = nullptr;
         int32_t count = 0;
         s.match().matchGetArt(&selectedPaths, 1, &matches, &count);
-        for (int32_t i = 0; i < count; ++i)
-            found.push_back(idOf(matches[i]));
+        for (int32_t i = 0; i < count; ++i) found.push_back(idOf(matches[i]));
         s.memory().memDisposeHandle(matches);
         const CWMatchSpec groups{CW_ART_COMPOUND_PATH, 0, 0, 0};
         s.match().matchGetArt(&groups, 1, &matches, &emptyCount);
@@ -410,8 +447,7 @@ TEST_F(DocumentSuitesTest, MatchingArtInPaintOrderInABlockToDispose)
 // Rules asking for selected art are answered from the kept selection: it must follow changes of
 // the selection and of the paint order made earlier in the same message, and a rule that does
 // not ask for the selection still sees everything.
-TEST_F(DocumentSuitesTest, MatchingSelectedArtFollowsChangesInTheSameMessage)
-{
+TEST_F(DocumentSuitesTest, MatchingSelectedArtFollowsChangesInTheSameMessage) {
     wb::ArtId a = 0, b = 0, c = 0;
     setDocument([&](wb::Document& d) {
         a = addPath(d, {{1, 1}});
@@ -426,8 +462,7 @@ TEST_F(DocumentSuitesTest, MatchingSelectedArtFollowsChangesInTheSameMessage)
             int32_t count = 0;
             s.match().matchGetArt(specs.data(), static_cast<int16_t>(specs.size()), &matches, &count);
             found.emplace_back();
-            for (int32_t i = 0; i < count; ++i)
-                found.back().push_back(idOf(matches[i]));
+            for (int32_t i = 0; i < count; ++i) found.back().push_back(idOf(matches[i]));
             s.memory().memDisposeHandle(matches);
         };
         const CWMatchSpec selected{CW_ART_PATH, 0, CW_ATTR_SELECTED, CW_ATTR_SELECTED};
@@ -452,8 +487,7 @@ TEST_F(DocumentSuitesTest, MatchingSelectedArtFollowsChangesInTheSameMessage)
     EXPECT_EQ(found[3].size(), 3u);  // a as well
 }
 
-TEST_F(DocumentSuitesTest, DuplicateIsDeepAndDisposeRemovesEverything)
-{
+TEST_F(DocumentSuitesTest, DuplicateIsDeepAndDisposeRemovesEverything) {
     wb::ArtId group = 0, member = 0;
     setDocument([&](wb::Document& d) {
         member = addPath(d, {{1, 1}, {9, 9}});
@@ -476,8 +510,7 @@ TEST_F(DocumentSuitesTest, DuplicateIsDeepAndDisposeRemovesEverything)
     EXPECT_EQ(bench().document().art.size(), 2u);
 }
 
-TEST_F(DocumentSuitesTest, TransformMovesGeometryAndScalesStrokes)
-{
+TEST_F(DocumentSuitesTest, TransformMovesGeometryAndScalesStrokes) {
     wb::ArtId path = 0;
     setDocument([&](wb::Document& d) { path = addSegments(d, {smooth({1, 1}, {0, 1}, {2, 1})}); });
     run([&](Suites& s) {
@@ -497,8 +530,7 @@ struct OvalCase {
     float x0, y0, x1, y1;
 };
 
-TEST_F(DocumentSuitesTest, AnOvalIsTheSameWhateverTheOrderOfTheCorners)
-{
+TEST_F(DocumentSuitesTest, AnOvalIsTheSameWhateverTheOrderOfTheCorners) {
     const OvalCase cases[] = {{100, 200, 300, 250}, {300, 250, 100, 200}, {100, 250, 300, 200}, {300, 200, 100, 250}};
     std::vector<std::vector<CWPathSegment>> ovals;
     for (const OvalCase& c : cases) {
@@ -533,8 +565,7 @@ TEST_F(DocumentSuitesTest, AnOvalIsTheSameWhateverTheOrderOfTheCorners)
     EXPECT_FLOAT_EQ(first[0].anchor.y, 225);
 }
 
-TEST_F(DocumentSuitesTest, TheDictionaryHoldsRealsAndChangesAreUndoable)
-{
+TEST_F(DocumentSuitesTest, TheDictionaryHoldsRealsAndChangesAreUndoable) {
     CWResult missing = CW_OK;
     float value = 0;
     int32_t known = -1;
@@ -567,8 +598,7 @@ struct FormatCase {
     const char* text;
 };
 
-TEST_F(DocumentSuitesTest, ValuesAreFormattedInDisplayUnits)
-{
+TEST_F(DocumentSuitesTest, ValuesAreFormattedInDisplayUnits) {
     const FormatCase cases[] = {
         {72, CW_UNIT_INCHES, 3, true, "1.000 in"},
         {72, CW_UNIT_MILLIMETERS, 2, true, "25.40 mm"},
@@ -596,14 +626,12 @@ TEST_F(DocumentSuitesTest, ValuesAreFormattedInDisplayUnits)
     EXPECT_STREQ(small, "1.0");
 }
 
-TEST_F(DocumentSuitesTest, TheRecorderTakesEventsWhileRecordingAndPlaysThemBack)
-{
+TEST_F(DocumentSuitesTest, TheRecorderTakesEventsWhileRecordingAndPlaysThemBack) {
     constexpr uint32_t kWeld = CW_FOURCC('w', 't', 's', 'h');
     constexpr uint32_t kConnect = CW_FOURCC('c', 'o', 'n', 'n');
     constexpr uint32_t kPixels = CW_FOURCC('#', 'P', 'x', 'l');
     auto record = [&](Suites& s) {
-        if (!s.action().actionIsRecording())
-            return CW_OK;
+        if (!s.action().actionIsRecording()) return CW_OK;
         CWActionParamValue values = nullptr;
         s.action().actionNewParamValue(&values);
         s.action().actionSetUnitReal(values, kWeld, kPixels, 0.28f);

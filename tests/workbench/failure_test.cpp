@@ -11,19 +11,16 @@ using ::testing::HasSubstr;
 
 class FailureTest : public BenchTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BenchTest::SetUp();
         setDocument([&](wb::Document& d) { path_ = addPath(d, {{1, 1}, {2, 2}}); });
         handle([&](const Message& m, Suites& s) {
-            if (m.is(CW_CALLER_MENU, CW_SEL_GO) && action_)
-                return action_(m, s);
+            if (m.is(CW_CALLER_MENU, CW_SEL_GO) && action_) return action_(m, s);
             return CW_OK;
         });
     }
 
-    std::vector<CWResult> countCalls(int times)
-    {
+    std::vector<CWResult> countCalls(int times) {
         std::vector<CWResult> results;
         action_ = [&](const Message&, Suites& s) {
             for (int i = 0; i < times; ++i) {
@@ -42,8 +39,7 @@ protected:
 
 constexpr CWResult kInjected = 0x494E4A31;  // 'INJ1'
 
-TEST_F(FailureTest, AnOperationFailsOnceOrFromTheNthCallOn)
-{
+TEST_F(FailureTest, AnOperationFailsOnceOrFromTheNthCallOn) {
     bench().failOperation({"pathGetSegmentCount", kInjected, 2, true, nullptr});
     EXPECT_EQ(countCalls(3), (std::vector<CWResult>{CW_OK, kInjected, CW_OK}));
     bench().clearFailures();
@@ -52,8 +48,7 @@ TEST_F(FailureTest, AnOperationFailsOnceOrFromTheNthCallOn)
     EXPECT_GE(bench().callCount("pathGetSegmentCount"), 6);
 }
 
-TEST_F(FailureTest, ASubjectLimitsTheRuleToOneHandle)
-{
+TEST_F(FailureTest, ASubjectLimitsTheRuleToOneHandle) {
     const CWToolHandle second = bench().tools()[1].handle;
     bench().failOperation({"toolGetNumber", kInjected, 1, false, second});
     std::vector<CWResult> results;
@@ -69,8 +64,7 @@ TEST_F(FailureTest, ASubjectLimitsTheRuleToOneHandle)
     EXPECT_EQ(results, (std::vector<CWResult>{CW_OK, kInjected, CW_OK}));
 }
 
-TEST_F(FailureTest, ARefusedSuiteIsANullTable)
-{
+TEST_F(FailureTest, ARefusedSuiteIsANullTable) {
     bench().refuseSuite(CW_SNAP_SUITE_NAME);
     const wb::SuiteCounts before = bench().suiteCounts(CW_ART_SUITE_NAME);
     CWResult refused = CW_OK, wrongVersion = CW_OK;
@@ -93,8 +87,7 @@ TEST_F(FailureTest, ARefusedSuiteIsANullTable)
     EXPECT_EQ(bench().suiteCounts(CW_SNAP_SUITE_NAME).acquired, 0);
 }
 
-TEST_F(FailureTest, HostHeapAllocationCanFail)
-{
+TEST_F(FailureTest, HostHeapAllocationCanFail) {
     bench().failAllocation(1, true);
     CWResult first = CW_OK, second = CW_OK;
     action_ = [&](const Message&, Suites& s) {
@@ -112,8 +105,7 @@ TEST_F(FailureTest, HostHeapAllocationCanFail)
     EXPECT_EQ(bench().liveCounts().blocks, live);
 }
 
-TEST_F(FailureTest, AHookSendsANestedMessageFromInsideAHostCall)
-{
+TEST_F(FailureTest, AHookSendsANestedMessageFromInsideAHostCall) {
     int depthInside = 0;
     int nested = 0;
     action_ = [&](const Message&, Suites& s) {
@@ -136,8 +128,7 @@ TEST_F(FailureTest, AHookSendsANestedMessageFromInsideAHostCall)
     EXPECT_EQ(bench().trace()[0].selector, CW_SEL_GO);
 }
 
-TEST_F(FailureTest, DocumentOperationsOutsideAHostCallAreRefusedAndReported)
-{
+TEST_F(FailureTest, DocumentOperationsOutsideAHostCallAreRefusedAndReported) {
     const void* table = nullptr;
     const CWBasicSuite* basic = bench().basicSuite();
     ASSERT_EQ(basic->basicAcquireSuite(CW_ART_SUITE_NAME, CW_ART_SUITE_VERSION, &table), CW_OK);

@@ -6,12 +6,12 @@
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
-#include <functional>
 #include <poll.h>
-#include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#include <functional>
+#include <string>
+#include <thread>
 
 namespace cwtest {
 namespace {

@@ -15,12 +15,10 @@ struct HitOutcome {
 class HitTest : public BenchTest {
 protected:
     // Sends a mouse down at (x, y) to a selected tool whose handler hit-tests there.
-    HitOutcome hitAt(float x, float y, int32_t request = CW_HIT_REQUEST_ALL, CWArt only = nullptr)
-    {
+    HitOutcome hitAt(float x, float y, int32_t request = CW_HIT_REQUEST_ALL, CWArt only = nullptr) {
         HitOutcome outcome;
         handle([&](const Message& m, Suites& s) {
-            if (!m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_DOWN))
-                return CW_OK;
+            if (!m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_DOWN)) return CW_OK;
             CWHitRef hit = nullptr;
             outcome.result = s.hit().hitTest(only, &m.tool().cursor, request, &hit);
             if (outcome.result == CW_OK) {
@@ -37,8 +35,7 @@ protected:
         return outcome;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         BenchTest::SetUp();
         setDocument([&](wb::Document& d) {
             open_ = addPath(d, {{100, 100}, {200, 100}, {200, 200}});
@@ -59,8 +56,8 @@ protected:
     }
 
 public:
-    wb::ArtId open_ = 0, square_ = 0, hidden_ = 0, locked_ = 0, lower_ = 0, upper_ = 0,
-              onLockedLayer_ = 0, grouped_ = 0;
+    wb::ArtId open_ = 0, square_ = 0, hidden_ = 0, locked_ = 0, lower_ = 0, upper_ = 0, onLockedLayer_ = 0,
+              grouped_ = 0;
 };
 
 struct HitCase {
@@ -75,19 +72,54 @@ struct HitCase {
     float t;
 };
 
-TEST_F(HitTest, TableOfCases)
-{
+TEST_F(HitTest, TableOfCases) {
     const HitCase cases[] = {
         {"on an anchor", 100, 100, 1, true, CW_HIT_ANCHOR, 0, &HitTest::open_, {100, 100}, 0},
-        {"anchor 3.9 px away beats the outline under the pointer", 103.9f, 100, 1, true, CW_HIT_ANCHOR, 0, &HitTest::open_, {100, 100}, 0},
-        {"4.5 px from the anchor falls to the outline", 104.5f, 100, 1, true, CW_HIT_SEGMENT, 1, &HitTest::open_, {104.5f, 100}, 0.128063f},  // 3t² - 2t³ = 0.045 on a piece with retracted handles
+        {"anchor 3.9 px away beats the outline under the pointer",
+         103.9f,
+         100,
+         1,
+         true,
+         CW_HIT_ANCHOR,
+         0,
+         &HitTest::open_,
+         {100, 100},
+         0},
+        {"4.5 px from the anchor falls to the outline",
+         104.5f,
+         100,
+         1,
+         true,
+         CW_HIT_SEGMENT,
+         1,
+         &HitTest::open_,
+         {104.5f, 100},
+         0.128063f},  // 3t² - 2t³ = 0.045 on a piece with retracted handles
         {"3 px off the middle of piece 1", 150, 103, 1, true, CW_HIT_SEGMENT, 1, &HitTest::open_, {150, 100}, 0.5f},
         {"piece 2 ends at anchor 2", 203, 150, 1, true, CW_HIT_SEGMENT, 2, &HitTest::open_, {200, 150}, 0.5f},
         {"5 px off the outline is no hit", 150, 105, 1, false, 0, 0, nullptr, {0, 0}, 0},
         {"at zoom 2, 2.5 points is 5 px", 150, 102.5f, 2, false, 0, 0, nullptr, {0, 0}, 0},
         {"at zoom 2, 1.5 points is 3 px", 150, 101.5f, 2, true, CW_HIT_SEGMENT, 1, &HitTest::open_, {150, 100}, 0.5f},
-        {"closing piece of a closed path is piece 0", 297, 350, 1, true, CW_HIT_SEGMENT, 0, &HitTest::square_, {300, 350}, 0.5f},
-        {"first piece of a closed path is piece 1", 350, 298, 1, true, CW_HIT_SEGMENT, 1, &HitTest::square_, {350, 300}, 0.5f},
+        {"closing piece of a closed path is piece 0",
+         297,
+         350,
+         1,
+         true,
+         CW_HIT_SEGMENT,
+         0,
+         &HitTest::square_,
+         {300, 350},
+         0.5f},
+        {"first piece of a closed path is piece 1",
+         350,
+         298,
+         1,
+         true,
+         CW_HIT_SEGMENT,
+         1,
+         &HitTest::square_,
+         {350, 300},
+         0.5f},
         {"hidden art is never hit", 650, 100, 1, false, 0, 0, nullptr, {0, 0}, 0},
         {"locked art is never hit", 650, 200, 1, false, 0, 0, nullptr, {0, 0}, 0},
         {"art on a locked layer is never hit", 600, 400, 1, false, 0, 0, nullptr, {0, 0}, 0},
@@ -100,8 +132,7 @@ TEST_F(HitTest, TableOfCases)
         const HitOutcome outcome = hitAt(c.x, c.y);
         ASSERT_EQ(outcome.result, CW_OK);
         ASSERT_EQ(outcome.data.present != 0, c.present);
-        if (!c.present)
-            continue;
+        if (!c.present) continue;
         EXPECT_EQ(outcome.data.kind, c.kind);
         EXPECT_EQ(outcome.data.index, c.index);
         EXPECT_EQ(outcome.data.art, toHandle(this->*c.art));
@@ -111,8 +142,7 @@ TEST_F(HitTest, TableOfCases)
     }
 }
 
-TEST_F(HitTest, RequestTwoAndAGivenArtLimitTheSearch)
-{
+TEST_F(HitTest, RequestTwoAndAGivenArtLimitTheSearch) {
     const HitOutcome paths = hitAt(100, 100, CW_HIT_REQUEST_PATHS);
     ASSERT_TRUE(paths.data.present);
     EXPECT_EQ(paths.data.art, toHandle(open_));
@@ -123,8 +153,7 @@ TEST_F(HitTest, RequestTwoAndAGivenArtLimitTheSearch)
 
 // The outline point found is on the curve at the reported t and as near as a brute-force search
 // over the same piece finds.
-TEST_F(HitTest, NearestPointOnACubicAgreesWithBruteForce)
-{
+TEST_F(HitTest, NearestPointOnACubicAgreesWithBruteForce) {
     std::mt19937 random(20240611);
     std::uniform_real_distribution<float> coordinate(100, 900);
     for (int round = 0; round < 40; ++round) {
@@ -133,13 +162,12 @@ TEST_F(HitTest, NearestPointOnACubicAgreesWithBruteForce)
         const CWRealPoint p2{coordinate(random), coordinate(random)};
         const CWRealPoint p3{coordinate(random), coordinate(random)};
         wb::ArtId curve = 0;
-        setDocument([&](wb::Document& d) {
-            curve = addSegments(d, {smooth(p0, p0, p1), smooth(p3, p2, p3)});
-        });
+        setDocument([&](wb::Document& d) { curve = addSegments(d, {smooth(p0, p0, p1), smooth(p3, p2, p3)}); });
         auto at = [&](double t) {
             const double u = 1 - t;
-            return CWRealPoint{static_cast<float>(u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x),
-                               static_cast<float>(u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y)};
+            return CWRealPoint{
+                static_cast<float>(u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x),
+                static_cast<float>(u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y)};
         };
         // A pointer 2.5 points off a point of the curve, away from the anchors.
         const CWRealPoint onCurve = at(std::uniform_real_distribution<double>(0.2, 0.8)(random));
@@ -152,14 +180,13 @@ TEST_F(HitTest, NearestPointOnACubicAgreesWithBruteForce)
         const HitOutcome outcome = hitAt(pointer.x, pointer.y);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_TRUE(outcome.data.present);
-        if (outcome.data.kind == CW_HIT_ANCHOR)
-            continue;  // the curve passes within 4 px of an anchor there
+        if (outcome.data.kind == CW_HIT_ANCHOR) continue;  // the curve passes within 4 px of an anchor there
         EXPECT_EQ(outcome.data.art, toHandle(curve));
         const CWRealPoint reported = at(outcome.data.t);
         EXPECT_NEAR(reported.x, outcome.data.point.x, 1e-2);
         EXPECT_NEAR(reported.y, outcome.data.point.y, 1e-2);
-        const double found = std::hypot(double(outcome.data.point.x) - pointer.x,
-                                        double(outcome.data.point.y) - pointer.y);
+        const double found =
+            std::hypot(double(outcome.data.point.x) - pointer.x, double(outcome.data.point.y) - pointer.y);
         EXPECT_NEAR(found, brute, 1e-3);
     }
 }

@@ -11,13 +11,11 @@ using Pick = wb::Workbench::Pick;
 
 class HostEditsTest : public BenchTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BenchTest::SetUp();
         handle([&](const Message& m, Suites& s) {
             // The menu item makes a path on the current layer, as a drawing tool would.
-            if (m.selector != std::string(CW_SEL_GO))
-                return CW_OK;
+            if (m.selector != std::string(CW_SEL_GO)) return CW_OK;
             CWArt art = nullptr;
             return s.art().artNew(CW_ART_PATH, CW_PLACE_ABOVE, nullptr, &art);
         });
@@ -39,8 +37,7 @@ protected:
 constexpr int16_t N = CW_SEGSEL_NONE;
 constexpr int16_t A = CW_SEGSEL_ANCHOR;
 
-TEST_F(HostEditsTest, AnAreaPicksTheAnchorsInItReplacingAddingOrToggling)
-{
+TEST_F(HostEditsTest, AnAreaPicksTheAnchorsInItReplacingAddingOrToggling) {
     const struct {
         const char* what;
         CWRealRect area;
@@ -64,8 +61,7 @@ TEST_F(HostEditsTest, AnAreaPicksTheAnchorsInItReplacingAddingOrToggling)
     EXPECT_TRUE(bench().undoTexts().empty());
 }
 
-TEST_F(HostEditsTest, AnAreaPassesOverArtOnLockedOrHiddenLayers)
-{
+TEST_F(HostEditsTest, AnAreaPassesOverArtOnLockedOrHiddenLayers) {
     const CWRealRect row{-1, 41, 1, 39};  // only the inked line's start
     bench().setLayerLocked(second_, true);
     EXPECT_EQ(bench().selectAnchorsIn(row, Pick::Replace), 0u);
@@ -79,8 +75,7 @@ TEST_F(HostEditsTest, AnAreaPassesOverArtOnLockedOrHiddenLayers)
 
 // What is selected is kept beside the art: a selection of every object, its anchors, and none
 // again copies no art object, so a large selection costs no copy of the drawing.
-TEST_F(HostEditsTest, SelectingWritesNoArt)
-{
+TEST_F(HostEditsTest, SelectingWritesNoArt) {
     const wb::Document before = bench().document();
     const auto writtenArt = [&] {
         size_t written = 0;
@@ -100,8 +95,7 @@ TEST_F(HostEditsTest, SelectingWritesNoArt)
     EXPECT_EQ(writtenArt(), 0u);
 }
 
-TEST_F(HostEditsTest, AMoveTakesTheSelectedAnchorsWithTheirHandlesAsOneStep)
-{
+TEST_F(HostEditsTest, AMoveTakesTheSelectedAnchorsWithTheirHandlesAsOneStep) {
     bench().selectAnchorsIn({9, 1, 11, -1}, Pick::Replace);  // the line's middle anchor
     bench().select({box_});
     bench().selectAnchorsIn({9, 1, 11, -1}, Pick::Add);
@@ -121,8 +115,7 @@ TEST_F(HostEditsTest, AMoveTakesTheSelectedAnchorsWithTheirHandlesAsOneStep)
     EXPECT_EQ(bench().redoTexts(), std::vector<std::string>{"Redo Move"});
 }
 
-TEST_F(HostEditsTest, DeleteRemovesTheSelectedArtAsOneStep)
-{
+TEST_F(HostEditsTest, DeleteRemovesTheSelectedArtAsOneStep) {
     bench().selectAnchorsIn({-1, 1, 21, -1}, Pick::Replace);  // every anchor: the object goes whole
     bench().selectAnchorsIn({-1, 31, 11, 19}, Pick::Add);
     bench().deleteSelection();
@@ -136,21 +129,20 @@ TEST_F(HostEditsTest, DeleteRemovesTheSelectedArtAsOneStep)
 }
 
 // The paths of the first layer in paint order, each as its anchors and whether it is closed.
-std::vector<std::string> PathsOf(const wb::Workbench& bench)
-{
+std::vector<std::string> PathsOf(const wb::Workbench& bench) {
     std::vector<std::string> paths;
     for (wb::ArtId id : bench.document().layers.front().art) {
         const wb::Art& path = artOf(bench, id);
         std::string text;
         for (const CWPathSegment& s : path.segments)
-            text += std::to_string(static_cast<int>(s.anchor.x)) + "," + std::to_string(static_cast<int>(s.anchor.y)) + " ";
+            text +=
+                std::to_string(static_cast<int>(s.anchor.x)) + "," + std::to_string(static_cast<int>(s.anchor.y)) + " ";
         paths.push_back(text + (path.closed ? "closed" : "open"));
     }
     return paths;
 }
 
-TEST_F(HostEditsTest, DeletingSomeAnchorsOfAPathTakesOnlyThoseAsOneStep)
-{
+TEST_F(HostEditsTest, DeletingSomeAnchorsOfAPathTakesOnlyThoseAsOneStep) {
     const std::vector<std::string> drawing = {"0,0 10,0 20,0 30,0 40,0 open", "0,20 10,20 10,30 0,30 closed"};
     const struct {
         const char* what;
@@ -187,8 +179,7 @@ TEST_F(HostEditsTest, DeletingSomeAnchorsOfAPathTakesOnlyThoseAsOneStep)
 }
 
 // What would change nothing is refused, and makes no step.
-TEST_F(HostEditsTest, EditsThatWouldDoNothingAreRefused)
-{
+TEST_F(HostEditsTest, EditsThatWouldDoNothingAreRefused) {
     const float huge = std::numeric_limits<float>::max();
     const struct {
         const char* message;
@@ -196,9 +187,17 @@ TEST_F(HostEditsTest, EditsThatWouldDoNothingAreRefused)
     } refused[] = {
         {"nothing is selected to move", [](wb::Workbench& b) { b.moveSelection(1, 0); }},
         {"nothing is selected to delete", [](wb::Workbench& b) { b.deleteSelection(); }},
-        {"a move by no distance changes nothing", [&](wb::Workbench& b) { b.select({line_}); b.moveSelection(0, 0); }},
+        {"a move by no distance changes nothing",
+         [&](wb::Workbench& b) {
+             b.select({line_});
+             b.moveSelection(0, 0);
+         }},
         {"the move would take a point beyond the range of artwork coordinates",
-         [&](wb::Workbench& b) { b.select({line_}); b.moveSelection(huge, 0); b.moveSelection(huge, 0); }},
+         [&](wb::Workbench& b) {
+             b.select({line_});
+             b.moveSelection(huge, 0);
+             b.moveSelection(huge, 0);
+         }},
         {"the layer 'Ink' is shown already", [&](wb::Workbench& b) { b.setLayerVisible(second_, true); }},
         {"the layer 'Ink' is unlocked already", [&](wb::Workbench& b) { b.setLayerLocked(second_, false); }},
         {"the layer 'Layer 1' is the current layer already", [&](wb::Workbench& b) { b.setCurrentLayer(first_); }},
@@ -219,8 +218,7 @@ TEST_F(HostEditsTest, EditsThatWouldDoNothingAreRefused)
 
 // Each layer change is a named step; hiding or locking deselects the layer's art; new art goes to
 // the current layer and is refused there when it is locked.
-TEST_F(HostEditsTest, LayerStatesAreNamedStepsAndRuleWhereArtCanGo)
-{
+TEST_F(HostEditsTest, LayerStatesAreNamedStepsAndRuleWhereArtCanGo) {
     const struct {
         const char* step;
         std::function<void(wb::Workbench&)> change;

@@ -14,15 +14,13 @@ using Kind = wb::Primitive::Kind;
 
 class MessagesTest : public BenchTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BenchTest::SetUp();
         handle([&](const Message& m, Suites& s) {
             seen_.push_back(m.caller + "/" + m.selector);
             if (m.is(CW_CALLER_TOOL, CW_SEL_SELECT)) {
                 s.annotator().annotatorSetActive(bench().annotators()[0].handle, 1);
-                for (const wb::NotifierInfo& n : bench().notifiers())
-                    s.notifier().notifierSetActive(n.handle, 1);
+                for (const wb::NotifierInfo& n : bench().notifiers()) s.notifier().notifierSetActive(n.handle, 1);
             }
             if (m.is(CW_CALLER_TOOL, CW_SEL_TRACK_CURSOR)) {
                 pointer_ = m.tool().cursor;
@@ -40,8 +38,7 @@ protected:
                 cursorAnswers_.push_back(portable->setCursor(portable->host, cursor_));
                 portable->openUrl(portable->host, "https://example.invalid/help");
             }
-            if (m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_UP))
-                s.match().matchDeselectAll();
+            if (m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_UP)) s.match().matchDeselectAll();
             if (m.is(CW_CALLER_NOTIFIER, CW_SEL_NOTIFY)) {
                 auto& note = *static_cast<CWNotifierMessage*>(m.record);
                 notes_.push_back(std::string(note.type) + " " + std::to_string(note.data));
@@ -60,8 +57,7 @@ protected:
                 const CWViewRect box{a.x - 2, a.y - 2, a.x + 2, a.y + 2};
                 s.drawer().drawerDrawRect(drawer, &box);
                 s.drawer().drawerDrawText(drawer, "Radius: 5 pt", &b);
-                if (destroyDrawer_)
-                    s.drawer().drawerDestroy(drawer);
+                if (destroyDrawer_) s.drawer().drawerDestroy(drawer);
             }
             return CW_OK;
         });
@@ -78,8 +74,7 @@ protected:
     wb::ArtId path_ = 0;
 };
 
-TEST_F(MessagesTest, EveryEventIsFollowedByADrawOfTheActiveAnnotators)
-{
+TEST_F(MessagesTest, EveryEventIsFollowedByADrawOfTheActiveAnnotators) {
     seen_.clear();
     bench().trackCursor(100, 900);
     EXPECT_EQ(seen_, (std::vector<std::string>{"AI Tool/AI Track Cursor", "AI Annotation/AI Draw"}));
@@ -87,8 +82,7 @@ TEST_F(MessagesTest, EveryEventIsFollowedByADrawOfTheActiveAnnotators)
     const std::vector<wb::Primitive>* drawn = bench().annotationsOf(TM_TOOL_LINE);
     ASSERT_NE(drawn, nullptr);
     std::vector<Kind> kinds;
-    for (const wb::Primitive& p : *drawn)
-        kinds.push_back(p.kind);
+    for (const wb::Primitive& p : *drawn) kinds.push_back(p.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Color, Kind::Line, Kind::ColorCode, Kind::Rect, Kind::Text}));
     const wb::Primitive& line = (*drawn)[1];
     EXPECT_EQ(line.points[0].x, 100);
@@ -101,16 +95,14 @@ TEST_F(MessagesTest, EveryEventIsFollowedByADrawOfTheActiveAnnotators)
     EXPECT_EQ(bench().invalidated()[0].right, 30);
 }
 
-TEST_F(MessagesTest, ADrawerLeftOpenIsReported)
-{
+TEST_F(MessagesTest, ADrawerLeftOpenIsReported) {
     destroyDrawer_ = false;
     bench().trackCursor(100, 900);
     EXPECT_THAT(diagnostics_, ::testing::Contains(::testing::HasSubstr("was not destroyed")));
     EXPECT_EQ(bench().liveCounts().drawers, 0);
 }
 
-TEST_F(MessagesTest, TheModuleSetsTheCursorAndOpensAddresses)
-{
+TEST_F(MessagesTest, TheModuleSetsTheCursorAndOpensAddresses) {
     bench().trackCursor(10, 10);
     EXPECT_EQ(bench().cursor(), 100);
     cursor_ = 555;  // not a cursor of the module's resources
@@ -121,8 +113,7 @@ TEST_F(MessagesTest, TheModuleSetsTheCursorAndOpensAddresses)
     EXPECT_EQ(bench().trace().back().cursor, 100);
 }
 
-TEST_F(MessagesTest, ModifierChangesAndSelectionChangesReachActiveNotifiers)
-{
+TEST_F(MessagesTest, ModifierChangesAndSelectionChangesReachActiveNotifiers) {
     bench().setModifiers(CW_MOD_OPTION | CW_MOD_SHIFT);
     ASSERT_EQ(notes_.size(), 1u);
     EXPECT_EQ(notes_[0], std::string(CW_NOTIFY_TOOL_MODIFIERS_CHANGED) + " " +
@@ -136,8 +127,7 @@ TEST_F(MessagesTest, ModifierChangesAndSelectionChangesReachActiveNotifiers)
 
 // Undo and redo that bring another selection back are selection changes; so is a change of the
 // selected anchors of a path that stays selected. Selecting what is selected already is none.
-TEST_F(MessagesTest, EveryChangeOfTheSelectionIsNotified)
-{
+TEST_F(MessagesTest, EveryChangeOfTheSelectionIsNotified) {
     const std::string changed = std::string(CW_NOTIFY_SELECTION_CHANGED) + " 0";
     bench().select({path_});
     notes_.clear();
@@ -171,14 +161,11 @@ TEST_F(MessagesTest, EveryChangeOfTheSelectionIsNotified)
     EXPECT_EQ(notes_, (std::vector<std::string>{changed}));
 }
 
-TEST_F(MessagesTest, InactiveNotifiersReceiveNothing)
-{
+TEST_F(MessagesTest, InactiveNotifiersReceiveNothing) {
     handle([&](const Message& m, Suites& s) {
         if (m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_DOWN))
-            for (const wb::NotifierInfo& n : bench().notifiers())
-                s.notifier().notifierSetActive(n.handle, 0);
-        if (m.caller == CW_CALLER_NOTIFIER)
-            notes_.push_back(m.selector);
+            for (const wb::NotifierInfo& n : bench().notifiers()) s.notifier().notifierSetActive(n.handle, 0);
+        if (m.caller == CW_CALLER_NOTIFIER) notes_.push_back(m.selector);
         return CW_OK;
     });
     bench().click(1, 1);
@@ -186,8 +173,7 @@ TEST_F(MessagesTest, InactiveNotifiersReceiveNothing)
     EXPECT_TRUE(notes_.empty());
 }
 
-TEST_F(MessagesTest, TheTraceHasOneRecordPerMessageAsJson)
-{
+TEST_F(MessagesTest, TheTraceHasOneRecordPerMessageAsJson) {
     bench().clearTrace();
     std::vector<std::string> lines;
     bench().setTraceSink([&](const wb::TraceRecord& r) { lines.push_back(wb::traceRecordJson(r)); });
@@ -216,8 +202,7 @@ struct ModifierCase {
     uint16_t bits;
 };
 
-TEST(Modifiers, NamesAndNumbers)
-{
+TEST(Modifiers, NamesAndNumbers) {
     const ModifierCase cases[] = {
         {"shift", CW_MOD_SHIFT},
         {"option+command", CW_MOD_OPTION | CW_MOD_COMMAND},
@@ -225,8 +210,7 @@ TEST(Modifiers, NamesAndNumbers)
         {"0x200", 0x200},
         {"2048", 0x800},
     };
-    for (const ModifierCase& c : cases)
-        EXPECT_EQ(wb::parseModifiers(c.text), c.bits) << c.text;
+    for (const ModifierCase& c : cases) EXPECT_EQ(wb::parseModifiers(c.text), c.bits) << c.text;
     for (const char* bad : {"", "shift+", "alt", "0x", "0x1FFFF", "12abc"})
         EXPECT_THROW(wb::parseModifiers(bad), wb::Error) << bad;
     EXPECT_EQ(wb::notificationModifiers(CW_MOD_SHIFT | CW_MOD_COMMAND | CW_MOD_OPTION | CW_MOD_CAPSLOCK),

@@ -4,33 +4,30 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace cwtest {
 namespace {
 
 using ::testing::HasSubstr;
 
-std::string contents(const std::filesystem::path& file)
-{
+std::string contents(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::string withoutSpace(std::string text)
-{
+std::string withoutSpace(std::string text) {
     std::erase_if(text, [](char ch) { return ch == ' ' || ch == '\n'; });
     return text;
 }
 
-std::vector<std::string> filesIn(const std::filesystem::path& folder)
-{
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -48,12 +45,10 @@ struct Read {
 
 // The store's file holds finite numbers only: a real that is not one is refused, so the store
 // is never written in a form the next run reads as damaged.
-TEST_F(BenchTest, ARealThatIsNotFiniteIsRefusedAndTheStoreStaysReadable)
-{
+TEST_F(BenchTest, ARealThatIsNotFiniteIsRefusedAndTheStoreStaysReadable) {
     std::vector<CWResult> results;
     handle([&](const Message& m, Suites& s) {
-        if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
-            return CW_OK;
+        if (!m.is(CW_CALLER_MENU, CW_SEL_GO)) return CW_OK;
         results.push_back(s.prefs().prefPutReal("Curvewright", "JoinWeldThreshold", 2));
         for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                                    std::numeric_limits<double>::quiet_NaN()})
@@ -61,18 +56,17 @@ TEST_F(BenchTest, ARealThatIsNotFiniteIsRefusedAndTheStoreStaysReadable)
         return CW_OK;
     });
     bench().runMenu(TM_MENU_NAME);
-    EXPECT_EQ(results, (std::vector<CWResult>{CW_OK, CW_ERR_BAD_PARAMETER, CW_ERR_BAD_PARAMETER, CW_ERR_BAD_PARAMETER}));
+    EXPECT_EQ(results,
+              (std::vector<CWResult>{CW_OK, CW_ERR_BAD_PARAMETER, CW_ERR_BAD_PARAMETER, CW_ERR_BAD_PARAMETER}));
     workbench_.reset();
     workbench_ = std::make_unique<wb::Workbench>(testOptions(preferencesFile_, &diagnostics_));
     EXPECT_EQ(bench().preference("Curvewright", "JoinWeldThreshold"), wb::PrefValue(2.0));
     EXPECT_TRUE(diagnostics_.empty());
 }
 
-TEST_F(BenchTest, PreferencesWrittenInOneRunAreReadInTheNext)
-{
+TEST_F(BenchTest, PreferencesWrittenInOneRunAreReadInTheNext) {
     handle([&](const Message& m, Suites& s) {
-        if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
-            return CW_OK;
+        if (!m.is(CW_CALLER_MENU, CW_SEL_GO)) return CW_OK;
         EXPECT_EQ(s.prefs().prefPutReal("Curvewright", "FilletRadius", 12.5), CW_OK);
         EXPECT_EQ(s.prefs().prefPutBoolean("Curvewright", "FilletAsk", 0), CW_OK);
         return CW_OK;
@@ -88,8 +82,7 @@ TEST_F(BenchTest, PreferencesWrittenInOneRunAreReadInTheNext)
     workbench_->loadModule(testModulePath());
     Read read;
     handle([&](const Message& m, Suites& s) {
-        if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
-            return CW_OK;
+        if (!m.is(CW_CALLER_MENU, CW_SEL_GO)) return CW_OK;
         read.realResult = s.prefs().prefGetReal("Curvewright", "FilletRadius", &read.real);
         read.boolResult = s.prefs().prefGetBoolean("Curvewright", "Stored", &read.boolean);
         read.intResult = s.prefs().prefGetInteger(nullptr, "rulerType", &read.integer);
@@ -111,8 +104,7 @@ TEST_F(BenchTest, PreferencesWrittenInOneRunAreReadInTheNext)
 
 // A getter hands a stored value out only when its type holds it exactly, and a real that is not
 // a finite number is never stored: the file could not read it back.
-TEST_F(BenchTest, PreferencesAreReadExactlyAndOnlyFiniteRealsAreStored)
-{
+TEST_F(BenchTest, PreferencesAreReadExactlyAndOnlyFiniteRealsAreStored) {
     struct Case {
         const char* name;
         wb::PrefValue stored;
@@ -136,8 +128,7 @@ TEST_F(BenchTest, PreferencesAreReadExactlyAndOnlyFiniteRealsAreStored)
         int32_t integer = -1;
         double real = -1;
         handle([&](const Message& m, Suites& s) {
-            if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
-                return CW_OK;
+            if (!m.is(CW_CALLER_MENU, CW_SEL_GO)) return CW_OK;
             integerResult = s.prefs().prefGetInteger("Curvewright", "Stored", &integer);
             realResult = s.prefs().prefGetReal("Curvewright", "Stored", &real);
             return CW_OK;
@@ -152,8 +143,7 @@ TEST_F(BenchTest, PreferencesAreReadExactlyAndOnlyFiniteRealsAreStored)
     bench().setPreference("Curvewright", "FilletRadius", 12.5);
     std::vector<CWResult> puts;
     handle([&](const Message& m, Suites& s) {
-        if (!m.is(CW_CALLER_MENU, CW_SEL_GO))
-            return CW_OK;
+        if (!m.is(CW_CALLER_MENU, CW_SEL_GO)) return CW_OK;
         for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                                  std::numeric_limits<double>::quiet_NaN()})
             puts.push_back(s.prefs().prefPutReal("Curvewright", "FilletRadius", bad));
@@ -173,8 +163,7 @@ struct DamagedCase {
     const char* why;
 };
 
-TEST(PreferenceStore, ADamagedStoreReadsAsEmptyIsReportedOnceAndIsKept)
-{
+TEST(PreferenceStore, ADamagedStoreReadsAsEmptyIsReportedOnceAndIsKept) {
     const DamagedCase cases[] = {
         {"not JSON", "{\"plugins\": {\"Curvewright\": ", "parse error"},
         {"not an object", "[1, 2]", "top level is not an object"},
@@ -209,8 +198,7 @@ TEST(PreferenceStore, ADamagedStoreReadsAsEmptyIsReportedOnceAndIsKept)
 
 // One entry the program cannot read costs only that entry: the others are read, the entry is
 // reported once, reads as unset, and stays in the file as it stood through later saves.
-TEST(PreferenceStore, AnEntryThatCannotBeReadIsReportedAndKeptWhileTheOthersAreRead)
-{
+TEST(PreferenceStore, AnEntryThatCannotBeReadIsReportedAndKeptWhileTheOthersAreRead) {
     struct Case {
         const char* name;
         const char* value;  // as JSON
@@ -227,8 +215,9 @@ TEST(PreferenceStore, AnEntryThatCannotBeReadIsReportedAndKeptWhileTheOthersAreR
         SCOPED_TRACE(c.name);
         TempDir temp;
         const auto file = temp.path() / "preferences.json";
-        const std::string text = std::string("{\"host\": {\"rulerType\": 2}, \"plugins\": {\"Curvewright\": "
-                                             "{\"FilletAsk\": false, \"JoinWeldThreshold\": ") +
+        const std::string text = std::string(
+                                     "{\"host\": {\"rulerType\": 2}, \"plugins\": {\"Curvewright\": "
+                                     "{\"FilletAsk\": false, \"JoinWeldThreshold\": ") +
                                  c.value + ", \"FilletRadius\": 12.5}}}";
         std::ofstream(file, std::ios::binary) << text;
         std::vector<std::string> reported;
@@ -263,8 +252,7 @@ TEST(PreferenceStore, AnEntryThatCannotBeReadIsReportedAndKeptWhileTheOthersAreR
 
 // What stands at the store's path is not a store this program may read: it is reported as what
 // it is, settings live in memory, and the path is never read without end, moved or replaced.
-TEST(PreferenceStore, AnythingButAReadableRegularFileIsReportedAndLeftAlone)
-{
+TEST(PreferenceStore, AnythingButAReadableRegularFileIsReportedAndLeftAlone) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> make;
@@ -299,8 +287,7 @@ TEST(PreferenceStore, AnythingButAReadableRegularFileIsReportedAndLeftAlone)
     }
 }
 
-TEST(PreferenceStore, TypesSurviveTheFileAndAMemoryStoreWritesNothing)
-{
+TEST(PreferenceStore, TypesSurviveTheFileAndAMemoryStoreWritesNothing) {
     TempDir temp;
     const auto file = temp.path() / "sub" / "preferences.json";
     {

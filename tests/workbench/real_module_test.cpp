@@ -12,26 +12,21 @@ using RealModuleTest = ModuleTest;
 constexpr size_t kToolCount = 14;
 constexpr size_t kMenuCount = 3;
 
-TEST_F(RealModuleTest, StartupRegistersTheToolsAndCommands)
-{
+TEST_F(RealModuleTest, StartupRegistersTheToolsAndCommands) {
     ASSERT_EQ(bench().tools().size(), kToolCount);
     EXPECT_NE(bench().findTool("CWR Fillet"), nullptr);
     EXPECT_NE(bench().findMenuItem("CurvewrightJoinPaths"), nullptr);
     EXPECT_EQ(bench().menuItems().size(), kMenuCount);
-    for (const wb::AnnotatorInfo& annotator : bench().annotators())
-        EXPECT_FALSE(annotator.active) << annotator.name;
-    for (const wb::NotifierInfo& notifier : bench().notifiers())
-        EXPECT_FALSE(notifier.active) << notifier.name;
+    for (const wb::AnnotatorInfo& annotator : bench().annotators()) EXPECT_FALSE(annotator.active) << annotator.name;
+    for (const wb::NotifierInfo& notifier : bench().notifiers()) EXPECT_FALSE(notifier.active) << notifier.name;
     EXPECT_THAT(bench().diagnostics(), ::testing::IsEmpty());
 }
 
-TEST_F(RealModuleTest, UnloadReloadAndShutdownHandEverythingBack)
-{
+TEST_F(RealModuleTest, UnloadReloadAndShutdownHandEverythingBack) {
     const std::vector<wb::ToolInfo> before = bench().tools();
     bench().reloadModule();
     ASSERT_EQ(bench().tools().size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(bench().tools()[i].handle, before[i].handle);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(bench().tools()[i].handle, before[i].handle);
     ASSERT_EQ(bench().selectTool("CWR Arc by three points"), CW_OK);
     bench().shutdown();
     EXPECT_EQ(bench().suitesHeld(), 0);

@@ -8,8 +8,7 @@ namespace {
 
 class SnapTest : public BenchTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BenchTest::SetUp();
         setDocument([&](wb::Document& d) {
             path_ = addPath(d, {{100, 100}, {200, 100}});
@@ -18,8 +17,7 @@ protected:
         });
         handle([&](const Message& m, Suites& s) {
             if (m.is(CW_CALLER_MENU, CW_SEL_GO)) {
-                if (constraints_.empty())
-                    return s.snap().snapClearCustom();
+                if (constraints_.empty()) return s.snap().snapClearCustom();
                 return s.snap().snapSetCustom(static_cast<int32_t>(constraints_.size()), constraints_.data());
             }
             if (m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_DOWN)) {
@@ -33,16 +31,14 @@ protected:
         bench().selectTool(TM_TOOL_LINE);
     }
 
-    CWRealPoint snapAt(const std::string& control, float x, float y)
-    {
+    CWRealPoint snapAt(const std::string& control, float x, float y) {
         control_ = control;
         EXPECT_EQ(bench().mouseDown(x, y), CW_OK);
         bench().mouseUp(x, y);
         return snapped_;
     }
 
-    void setConstraints(std::vector<CWSnapConstraint> constraints)
-    {
+    void setConstraints(std::vector<CWSnapConstraint> constraints) {
         constraints_ = std::move(constraints);
         ASSERT_EQ(bench().runMenu(TM_MENU_NAME), CW_OK);
     }
@@ -62,8 +58,7 @@ struct SnapCase {
     const char* kind;
 };
 
-TEST_F(SnapTest, ArtAndPageTargets)
-{
+TEST_F(SnapTest, ArtAndPageTargets) {
     const SnapCase cases[] = {
         {"anchor", "A", {102, 101}, {100, 100}, "anchor", "anchor"},
         {"too far from the anchor", "A", {103, 103}, {103, 103}, "", ""},
@@ -87,8 +82,7 @@ TEST_F(SnapTest, ArtAndPageTargets)
     }
 }
 
-TEST_F(SnapTest, EverySnapTrackIsCounted)
-{
+TEST_F(SnapTest, EverySnapTrackIsCounted) {
     const uint64_t before = bench().snapTracks();
     snapAt("A", 102, 101);
     EXPECT_EQ(bench().snapTracks(), before + 1);
@@ -97,8 +91,7 @@ TEST_F(SnapTest, EverySnapTrackIsCounted)
     EXPECT_EQ(bench().snapTracks(), before + 1);
 }
 
-TEST_F(SnapTest, TheRadiusIsInViewPixels)
-{
+TEST_F(SnapTest, TheRadiusIsInViewPixels) {
     bench().setZoom(2);  // 2.24 points from the anchor are 4.47 pixels
     EXPECT_FALSE(bench().lastSnap().snapped);
     const CWRealPoint p = snapAt("A", 102, 101);
@@ -107,10 +100,9 @@ TEST_F(SnapTest, TheRadiusIsInViewPixels)
     EXPECT_FLOAT_EQ(q.x, 100);
 }
 
-TEST_F(SnapTest, CustomConstraintsStayUntilCleared)
-{
-    setConstraints({{CW_SNAP_LINE, 0, {300, 300}, 45.0f, "tangent"},
-                    {CW_SNAP_POINT, 0, {400, 600}, 0.0f, "axis start"}});
+TEST_F(SnapTest, CustomConstraintsStayUntilCleared) {
+    setConstraints(
+        {{CW_SNAP_LINE, 0, {300, 300}, 45.0f, "tangent"}, {CW_SNAP_POINT, 0, {400, 600}, 0.0f, "axis start"}});
     CWRealPoint p = snapAt("v", 305, 302);  // 2.1 points from the 45 degree line
     EXPECT_NEAR(p.x, 303.5f, 1e-3);
     EXPECT_NEAR(p.y, 303.5f, 1e-3);
@@ -130,10 +122,8 @@ TEST_F(SnapTest, CustomConstraintsStayUntilCleared)
     EXPECT_FALSE(bench().lastSnap().snapped);
 }
 
-TEST_F(SnapTest, TwoConstraintLinesCrossAtAPoint)
-{
-    setConstraints({{CW_SNAP_LINE, 0, {500, 200}, 0.0f, "balance"},
-                    {CW_SNAP_LINE, 0, {500, 200}, 90.0f, "tension"}});
+TEST_F(SnapTest, TwoConstraintLinesCrossAtAPoint) {
+    setConstraints({{CW_SNAP_LINE, 0, {500, 200}, 0.0f, "balance"}, {CW_SNAP_LINE, 0, {500, 200}, 90.0f, "tension"}});
     const CWRealPoint p = snapAt("v", 502, 201);
     EXPECT_NEAR(p.x, 500, 1e-3);
     EXPECT_NEAR(p.y, 200, 1e-3);
@@ -141,8 +131,7 @@ TEST_F(SnapTest, TwoConstraintLinesCrossAtAPoint)
     EXPECT_EQ(bench().lastSnap().target, "balance");
 }
 
-TEST_F(SnapTest, SwitchedOffOnlyCustomConstraintsSnap)
-{
+TEST_F(SnapTest, SwitchedOffOnlyCustomConstraintsSnap) {
     setConstraints({{CW_SNAP_POINT, 0, {600, 600}, 0.0f, "axis end"}});
     bench().setSnapping(false);
     snapAt("Av", 102, 101);
@@ -157,23 +146,26 @@ struct ViewCase {
     CWViewPoint view;
 };
 
-TEST_F(BenchTest, ViewMappingAndZoomKeepTheCentre)
-{
+TEST_F(BenchTest, ViewMappingAndZoomKeepTheCentre) {
     const ViewCase cases[] = {
-        {1, {0, 1000}, {0, 0}},          {1, {1000, 0}, {1000, 1000}},
-        {1, {250.4f, 750.6f}, {250, 249}}, {1, {10.5f, 989.5f}, {11, 11}},
-        {2, {500, 500}, {500, 500}},     {2, {250, 750}, {0, 0}},
-        {0.5f, {500, 500}, {500, 500}},  {0.5f, {-500, 1500}, {0, 0}},
+        {1, {0, 1000}, {0, 0}},
+        {1, {1000, 0}, {1000, 1000}},
+        {1, {250.4f, 750.6f}, {250, 249}},
+        {1, {10.5f, 989.5f}, {11, 11}},
+        {2, {500, 500}, {500, 500}},
+        {2, {250, 750}, {0, 0}},
+        {0.5f, {500, 500}, {500, 500}},
+        {0.5f, {-500, 1500}, {0, 0}},
         // Art far outside the view stays at the ends of the pixel range, on its own side.
-        {2, {3e9f, -3e9f}, {INT32_MAX, INT32_MAX}}, {2, {-3e9f, 3e9f}, {INT32_MIN, INT32_MIN}},
+        {2, {3e9f, -3e9f}, {INT32_MAX, INT32_MAX}},
+        {2, {-3e9f, 3e9f}, {INT32_MIN, INT32_MIN}},
     };
     CWRealPoint fromModule{};
     CWViewPoint viewFromModule{};
     float zoomFromModule = 0;
     CWRealRect boundsFromModule{};
     handle([&](const Message& m, Suites& s) {
-        if (!m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_DOWN))
-            return CW_OK;
+        if (!m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_DOWN)) return CW_OK;
         CWDocumentView view = nullptr;
         s.view().viewGetCurrent(nullptr, &view);
         s.view().viewGetZoom(view, &zoomFromModule);
@@ -200,8 +192,7 @@ TEST_F(BenchTest, ViewMappingAndZoomKeepTheCentre)
     bench().setZoom(1);
     CWViewPoint where{};
     handle([&](const Message& m, Suites&) {
-        if (m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_DOWN))
-            where = m.tool().event->where;
+        if (m.is(CW_CALLER_TOOL, CW_SEL_MOUSE_DOWN)) where = m.tool().event->where;
         return CW_OK;
     });
     bench().click(120, 880);
@@ -209,14 +200,11 @@ TEST_F(BenchTest, ViewMappingAndZoomKeepTheCentre)
     EXPECT_EQ(where.y, 120);
 }
 
-TEST_F(BenchTest, ZoomAsksActiveAnnotatorsToInvalidate)
-{
+TEST_F(BenchTest, ZoomAsksActiveAnnotatorsToInvalidate) {
     std::vector<std::string> seen;
     handle([&](const Message& m, Suites& s) {
-        if (m.is(CW_CALLER_TOOL, CW_SEL_SELECT))
-            s.annotator().annotatorSetActive(bench().annotators()[0].handle, 1);
-        if (m.caller == CW_CALLER_ANNOTATION)
-            seen.push_back(m.selector);
+        if (m.is(CW_CALLER_TOOL, CW_SEL_SELECT)) s.annotator().annotatorSetActive(bench().annotators()[0].handle, 1);
+        if (m.caller == CW_CALLER_ANNOTATION) seen.push_back(m.selector);
         return CW_OK;
     });
     bench().selectTool(TM_TOOL_LINE);

@@ -33,8 +33,7 @@
 extern "C" {
 #endif
 
-typedef CWResult (*TMHandler)(void* context, const char* caller, const char* selector,
-                              void* message);
+typedef CWResult (*TMHandler)(void* context, const char* caller, const char* selector, void* message);
 
 /* Message of "CW Test"/"Install"; handler null removes it. */
 typedef struct TMInstall {
@@ -46,7 +45,7 @@ typedef struct TMInstall {
 /* The module's globals block, kept by the host across Unload/Reload. */
 typedef struct TMGlobals {
     uint32_t magic;
-    int32_t reloads;   /* Reloads that found these globals */
+    int32_t reloads; /* Reloads that found these globals */
     int32_t startups;
 } TMGlobals;
 

@@ -10,8 +10,7 @@ namespace {
 
 class UndoTest : public BenchTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BenchTest::SetUp();
         handle([&](const Message& m, Suites& s) {
             auto it = actions_.find(m.selector);
@@ -21,13 +20,11 @@ protected:
     }
 
     // Makes a path through the points above the insertion point.
-    static CWArt newPath(Suites& s, std::vector<CWRealPoint> points)
-    {
+    static CWArt newPath(Suites& s, std::vector<CWRealPoint> points) {
         CWArt art = nullptr;
         EXPECT_EQ(s.art().artNew(CW_ART_PATH, CW_PLACE_ABOVE, nullptr, &art), CW_OK);
         std::vector<CWPathSegment> segments;
-        for (CWRealPoint p : points)
-            segments.push_back(corner(p.x, p.y));
+        for (CWRealPoint p : points) segments.push_back(corner(p.x, p.y));
         s.path().pathSetSegmentCount(art, static_cast<int16_t>(segments.size()));
         s.path().pathSetSegments(art, 0, static_cast<int16_t>(segments.size()), segments.data());
         return art;
@@ -39,8 +36,7 @@ protected:
     bool commit_ = true;
 };
 
-TEST_F(UndoTest, AMessageThatChangesArtworkIsOneNamedStep)
-{
+TEST_F(UndoTest, AMessageThatChangesArtworkIsOneNamedStep) {
     CWArt made = nullptr;
     actions_[CW_SEL_GO] = [&](Suites& s) {
         made = newPath(s, {{10, 10}, {20, 20}});
@@ -60,15 +56,13 @@ TEST_F(UndoTest, AMessageThatChangesArtworkIsOneNamedStep)
     EXPECT_FALSE(bench().redo());
 }
 
-TEST_F(UndoTest, WithoutATextTheStepHasTheGenericName)
-{
+TEST_F(UndoTest, WithoutATextTheStepHasTheGenericName) {
     actions_[CW_SEL_GO] = [&](Suites& s) { return newPath(s, {{1, 1}}) ? CW_OK : CW_ERR_BAD_PARAMETER; };
     bench().runMenu(TM_MENU_NAME);
     EXPECT_EQ(bench().undoTexts(), std::vector<std::string>{"Undo"});
 }
 
-TEST_F(UndoTest, ASelectionChangeAloneIsNoStep)
-{
+TEST_F(UndoTest, ASelectionChangeAloneIsNoStep) {
     setDocument([](wb::Document& d) { addPath(d, {{1, 1}, {2, 2}}); });
     bench().selectAll();
     actions_[CW_SEL_GO] = [&](Suites& s) { return s.match().matchDeselectAll(); };
@@ -77,12 +71,10 @@ TEST_F(UndoTest, ASelectionChangeAloneIsNoStep)
     EXPECT_TRUE(bench().undoTexts().empty());
 }
 
-TEST_F(UndoTest, AGestureIsOneStepAndItsPreviewsLeaveNoTrace)
-{
+TEST_F(UndoTest, AGestureIsOneStepAndItsPreviewsLeaveNoTrace) {
     CWArt preview = nullptr;
     auto replacePreview = [&](Suites& s) {
-        if (preview != nullptr)
-            s.art().artDispose(preview);
+        if (preview != nullptr) s.art().artDispose(preview);
         preview = newPath(s, {{0, 0}, {5, 5}});
         return CW_OK;
     };
@@ -91,8 +83,7 @@ TEST_F(UndoTest, AGestureIsOneStepAndItsPreviewsLeaveNoTrace)
     actions_[CW_SEL_MOUSE_UP] = [&](Suites& s) {
         s.art().artDispose(preview);
         preview = nullptr;
-        if (commit_)
-            newPath(s, {{0, 0}, {50, 50}});
+        if (commit_) newPath(s, {{0, 0}, {50, 50}});
         return s.undo().undoSetText("Undo Drag", "Redo Drag");
     };
     bench().mouseDown(0, 0);
@@ -112,8 +103,7 @@ TEST_F(UndoTest, AGestureIsOneStepAndItsPreviewsLeaveNoTrace)
     EXPECT_TRUE(bench().undoTexts().empty());
 }
 
-TEST_F(UndoTest, UndoChangesRevertsOnlyTheCurrentMessage)
-{
+TEST_F(UndoTest, UndoChangesRevertsOnlyTheCurrentMessage) {
     int round = 0;
     actions_[CW_SEL_GO] = [&](Suites& s) {
         ++round;
@@ -131,9 +121,9 @@ TEST_F(UndoTest, UndoChangesRevertsOnlyTheCurrentMessage)
     EXPECT_EQ(bench().undoTexts().size(), 1u);  // the second message left no change
     round = 0;
     actions_[CW_SEL_GO] = [&](Suites& s) {
-        newPath(s, {{3, 3}});  // a preview...
+        newPath(s, {{3, 3}});    // a preview...
         s.undo().undoChanges();  // ...removed...
-        newPath(s, {{4, 4}});  // ...and the result
+        newPath(s, {{4, 4}});    // ...and the result
         return CW_OK;
     };
     bench().runMenu(TM_MENU_NAME);
@@ -144,33 +134,28 @@ TEST_F(UndoTest, UndoChangesRevertsOnlyTheCurrentMessage)
 }
 
 // Everything undo must give back of a document, as text: every field of every art and layer.
-std::string picture(const wb::Document& doc)
-{
+std::string picture(const wb::Document& doc) {
     std::ostringstream out;
     out.precision(9);
     for (const wb::Layer& l : doc.layers) {
         out << "layer " << l.id << " " << l.name << " changed " << l.changed << " art";
-        for (wb::ArtId id : l.art)
-            out << " " << id;
+        for (wb::ArtId id : l.art) out << " " << id;
         out << "\n";
     }
     for (const auto& [id, a] : doc.art) {
-        out << "art " << id << " type " << a.type << " layer " << a.layer << " parent " << a.parent
-            << " attributes " << (a.userAttributes | doc.art.mark(id).bits) << " closed " << a.closed << " centre "
-            << a.centerPointVisible << " name '" << a.name << "' svg " << a.svgId << " source "
-            << a.sourceNode << " changed " << a.changed << "\n  children";
-        for (wb::ArtId child : a.children)
-            out << " " << child;
+        out << "art " << id << " type " << a.type << " layer " << a.layer << " parent " << a.parent << " attributes "
+            << (a.userAttributes | doc.art.mark(id).bits) << " closed " << a.closed << " centre "
+            << a.centerPointVisible << " name '" << a.name << "' svg " << a.svgId << " source " << a.sourceNode
+            << " changed " << a.changed << "\n  children";
+        for (wb::ArtId child : a.children) out << " " << child;
         out << "\n  segments";
         for (const CWPathSegment& g : a.segments)
-            out << " (" << g.anchor.x << " " << g.anchor.y << " " << g.in.x << " " << g.in.y << " "
-                << g.out.x << " " << g.out.y << " " << int{g.corner} << ")";
+            out << " (" << g.anchor.x << " " << g.anchor.y << " " << g.in.x << " " << g.in.y << " " << g.out.x << " "
+                << g.out.y << " " << int{g.corner} << ")";
         out << "\n  anchors";
-        for (int16_t state : anchorStates(doc, id))
-            out << " " << state;
+        for (int16_t state : anchorStates(doc, id)) out << " " << state;
         out << "\n  paint";
-        for (const auto& [name, value] : a.paint.attributes())
-            out << " " << name << "=" << value;
+        for (const auto& [name, value] : a.paint.attributes()) out << " " << name << "=" << value;
         out << "\n";
     }
     return out.str();
@@ -179,8 +164,7 @@ std::string picture(const wb::Document& doc)
 // Undo snapshots share the art they have in common with the document: each kind of change must
 // leave every earlier snapshot as it was taken, and the selection must follow. Each change runs in two undo steps with a
 // selection change between them (no step of its own), then the steps are walked both ways.
-TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
-{
+TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep) {
     struct Handles {
         CWArt a, b, group;
     };
@@ -190,14 +174,16 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
     };
     const CWRealMatrix shift{1, 0, 0, 1, 5, -3};
     const std::vector<Case> cases = {
-        {"set segments", [](Suites& s, const Handles& art) {
+        {"set segments",
+         [](Suites& s, const Handles& art) {
              CWPathSegment first{};
              s.path().pathGetSegments(art.a, 0, 1, &first);
              first.anchor.x += 5;
              first.out.y -= 2;
              s.path().pathSetSegments(art.a, 0, 1, &first);
          }},
-        {"segment count and closing", [](Suites& s, const Handles& art) {
+        {"segment count and closing",
+         [](Suites& s, const Handles& art) {
              int16_t count = 0;
              s.path().pathGetSegmentCount(art.a, &count);
              s.path().pathSetSegmentCount(art.a, static_cast<int16_t>(count + 1));
@@ -205,35 +191,44 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
              s.path().pathGetClosed(art.b, &closed);
              s.path().pathSetClosed(art.b, closed == 0 ? 1 : 0);
          }},
-        {"transform", [&](Suites& s, const Handles& art) {
+        {"transform",
+         [&](Suites& s, const Handles& art) {
              s.transform().transformArt(art.group, &shift, 2.0f, CW_TRANSFORM_OBJECTS);
          }},
-        {"attributes", [](Suites& s, const Handles& art) {
+        {"attributes",
+         [](Suites& s, const Handles& art) {
              int32_t hidden = 0;
              s.art().artGetUserAttr(art.b, CW_ATTR_HIDDEN, &hidden);
              s.art().artSetUserAttr(art.b, CW_ATTR_HIDDEN, hidden ^ CW_ATTR_HIDDEN);
              s.art().artTransferAttributes(art.a, art.b, 0x2);
              s.art().artSetCenterPointVisible(art.a, 1);
          }},
-        {"reorder", [](Suites& s, const Handles& art) {
+        {"reorder",
+         [](Suites& s, const Handles& art) {
              // The bottom member of the group goes to its top.
              CWArt bottom = nullptr, moved = nullptr;
              s.art().artFirstChild(art.group, &bottom);
              s.art().artDuplicate(bottom, CW_PLACE_INSIDE_ON_TOP, art.group, &moved);
              s.art().artDispose(bottom);
          }},
-        {"dispose", [](Suites& s, const Handles& art) {
+        {"dispose",
+         [](Suites& s, const Handles& art) {
              CWArt bottom = nullptr;
              s.art().artFirstChild(art.group, &bottom);
              s.art().artDispose(bottom);
          }},
-        {"duplicate", [](Suites& s, const Handles& art) {
+        {"duplicate",
+         [](Suites& s, const Handles& art) {
              CWArt copy = nullptr;
              s.art().artDuplicate(art.group, CW_PLACE_BELOW, art.a, &copy);
              s.art().artSetUserAttr(copy, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
          }},
-        {"new art", [](Suites& s, const Handles&) { newPath(s, {{7, 7}, {8, 9}}); }},
-        {"selection with a change", [](Suites& s, const Handles& art) {
+        {"new art",
+         [](Suites& s, const Handles&) {
+             newPath(s, {{7, 7}, {8, 9}});
+         }},
+        {"selection with a change",
+         [](Suites& s, const Handles& art) {
              s.match().matchDeselectAll();
              s.path().pathSetSegmentSelected(art.b, 1, CW_SEGSEL_ANCHOR);
              s.art().artSetUserAttr(art.group, CW_ATTR_SELECTED, CW_ATTR_SELECTED);
@@ -246,8 +241,7 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
     // The document and the selection the host reports.
     const auto now = [&] {
         std::string state = picture(bench().document()) + "selection";
-        for (wb::ArtId id : bench().selection())
-            state += " " + std::to_string(id);
+        for (wb::ArtId id : bench().selection()) state += " " + std::to_string(id);
         return state;
     };
     for (const Case& c : cases) {
@@ -311,8 +305,7 @@ TEST_F(UndoTest, UndoAndRedoGiveBackExactlyTheDocumentOfEachStep)
     }
 }
 
-TEST_F(UndoTest, NewArtGetsAnUnusedSvgIdAfterUndoAndRedo)
-{
+TEST_F(UndoTest, NewArtGetsAnUnusedSvgIdAfterUndoAndRedo) {
     // Art whose id attribute has the form of the fresh ids: the new art that would get it next
     // gets another, whether undo or redo took it away or brought it back.
     wb::ArtId taken = 0;
@@ -339,12 +332,10 @@ TEST_F(UndoTest, NewArtGetsAnUnusedSvgIdAfterUndoAndRedo)
     EXPECT_EQ(artOf(bench(), taken).svgId, second);
     EXPECT_EQ(artOf(bench(), idOf(made[1])).svgId, second + "-2");
     std::set<std::string> ids;
-    for (const auto& [id, a] : bench().document().art)
-        EXPECT_TRUE(ids.insert(a.svgId).second) << a.svgId;
+    for (const auto& [id, a] : bench().document().art) EXPECT_TRUE(ids.insert(a.svgId).second) << a.svgId;
 }
 
-TEST_F(UndoTest, ArtIdsAreNeverReusedAfterUndo)
-{
+TEST_F(UndoTest, ArtIdsAreNeverReusedAfterUndo) {
     std::vector<CWArt> made;
     actions_[CW_SEL_GO] = [&](Suites& s) {
         made.push_back(newPath(s, {{1, 1}}));

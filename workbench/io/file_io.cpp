@@ -2,6 +2,12 @@
 
 #include "io/user_text.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -10,13 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <sys/uio.h>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace wb {
 
@@ -39,10 +39,17 @@ std::string SystemReason(int error) { return std::strerror(error); }
 
 FileProblem ProblemOf(int error) {
     switch (error) {
-        case ENOENT: case ENOTDIR: return FileProblem::Missing;
-        case EACCES: case EPERM: case EROFS: return FileProblem::Denied;
-        case EISDIR: return FileProblem::Folder;
-        default: return FileProblem::Other;
+        case ENOENT:
+        case ENOTDIR:
+            return FileProblem::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return FileProblem::Denied;
+        case EISDIR:
+            return FileProblem::Folder;
+        default:
+            return FileProblem::Other;
     }
 }
 
@@ -241,7 +248,8 @@ void SaveRegular(const fs::path& shown, const fs::path& target, const struct sta
         // The owner only carries over where the user may give the file away (root); the mode
         // always does.
         if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
-            if (::fchown(out.fd, old->st_uid, old->st_gid) != 0) (void)::fchown(out.fd, static_cast<uid_t>(-1), old->st_gid);
+            if (::fchown(out.fd, old->st_uid, old->st_gid) != 0)
+                (void)::fchown(out.fd, static_cast<uid_t>(-1), old->st_gid);
         if (::fchmod(out.fd, old->st_mode & 07777) != 0) fail("cannot keep the permissions");
     }
     if (!WriteAll(out.fd, bytes)) fail("cannot write");
@@ -270,8 +278,7 @@ public:
     ~PipeSignalHeld() {
         if (!wasPending_) {
             const timespec now{0, 0};
-            while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
-            }
+            while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {}
         }
         pthread_sigmask(SIG_SETMASK, &before_, nullptr);
     }
@@ -301,7 +308,8 @@ void SaveStraightThrough(const fs::path& target, int fd, std::span<const std::st
         bounded ? std::optional(Clock::now() + kBoundedWriteTime) : std::nullopt;
     if (!WriteAll(fd, bytes, deadline)) {
         if (errno == ETIMEDOUT)
-            throw FileError(Describe(target, "the reader took no more after " + std::to_string(kBoundedWriteTime.count()) +
+            throw FileError(Describe(target, "the reader took no more after " +
+                                                 std::to_string(kBoundedWriteTime.count()) +
                                                  " s; it has got only part of the drawing"));
         if (errno == EPIPE) throw FileError(Describe(target, "the reader went away before it had the whole drawing"));
         FailWith(target, "cannot write", errno);
@@ -361,7 +369,8 @@ void CheckSaveTarget(const fs::path& target) {
     const std::string& name = target.native();
     if (name.empty()) throw FileError("(no name): cannot write a file without a name");
     if (name.back() == '/')
-        throw FileError(Describe(target, "names a folder (it ends with '/'); give the name of a file"), FileProblem::Folder);
+        throw FileError(Describe(target, "names a folder (it ends with '/'); give the name of a file"),
+                        FileProblem::Folder);
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) throw FileError(Describe(target, "is a folder, not a file"), FileProblem::Folder);

@@ -20,7 +20,7 @@ enum class FileProblem {
     Folder,      // a folder where a file was expected
     NotRegular,  // a device, a FIFO, a socket where a regular file was expected
     TooLarge,
-    Denied,      // the user may not read or write it
+    Denied,  // the user may not read or write it
 };
 
 // A file that could not be read or written; the message starts with the file's name.
@@ -59,8 +59,7 @@ inline constexpr std::chrono::seconds kBoundedWriteTime{10};
 //  - anything else (a folder, a block device, a socket) is refused.
 // A failure leaves the target as it was and throws FileError. While the temporary file exists,
 // SIGINT, SIGTERM and SIGHUP remove it before they end the process.
-void SaveFile(const std::filesystem::path& target, std::string_view bytes,
-              SaveWait wait = SaveWait::AsLongAsItTakes);
+void SaveFile(const std::filesystem::path& target, std::string_view bytes, SaveWait wait = SaveWait::AsLongAsItTakes);
 // The same for bytes in pieces, saved one after the other.
 void SaveFile(const std::filesystem::path& target, std::span<const std::string_view> bytes,
               SaveWait wait = SaveWait::AsLongAsItTakes);

@@ -23,9 +23,7 @@ inline constexpr Affine kIdentity{};
 // The map that applies `inner` first, then `outer`.
 Affine Compose(const Affine& outer, const Affine& inner);
 
-inline Point2d Apply(const Affine& m, Point2d p) {
-    return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f};
-}
+inline Point2d Apply(const Affine& m, Point2d p) { return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f}; }
 
 // The inverse map; none when the determinant is zero or not finite (the map flattens the plane,
 // so no point can be brought back).

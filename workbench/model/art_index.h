@@ -15,10 +15,8 @@ namespace wb {
 
 struct Box {
     float left, bottom, right, top;
-    bool meets(const Box& other) const
-    {
-        return left <= other.right && other.left <= right && bottom <= other.top &&
-               other.bottom <= top;
+    bool meets(const Box& other) const {
+        return left <= other.right && other.left <= right && bottom <= other.top && other.bottom <= top;
     }
 };
 
@@ -65,12 +63,12 @@ private:
     // Where `id` stands in `siblings`, or siblings.size().
     size_t siblingIndex(const std::vector<ArtId>& siblings, ArtId id);
 
-    bool complete_ = false;             // the tree reflects the document, but for `moved_`
-    std::vector<Element> elements_;     // the tree's elements, in leaf order
-    std::vector<Node> nodes_;           // nodes_[0] is the root
-    std::unordered_set<ArtId> moved_;   // art whose elements in the tree are out of date
-    std::vector<Element> overlay_;      // the current elements of the moved art
-    std::vector<ArtId> pending_;        // touched since the last query
+    bool complete_ = false;            // the tree reflects the document, but for `moved_`
+    std::vector<Element> elements_;    // the tree's elements, in leaf order
+    std::vector<Node> nodes_;          // nodes_[0] is the root
+    std::unordered_set<ArtId> moved_;  // art whose elements in the tree are out of date
+    std::vector<Element> overlay_;     // the current elements of the moved art
+    std::vector<ArtId> pending_;       // touched since the last query
     // Each art's index among its siblings when last found, by art id (ids are dense): checked
     // before use, since art made or removed below it since shifts it, and then looked for near
     // where it was.

@@ -67,13 +67,11 @@ public:
         const_iterator() = default;
         reference operator*() const { return {id_, *table_->find(id_)}; }
         pointer operator->() const { return {**this}; }
-        const_iterator& operator++()
-        {
+        const_iterator& operator++() {
             id_ = table_->nextLive(id_ + 1);
             return *this;
         }
-        const_iterator operator++(int)
-        {
+        const_iterator operator++(int) {
             const_iterator before = *this;
             ++*this;
             return before;
@@ -92,17 +90,14 @@ public:
     size_t count(ArtId id) const { return find(id) != nullptr ? 1 : 0; }
 
     // The art of this id, or null. Reading never clones.
-    const Art* find(ArtId id) const
-    {
+    const Art* find(ArtId id) const {
         const size_t page = id >> kPageBits;
-        return page < pages_.size() && pages_[page] ? pages_[page]->slots[id & (kPageSize - 1)].get()
-                                                    : nullptr;
+        return page < pages_.size() && pages_[page] ? pages_[page]->slots[id & (kPageSize - 1)].get() : nullptr;
     }
     // The same, writable: an object (or page) shared with another table is cloned first.
     Art* edit(ArtId id);
     // The selection mark of art `id`; the empty mark for an id without art.
-    const SelectionMark& mark(ArtId id) const
-    {
+    const SelectionMark& mark(ArtId id) const {
         const size_t page = id >> kPageBits;
         return page < pages_.size() && pages_[page] ? pages_[page]->marks[id & (kPageSize - 1)] : kNoMark;
     }
@@ -114,10 +109,8 @@ public:
     Art& at(ArtId id);
     // Calls f(art) with every art in id order, writable.
     template <class F>
-    void editAll(F&& f)
-    {
-        for (ArtId id = nextLive(0); id != idLimit(); id = nextLive(id + 1))
-            f(*edit(id));
+    void editAll(F&& f) {
+        for (ArtId id = nextLive(0); id != idLimit(); id = nextLive(id + 1)) f(*edit(id));
     }
 
     // Stores art under its id, which must be free and not 0. Returns the stored object.
@@ -133,8 +126,7 @@ public:
     // unread, a shared page at once. Stops at the first visit that returns false, and returns
     // false then.
     template <class Visit>
-    friend bool forEachDifference(const ArtTable& a, const ArtTable& b, Visit&& visit)
-    {
+    friend bool forEachDifference(const ArtTable& a, const ArtTable& b, Visit&& visit) {
         return forEachUnsharedSlot(a, b, [&](ArtId id, const Page* x, const Page* y, size_t k) {
             const Art* inA = x != nullptr ? x->slots[k].get() : nullptr;
             const Art* inB = y != nullptr ? y->slots[k].get() : nullptr;
@@ -143,10 +135,10 @@ public:
     }
     // The same walk for every id whose art or selection mark differs between the tables.
     template <class Visit>
-    friend bool forEachMarkDifference(const ArtTable& a, const ArtTable& b, Visit&& visit)
-    {
+    friend bool forEachMarkDifference(const ArtTable& a, const ArtTable& b, Visit&& visit) {
         return forEachUnsharedSlot(a, b, [&](ArtId id, const Page* x, const Page* y, size_t k) {
-            const bool sameArt = (x != nullptr ? x->slots[k].get() : nullptr) == (y != nullptr ? y->slots[k].get() : nullptr);
+            const bool sameArt =
+                (x != nullptr ? x->slots[k].get() : nullptr) == (y != nullptr ? y->slots[k].get() : nullptr);
             const bool sameMark = (x != nullptr ? x->marks[k] : kNoMark) == (y != nullptr ? y->marks[k] : kNoMark);
             return (sameArt && sameMark) || visit(id);
         });
@@ -158,17 +150,14 @@ private:
     // Calls slot(id, pageA, pageB, k) in id order for every slot of the pages the tables do not
     // share (null for a page a table lacks), until one returns false; false then.
     template <class Slot>
-    static bool forEachUnsharedSlot(const ArtTable& a, const ArtTable& b, Slot&& slot)
-    {
+    static bool forEachUnsharedSlot(const ArtTable& a, const ArtTable& b, Slot&& slot) {
         const size_t pages = std::max(a.pages_.size(), b.pages_.size());
         for (size_t p = 0; p < pages; ++p) {
             const Page* x = p < a.pages_.size() ? a.pages_[p].get() : nullptr;
             const Page* y = p < b.pages_.size() ? b.pages_[p].get() : nullptr;
-            if (x == y)
-                continue;
+            if (x == y) continue;
             for (size_t k = 0; k < kPageSize; ++k)
-                if (!slot(static_cast<ArtId>(p * kPageSize + k), x, y, k))
-                    return false;
+                if (!slot(static_cast<ArtId>(p * kPageSize + k), x, y, k)) return false;
         }
         return true;
     }

@@ -44,22 +44,22 @@ struct SvgSource;
 
 struct Art {
     ArtId id = 0;
-    int16_t type = CW_ART_PATH;           // CW_ART_GROUP, CW_ART_PATH or CW_ART_COMPOUND_PATH
+    int16_t type = CW_ART_PATH;  // CW_ART_GROUP, CW_ART_PATH or CW_ART_COMPOUND_PATH
     LayerId layer = 0;
     ArtId parent = 0;                     // 0 when the art sits directly in its layer
     std::vector<ArtId> children;          // groups and compound paths: paint order, bottom to top
     std::vector<CWPathSegment> segments;  // paths: the anchors
     bool closed = false;
-    int32_t userAttributes = 0;           // CW_ATTR_* bits but the selection's (ArtTable::mark)
+    int32_t userAttributes = 0;  // CW_ATTR_* bits but the selection's (ArtTable::mark)
     Paint paint;
     std::string name;
     bool centerPointVisible = false;
-    std::string svgId;                    // the id attribute; a fresh unique one for new art
-    int32_t sourceNode = -1;              // the element it came from in Document::source; -1: new
+    std::string svgId;        // the id attribute; a fresh unique one for new art
+    int32_t sourceNode = -1;  // the element it came from in Document::source; -1: new
     // New art copied from art of the file: that art's element, so that a copy replacing its
     // original is written in the original's place among the file's other elements; -1 otherwise.
     int32_t copiedFrom = -1;
-    bool changed = true;                  // differs from its source element (true for new art)
+    bool changed = true;  // differs from its source element (true for new art)
 };
 
 struct Layer {
@@ -68,21 +68,21 @@ struct Layer {
     CWRGBColor color{0x4F00, 0x8000, 0xFF00};
     bool locked = false;
     bool visible = true;
-    std::vector<ArtId> art;               // top-level art: paint order, bottom to top
-    int32_t sourceNode = -1;              // the <g> it came from; -1 for a layer we made
+    std::vector<ArtId> art;   // top-level art: paint order, bottom to top
+    int32_t sourceNode = -1;  // the <g> it came from; -1 for a layer we made
     bool changed = true;
 };
 
 struct Document {
-    std::vector<Layer> layers;            // paint order, bottom to top (layerGetFirst: the top)
-    ArtTable art;                         // every live art object, by id
+    std::vector<Layer> layers;  // paint order, bottom to top (layerGetFirst: the top)
+    ArtTable art;               // every live art object, by id
     LayerId currentLayer = 0;
     std::map<std::string, double> dictionary;
     int16_t rulerUnits = CW_RULER_POINTS;
-    CWRealRect page{0.0f, 1000.0f, 1000.0f, 0.0f}; // artwork rectangle of the page
+    CWRealRect page{0.0f, 1000.0f, 1000.0f, 0.0f};  // artwork rectangle of the page
     ArtId nextArtId = 1;
     LayerId nextLayerId = 1;
-    std::shared_ptr<const SvgSource> source; // null for a document not read from a file
+    std::shared_ptr<const SvgSource> source;  // null for a document not read from a file
 };
 
 // ---- helpers shared by the host, the SVG reader and tests --------------------------------------
@@ -130,19 +130,15 @@ std::vector<ArtId> paintOrder(const Document& document);
 // The same walk with the art found by `find` (ArtId -> art pointer, null for none), handing each
 // placed object to `visit`: for callers that keep their own table of the art.
 template <typename Find, typename Visit>
-void forEachInPaintOrder(const Document& document, Find&& find, Visit&& visit)
-{
+void forEachInPaintOrder(const Document& document, Find&& find, Visit&& visit) {
     const auto walk = [&](const auto& self, ArtId id) -> void {
         auto* art = find(id);
-        if (art == nullptr)
-            return;
+        if (art == nullptr) return;
         visit(*art);
-        for (ArtId child : art->children)
-            self(self, child);
+        for (ArtId child : art->children) self(self, child);
     };
     for (const Layer& layer : document.layers)
-        for (ArtId id : layer.art)
-            walk(walk, id);
+        for (ArtId id : layer.art) walk(walk, id);
 }
 
 }  // namespace wb

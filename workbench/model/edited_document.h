@@ -39,8 +39,8 @@ struct Transaction {
     bool open = false;
     bool gesture = false;
     std::shared_ptr<const Document> before;  // the document before its first change
-    bool contentChanged = false;       // artwork changed (not only the selection)
-    std::string undoText;              // last undoSetText
+    bool contentChanged = false;             // artwork changed (not only the selection)
+    std::string undoText;                    // last undoSetText
     std::string redoText;
 };
 

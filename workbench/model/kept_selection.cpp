@@ -14,31 +14,26 @@ constexpr size_t kRebuildMinimum = 64;
 
 bool isSelected(const Document& doc, ArtId id) { return (doc.art.mark(id).bits & CW_ATTR_SELECTED) != 0; }
 
-std::vector<LayerId> layerIds(const Document& doc)
-{
+std::vector<LayerId> layerIds(const Document& doc) {
     std::vector<LayerId> ids;
     ids.reserve(doc.layers.size());
-    for (const Layer& layer : doc.layers)
-        ids.push_back(layer.id);
+    for (const Layer& layer : doc.layers) ids.push_back(layer.id);
     return ids;
 }
 
 }  // namespace
 
-const std::vector<ArtId>& KeptSelection::selected(const Document& doc, ArtIndex& index)
-{
+const std::vector<ArtId>& KeptSelection::selected(const Document& doc, ArtIndex& index) {
     update(doc, index);
     return selected_;
 }
 
-const std::vector<ArtId>& KeptSelection::marked(const Document& doc, ArtIndex& index)
-{
+const std::vector<ArtId>& KeptSelection::marked(const Document& doc, ArtIndex& index) {
     update(doc, index);
     return marked_;
 }
 
-void KeptSelection::rebuild(const Document& doc)
-{
+void KeptSelection::rebuild(const Document& doc) {
     selected_.clear();
     marked_.clear();
     bool anySelected = false;
@@ -49,16 +44,15 @@ void KeptSelection::rebuild(const Document& doc)
         }
     // The walk looks up every object: only worth it when something is selected.
     if (anySelected)
-        forEachInPaintOrder(doc, [&](ArtId id) { return findArt(doc, id); }, [&](const Art& art) {
-            if (isSelected(doc, art.id))
-                selected_.push_back(art.id);
-        });
+        forEachInPaintOrder(
+            doc, [&](ArtId id) { return findArt(doc, id); },
+            [&](const Art& art) {
+                if (isSelected(doc, art.id)) selected_.push_back(art.id);
+            });
 }
 
-void KeptSelection::update(const Document& doc, ArtIndex& index)
-{
-    if (fresh_)
-        return;
+void KeptSelection::update(const Document& doc, ArtIndex& index) {
+    if (fresh_) return;
     fresh_ = true;
     std::vector<ArtId> written;  // in id order
     bool walk = !built_ || layers_ != layerIds(doc);
@@ -76,8 +70,7 @@ void KeptSelection::update(const Document& doc, ArtIndex& index)
         built_ = true;
         return;
     }
-    if (written.empty())
-        return;
+    if (written.empty()) return;
     const auto isWritten = [&](ArtId id) { return std::binary_search(written.begin(), written.end(), id); };
 
     std::vector<ArtId> marks;
@@ -85,8 +78,7 @@ void KeptSelection::update(const Document& doc, ArtIndex& index)
     for (ArtId id : written)
         if (findArt(doc, id) != nullptr && doc.art.mark(id).any()) {
             marks.push_back(id);
-            if (isSelected(doc, id) && index.placed(doc, id))
-                added.push_back(id);
+            if (isSelected(doc, id) && index.placed(doc, id)) added.push_back(id);
         }
     std::erase_if(marked_, isWritten);
     std::vector<ArtId> merged;
@@ -95,8 +87,7 @@ void KeptSelection::update(const Document& doc, ArtIndex& index)
     marked_ = std::move(merged);
 
     std::erase_if(selected_, isWritten);
-    if (added.empty())
-        return;
+    if (added.empty()) return;
     const auto below = [&](ArtId a, ArtId b) { return index.paintsBelow(doc, a, b); };
     std::sort(added.begin(), added.end(), below);
     std::vector<ArtId> kept = std::move(selected_);

@@ -22,8 +22,7 @@ public:
     // The document may have changed since the last answer.
     void stale() { fresh_ = false; }
     // The document was replaced or edited directly: everything is found afresh.
-    void invalidate()
-    {
+    void invalidate() {
         built_ = false;
         fresh_ = false;
     }

@@ -28,8 +28,7 @@ bool roomForSegments(const Art& path, int16_t count);
 
 void setSegmentCount(EditedDocument& document, ArtId path, size_t count);
 void setSegments(EditedDocument& document, ArtId path, size_t first, const CWPathSegment* segments, size_t count);
-void insertSegments(EditedDocument& document, ArtId path, size_t first, const CWPathSegment* segments,
-                    size_t count);
+void insertSegments(EditedDocument& document, ArtId path, size_t first, const CWPathSegment* segments, size_t count);
 void setClosed(EditedDocument& document, ArtId path, bool closed);
 
 // Art and everything in it transformed by m: its anchors with CW_TRANSFORM_OBJECTS, its stroke

@@ -1,7 +1,7 @@
 #include "model/units.h"
 
-#include "cw_base.h"
 #include "cw_adm_suites.h"
+#include "cw_base.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +38,9 @@ constexpr RulerName kRulerNames[] = {
 
 // Decimals admValueToText writes at most; more would only show float noise.
 constexpr int32_t kMaxPrecision = 10;
-const UnitInfo* findLengthUnit(int32_t code)
-{
+const UnitInfo* findLengthUnit(int32_t code) {
     for (const UnitInfo& unit : kLengthUnits)
-        if (unit.code == code)
-            return &unit;
+        if (unit.code == code) return &unit;
     return nullptr;
 }
 
@@ -50,30 +48,24 @@ const UnitInfo* findLengthUnit(int32_t code)
 
 bool isLengthUnit(int32_t displayUnit) { return findLengthUnit(displayUnit) != nullptr; }
 
-double pointsPerDisplayUnit(int32_t displayUnit)
-{
+double pointsPerDisplayUnit(int32_t displayUnit) {
     const UnitInfo* unit = findLengthUnit(displayUnit);
     return unit != nullptr ? unit->pointsPerUnit : 1.0;
 }
 
-std::optional<int16_t> rulerUnitsFromName(std::string_view name)
-{
+std::optional<int16_t> rulerUnitsFromName(std::string_view name) {
     for (const RulerName& entry : kRulerNames)
-        if (name == entry.name)
-            return entry.code;
+        if (name == entry.name) return entry.code;
     return std::nullopt;
 }
 
-std::string_view rulerUnitsName(int16_t units)
-{
+std::string_view rulerUnitsName(int16_t units) {
     for (const RulerName& entry : kRulerNames)
-        if (units == entry.code)
-            return entry.name;
+        if (units == entry.code) return entry.name;
     return "pt";
 }
 
-std::string formatValue(float points, int32_t displayUnit, int32_t precision, bool appendUnits)
-{
+std::string formatValue(float points, int32_t displayUnit, int32_t precision, bool appendUnits) {
     const UnitInfo* unit = findLengthUnit(displayUnit);
     const double value = static_cast<double>(points) / (unit != nullptr ? unit->pointsPerUnit : 1.0);
     const int32_t decimals = std::clamp(precision, 0, kMaxPrecision);
@@ -81,10 +73,8 @@ std::string formatValue(float points, int32_t displayUnit, int32_t precision, bo
     std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(decimals), value);
     std::string text = buffer;
     // "-0.000" reads as a sign error to a user; it is zero.
-    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    if (appendUnits && unit != nullptr)
-        text += unit->suffix;
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    if (appendUnits && unit != nullptr) text += unit->suffix;
     return text;
 }
 

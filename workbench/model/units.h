@@ -9,9 +9,9 @@
 namespace wb {
 
 // Points per unit of a ruler or display unit, and names.
-std::optional<int16_t> rulerUnitsFromName(std::string_view name); // "pt", "in", "mm", "cm", "px", "pc"
+std::optional<int16_t> rulerUnitsFromName(std::string_view name);  // "pt", "in", "mm", "cm", "px", "pc"
 std::string_view rulerUnitsName(int16_t units);                    // the inverse; "pt" for other codes
-bool isLengthUnit(int32_t displayUnit);                           // shown with a unit suffix
+bool isLengthUnit(int32_t displayUnit);                            // shown with a unit suffix
 double pointsPerDisplayUnit(int32_t displayUnit);                  // 1 for units that are no length
 std::string formatValue(float points, int32_t displayUnit, int32_t precision, bool appendUnits);
 

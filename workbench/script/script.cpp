@@ -78,8 +78,11 @@ public:
             step.ids.emplace_back(tokens_[1].text);
             for (size_t i = 2; i < tokens_.size(); ++i) step.anchors.push_back(Index(i));
         } else if (word == "move" || word == "down" || word == "drag" || word == "up" || word == "click") {
-            step.kind = word == "move" ? Kind::Move : word == "down" ? Kind::Down : word == "drag" ? Kind::Drag
-                        : word == "up" ? Kind::Up : Kind::Click;
+            step.kind = word == "move"   ? Kind::Move
+                        : word == "down" ? Kind::Down
+                        : word == "drag" ? Kind::Drag
+                        : word == "up"   ? Kind::Up
+                                         : Kind::Click;
             Count(3, 4, std::string(word) + " needs X Y and optionally modifier keys");
             step.x = Coordinate(1);
             step.y = Coordinate(2);
@@ -213,7 +216,8 @@ private:
         uint32_t value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
         if (text.empty() || error != std::errc() || end != text.data() + text.size())
-            Fail(token, "expected a result code (such as 0x5041524D), found '" + std::string(tokens_[token].text) + "'");
+            Fail(token,
+                 "expected a result code (such as 0x5041524D), found '" + std::string(tokens_[token].text) + "'");
         if (value == static_cast<uint32_t>(CW_OK)) Fail(token, "a failure needs a result code other than 0");
         return static_cast<CWResult>(value);
     }
@@ -260,20 +264,26 @@ const std::vector<StepReference> kStepReference = {
     {"tool", "TITLE", "select the tool with this title (any case); the previous tool is deselected",
      "tool CWR Arc by three points"},
     {"options", "", "open the current tool's options (what double-clicking the tool does)", "options"},
-    {"select", "ID... | all | none", "select exactly the art with these ids, every path the user could select (none hidden or locked), or nothing", "select line-a line-b"},
-    {"select-anchors", "ID I...", "select only these anchors (counted from 0) of the path ID", "select-anchors curve 0 3"},
+    {"select", "ID... | all | none",
+     "select exactly the art with these ids, every path the user could select (none hidden or locked), or nothing",
+     "select line-a line-b"},
+    {"select-anchors", "ID I...", "select only these anchors (counted from 0) of the path ID",
+     "select-anchors curve 0 3"},
     {"move", "X Y [MODS]", "move the pointer there, button up", "move 120 80"},
     {"down", "X Y [MODS]", "press the button there (the pointer moves there first if it is elsewhere)", "down 60 60"},
     {"drag", "X Y [MODS]", "move the pointer there with the button down", "drag 90 75 shift"},
     {"up", "X Y [MODS]", "release the button there (dragging there first if the pointer is elsewhere)", "up 120 80"},
     {"click", "X Y [MODS]", "press and release there (the pointer moves there first if it is elsewhere)",
      "click 100 100 option"},
-    {"escape", "", "press Escape: a press in progress is cancelled (nothing of it stays in the drawing, its dictionary "
-     "or the undo history) and the tool starts over", "escape"},
+    {"escape", "",
+     "press Escape: a press in progress is cancelled (nothing of it stays in the drawing, its dictionary "
+     "or the undo history) and the tool starts over",
+     "escape"},
     {"keys", "MODS", "the modifier keys held change while the pointer rests (0: none)", "keys shift+option"},
     {"snap", "on|off", "snapping of clicks to nearby art and the page (on at the start)", "snap off"},
     {"menu", "NAME", "run the menu item with this name or label", "menu Join Paths"},
-    {"dialog", "NAME STEP...", "answer the next dialog NAME: set ITEM NUMBER, check ITEM 0|1, press ITEM (1 OK, 2 Cancel)",
+    {"dialog", "NAME STEP...",
+     "answer the next dialog NAME: set ITEM NUMBER, check ITEM 0|1, press ITEM (1 OK, 2 Cancel)",
      "dialog JoinPathsDialog set 4 0.5 press 1"},
     {"zoom", "Z", "the view's zoom in view pixels per point (0.001 to 10000), keeping its centre", "zoom 4"},
     {"units", "pt|in|mm|cm|px|pc", "the document's ruler units: what the tools show and ask numbers in", "units mm"},
@@ -368,10 +378,10 @@ Script ReadScriptFile(const std::filesystem::path& file) {
 std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, const ScriptObserver& observer) {
     std::vector<StepProblem> problems;
     int currentLine = 0;
-    if (observer.trace)
-        workbench.setTraceSink([&](const TraceRecord& record) { observer.trace(currentLine, record); });
+    if (observer.trace) workbench.setTraceSink([&](const TraceRecord& record) { observer.trace(currentLine, record); });
     const auto report = [&](const ScriptStep& step, const std::string& what) {
-        problems.push_back({step.line, script.fileName + ":" + std::to_string(step.line) + ": " + Quoted(step) + ": " + what});
+        problems.push_back(
+            {step.line, script.fileName + ":" + std::to_string(step.line) + ": " + Quoted(step) + ": " + what});
     };
     const auto artNamed = [&](const std::string& id) {
         for (const auto& [artId, art] : workbench.document().art)
@@ -390,16 +400,24 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
         CWResult result = CW_OK;
         try {
             switch (step.kind) {
-                case Kind::Tool: result = workbench.selectTool(ToolTitled(workbench, step.name)); break;
-                case Kind::Options: result = workbench.editOptions(); break;
+                case Kind::Tool:
+                    result = workbench.selectTool(ToolTitled(workbench, step.name));
+                    break;
+                case Kind::Options:
+                    result = workbench.editOptions();
+                    break;
                 case Kind::Select: {
                     std::vector<ArtId> art;
                     for (const std::string& id : step.ids) art.push_back(artNamed(id));
                     workbench.select(art);
                     break;
                 }
-                case Kind::SelectAll: workbench.selectAll(); break;
-                case Kind::SelectNone: workbench.selectNone(); break;
+                case Kind::SelectAll:
+                    workbench.selectAll();
+                    break;
+                case Kind::SelectNone:
+                    workbench.selectNone();
+                    break;
                 case Kind::SelectAnchors: {
                     const ArtId path = artNamed(step.ids.front());
                     const Art& art = workbench.document().art.at(path);
@@ -411,20 +429,40 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
                     workbench.selectAnchors(path, step.anchors);
                     break;
                 }
-                case Kind::Move: result = pointer.move(workbench, step.x, step.y, step.modifiers); break;
-                case Kind::Down: result = pointer.down(workbench, step.x, step.y, step.modifiers); break;
-                case Kind::Drag: result = pointer.drag(workbench, step.x, step.y, step.modifiers); break;
-                case Kind::Up: result = pointer.up(workbench, step.x, step.y, step.modifiers); break;
-                case Kind::Click: result = pointer.click(workbench, step.x, step.y, step.modifiers); break;
-                case Kind::Escape: result = workbench.cancelGesture(); break;
-                case Kind::Keys: result = workbench.setModifiers(step.modifiers); break;
-                case Kind::Menu: result = workbench.runMenu(MenuItemNamed(workbench, step.name)); break;
+                case Kind::Move:
+                    result = pointer.move(workbench, step.x, step.y, step.modifiers);
+                    break;
+                case Kind::Down:
+                    result = pointer.down(workbench, step.x, step.y, step.modifiers);
+                    break;
+                case Kind::Drag:
+                    result = pointer.drag(workbench, step.x, step.y, step.modifiers);
+                    break;
+                case Kind::Up:
+                    result = pointer.up(workbench, step.x, step.y, step.modifiers);
+                    break;
+                case Kind::Click:
+                    result = pointer.click(workbench, step.x, step.y, step.modifiers);
+                    break;
+                case Kind::Escape:
+                    result = workbench.cancelGesture();
+                    break;
+                case Kind::Keys:
+                    result = workbench.setModifiers(step.modifiers);
+                    break;
+                case Kind::Menu:
+                    result = workbench.runMenu(MenuItemNamed(workbench, step.name));
+                    break;
                 case Kind::Dialog:
                     workbench.queueDialog(step.name, step.dialogSteps);
                     dialogSteps.push_back(&step);
                     break;
-                case Kind::Zoom: workbench.setZoom(static_cast<float>(step.number)); break;
-                case Kind::Units: workbench.setRulerUnits(step.units); break;
+                case Kind::Zoom:
+                    workbench.setZoom(static_cast<float>(step.number));
+                    break;
+                case Kind::Units:
+                    workbench.setRulerUnits(step.units);
+                    break;
                 case Kind::Pref:
                     workbench.setPreference(std::string(kModulePreferencePrefix), step.name, step.preference);
                     break;
@@ -434,9 +472,15 @@ std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, c
                 case Kind::Redo:
                     if (!workbench.redo()) throw Error("there is nothing to redo");
                     break;
-                case Kind::Record: workbench.setRecording(step.on); break;
-                case Kind::Play: result = workbench.playAction(static_cast<size_t>(step.number), step.on); break;
-                case Kind::Snap: workbench.setSnapping(step.on); break;
+                case Kind::Record:
+                    workbench.setRecording(step.on);
+                    break;
+                case Kind::Play:
+                    result = workbench.playAction(static_cast<size_t>(step.number), step.on);
+                    break;
+                case Kind::Snap:
+                    workbench.setSnapping(step.on);
+                    break;
                 case Kind::Fail: {
                     const int after = static_cast<int>(step.number);
                     workbench.failOperation({step.name, step.code, after + 1, true});

@@ -46,22 +46,44 @@ public:
 
 struct ScriptStep {
     enum class Kind {
-        Tool, Options, Select, SelectAll, SelectNone, SelectAnchors, Move, Down, Drag, Up, Click,
-        Escape, Keys, Menu, Dialog, Zoom, Units, Pref, Undo, Redo, Record, Play, Snap, Fail
+        Tool,
+        Options,
+        Select,
+        SelectAll,
+        SelectNone,
+        SelectAnchors,
+        Move,
+        Down,
+        Drag,
+        Up,
+        Click,
+        Escape,
+        Keys,
+        Menu,
+        Dialog,
+        Zoom,
+        Units,
+        Pref,
+        Undo,
+        Redo,
+        Record,
+        Play,
+        Snap,
+        Fail
     };
     Kind kind = Kind::Options;
     int line = 0;
-    std::string source;             // the line as written, without comment and outer spaces
-    std::string name;               // tool title, menu or dialog name, preference key, operation
-    std::vector<std::string> ids;   // select, select-anchors (one id)
-    std::vector<int> anchors;       // select-anchors
-    float x = 0, y = 0;             // pointer steps
-    uint16_t modifiers = 0;         // pointer steps and keys
-    double number = 0;              // zoom, play (event number), fail (calls that succeed first)
-    CWResult code = CW_OK;          // fail: what the failing call answers
-    int16_t units = 0;              // units
-    PrefValue preference;           // pref
-    bool on = false;                // record, snap; play: with its dialog
+    std::string source;            // the line as written, without comment and outer spaces
+    std::string name;              // tool title, menu or dialog name, preference key, operation
+    std::vector<std::string> ids;  // select, select-anchors (one id)
+    std::vector<int> anchors;      // select-anchors
+    float x = 0, y = 0;            // pointer steps
+    uint16_t modifiers = 0;        // pointer steps and keys
+    double number = 0;             // zoom, play (event number), fail (calls that succeed first)
+    CWResult code = CW_OK;         // fail: what the failing call answers
+    int16_t units = 0;             // units
+    PrefValue preference;          // pref
+    bool on = false;               // record, snap; play: with its dialog
     std::vector<DialogStep> dialogSteps;
 };
 
@@ -106,7 +128,6 @@ struct ScriptObserver {
 // workbench cannot carry out (an unknown tool, id or menu item, a dialog under another name,
 // nothing to undo) is reported and ends the run. Empty: all went well. Tool titles match without
 // regard to case; a menu item is named by its registered name or by its label.
-std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script,
-                                   const ScriptObserver& observer = {});
+std::vector<StepProblem> RunScript(Workbench& workbench, const Script& script, const ScriptObserver& observer = {});
 
 }  // namespace wb

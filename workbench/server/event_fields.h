@@ -46,12 +46,10 @@ Int IntegerField(const json& event, const char* name, std::optional<Int> absent 
     if (!field.is_number_integer()) RefuseField(name, "is not a whole number");
     constexpr auto lowest = std::numeric_limits<Int>::min();
     constexpr auto highest = std::numeric_limits<Int>::max();
-    const bool inRange = field.is_number_unsigned()
-                             ? field.get<uint64_t>() <= static_cast<uint64_t>(highest)
-                             : field.get<int64_t>() >= static_cast<int64_t>(lowest) &&
-                                   field.get<int64_t>() <= static_cast<int64_t>(highest);
-    if (!inRange)
-        RefuseField(name, "lies outside " + std::to_string(lowest) + " to " + std::to_string(highest));
+    const bool inRange = field.is_number_unsigned() ? field.get<uint64_t>() <= static_cast<uint64_t>(highest)
+                                                    : field.get<int64_t>() >= static_cast<int64_t>(lowest) &&
+                                                          field.get<int64_t>() <= static_cast<int64_t>(highest);
+    if (!inRange) RefuseField(name, "lies outside " + std::to_string(lowest) + " to " + std::to_string(highest));
     return static_cast<Int>(field.get<int64_t>());
 }
 

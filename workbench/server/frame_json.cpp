@@ -31,18 +31,22 @@ json GuideJson(std::string_view title) {
     for (const StepGuide& step : kStepGuides)
         if (step.title.empty() && !steps.contains(std::to_string(step.cursor)))
             steps[std::to_string(step.cursor)] = step.expects;
-    return {{"letter", std::string(1, guide->letter)}, {"clicks", guide->clicks}, {"keys", std::move(keys)}, {"steps", std::move(steps)}};
+    return {{"letter", std::string(1, guide->letter)},
+            {"clicks", guide->clicks},
+            {"keys", std::move(keys)},
+            {"steps", std::move(steps)}};
 }
 
 json PrimitiveJson(const Primitive& p) {
-    json out = {{"resourceId", p.resourceId}, {"kind", p.kind == Primitive::Kind::Line ? "line"
-                         : p.kind == Primitive::Kind::Polygon ? "polygon"
-                         : p.kind == Primitive::Kind::Ellipse ? "ellipse"
-                         : p.kind == Primitive::Kind::Rect    ? "rect"
+    json out = {{"resourceId", p.resourceId},
+                {"kind", p.kind == Primitive::Kind::Line                                         ? "line"
+                         : p.kind == Primitive::Kind::Polygon                                    ? "polygon"
+                         : p.kind == Primitive::Kind::Ellipse                                    ? "ellipse"
+                         : p.kind == Primitive::Kind::Rect                                       ? "rect"
                          : p.kind == Primitive::Kind::Text || p.kind == Primitive::Kind::TextAlt ? "text"
-                         : p.kind == Primitive::Kind::Picture ? "picture"
-                         : p.kind == Primitive::Kind::Clip    ? "clip"
-                                                              : "color"}};
+                         : p.kind == Primitive::Kind::Picture                                    ? "picture"
+                         : p.kind == Primitive::Kind::Clip                                       ? "clip"
+                                                                                                 : "color"}};
     json points = json::array();
     for (const CWViewPoint& v : p.points) points.push_back({v.x, v.y});
     out["points"] = points;
@@ -64,13 +68,21 @@ json SnapJson(const SnapResult& snap) {
 json DialogJson(const DialogSession& dialog) {
     json items = json::array();
     for (const DialogItemState& item : dialog.items()) {
-        items.push_back({{"id", item.id}, {"kind", item.kind}, {"text", item.text}, {"value", item.value},
-                         {"checked", item.checked}, {"enabled", item.enabled}, {"group", item.group}});
+        items.push_back({{"id", item.id},
+                         {"kind", item.kind},
+                         {"text", item.text},
+                         {"value", item.value},
+                         {"checked", item.checked},
+                         {"enabled", item.enabled},
+                         {"group", item.group}});
     }
     json drawn = json::array();
     for (const Primitive& p : dialog.drawn()) drawn.push_back(PrimitiveJson(p));
-    return {{"name", dialog.name()}, {"resourceId", dialog.resourceId()}, {"title", dialog.title()},
-            {"items", items}, {"drawn", drawn}};
+    return {{"name", dialog.name()},
+            {"resourceId", dialog.resourceId()},
+            {"title", dialog.title()},
+            {"items", items},
+            {"drawn", drawn}};
 }
 
 // A name for the downloaded drawing: the last part of what the page says its file was called,
@@ -106,8 +118,11 @@ json SelectedAnchorsJson(const Document& document, const std::vector<ArtId>& sel
 json LayersJson(const Document& document) {
     json layers = json::array();
     for (auto layer = document.layers.rbegin(); layer != document.layers.rend(); ++layer)
-        layers.push_back({{"id", layer->id}, {"name", layer->name}, {"visible", layer->visible},
-                          {"locked", layer->locked}, {"current", layer->id == document.currentLayer},
+        layers.push_back({{"id", layer->id},
+                          {"name", layer->name},
+                          {"visible", layer->visible},
+                          {"locked", layer->locked},
+                          {"current", layer->id == document.currentLayer},
                           {"color", ColorJson(layer->color)}});
     return layers;
 }

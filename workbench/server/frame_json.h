@@ -1,8 +1,8 @@
 // The parts of a frame as JSON: paint, primitives, snaps, dialogs, the selection's anchors, layers.
 #pragma once
 
-#include "server/shown_document.h"
 #include "host_records.h"
+#include "server/shown_document.h"
 #include "workbench.h"
 
 #include <nlohmann/json.hpp>

@@ -17,7 +17,6 @@ namespace wb {
 
 using nlohmann::json;
 
-
 // A frame with the time the host thread spent on its request, which the answer reports in a
 // Server-Timing header: what a client measures includes the queue and the transport.
 struct Answer {

@@ -1,7 +1,7 @@
 #include "server/http_serving.h"
 
-#include "server/web_server.h"
 #include "host_records.h"
+#include "server/web_server.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -140,7 +140,7 @@ std::map<std::string, StaticFile> LoadStaticFiles(const fs::path& webRoot, const
         for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
             if (entry.path().extension() != ".svg") continue;
             files["/" + std::string(folder) + "/" + entry.path().filename().string()] = {ReadWhole(entry.path()),
-                                                                                          "image/svg+xml"};
+                                                                                         "image/svg+xml"};
         }
     }
     return files;
@@ -189,7 +189,8 @@ std::optional<Refusal> ReadCappedBody(const httplib::Request& request, httplib::
         return true;
     });
     if (tooLarge || response.status == 413)
-        return Refusal{413, "the request is larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes"};
+        return Refusal{
+            413, "the request is larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes"};
     if (!whole) return Refusal{400, "the request's body could not be read"};
     return std::nullopt;
 }

@@ -60,8 +60,8 @@ bool IsPlainId(std::string_view id) {
 bool TransformKeepsLengths(std::string_view value) {
     size_t at = 0;
     while (true) {
-        while (at < value.size() && (value[at] == ',' || value[at] == ' ' || value[at] == '\t' || value[at] == '\n' ||
-                                     value[at] == '\r'))
+        while (at < value.size() &&
+               (value[at] == ',' || value[at] == ' ' || value[at] == '\t' || value[at] == '\n' || value[at] == '\r'))
             ++at;
         if (at >= value.size()) return true;
         const std::string_view rest = value.substr(at);
@@ -158,8 +158,8 @@ struct ShownDocument::SourceFacts {
     std::string unfaithful;  // what keeps the whole drawing from being drawn from items
     ResolvedPaint root;      // the root element's paint
     double rootScale = 1;
-    std::map<int32_t, ResolvedPaint> layers;          // a layer element's paint
-    std::vector<std::optional<double>> spaceScale;    // per SvgSource::spaces
+    std::map<int32_t, ResolvedPaint> layers;        // a layer element's paint
+    std::vector<std::optional<double>> spaceScale;  // per SvgSource::spaces
     // Why an element cannot be drawn from items: a shape's own attributes; a group's or layer's
     // children that are no art; all of anything else that draws. -1: nothing; else in `reasons`.
     std::vector<int16_t> reasonOf;
@@ -185,7 +185,8 @@ struct ShownDocument::SourceFacts {
         Scan(*source, 0, true);
         for (int32_t element = 0; element < static_cast<int32_t>(source->elements.size()); ++element) {
             const SvgElement& e = source->elements[element];
-            if (e.role == SvgRole::Layer) layers.emplace(element, ResolvePaint(root, PaintAttributesOf(*source, element)));
+            if (e.role == SvgRole::Layer)
+                layers.emplace(element, ResolvePaint(root, PaintAttributesOf(*source, element)));
             if (e.role == SvgRole::Other && reasonOf[element] >= 0 && e.parent >= 0 &&
                 (e.parent == 0 || source->elements[e.parent].role == SvgRole::Layer))
                 others[e.parent].push_back(element);
@@ -226,10 +227,9 @@ struct ShownDocument::SourceFacts {
         }
         constexpr std::string_view kShapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
         // Never drawn where they stand; what refers to them (paint, clip-path, use, ...) is refused.
-        constexpr std::string_view kUndrawn[] = {"defs",   "metadata", "title",          "desc",
-                                                 "symbol", "clipPath", "mask",           "marker",
-                                                 "pattern", "filter",  "linearGradient", "radialGradient",
-                                                 "script", "foreignObject"};
+        constexpr std::string_view kUndrawn[] = {"defs",           "metadata",       "title",  "desc",         "symbol",
+                                                 "clipPath",       "mask",           "marker", "pattern",      "filter",
+                                                 "linearGradient", "radialGradient", "script", "foreignObject"};
         // Of those, what an svg part may refer to.
         constexpr std::string_view kDefinitions[] = {"defs",    "symbol", "clipPath",       "mask",          "marker",
                                                      "pattern", "filter", "linearGradient", "radialGradient"};
@@ -242,7 +242,8 @@ struct ShownDocument::SourceFacts {
         }
         int16_t own = -1;
         if (drawn && std::find(std::begin(kShapes), std::end(kShapes), name) != std::end(kShapes)) {
-            if (const auto transform = source.Attribute(element, "transform"); transform && !TransformKeepsLengths(*transform))
+            if (const auto transform = source.Attribute(element, "transform");
+                transform && !TransformKeepsLengths(*transform))
                 own = Reason("a shape whose own transform scales its stroke");
             else if (source.Attribute(element, "pathLength"))
                 own = Reason("a shape with a pathLength");
@@ -280,7 +281,9 @@ const ResolvedPaint* ShownDocument::Resolve(const ResolvedPaint* parent, const P
     const auto key = std::pair{parent, static_cast<const void*>(&paint.attributes())};
     auto found = paints_.find(key);
     if (found == paints_.end())
-        found = paints_.emplace(key, std::pair{paint, std::make_unique<ResolvedPaint>(ResolvePaint(*parent, paint.attributes()))})
+        found = paints_
+                    .emplace(key, std::pair{paint,
+                                            std::make_unique<ResolvedPaint>(ResolvePaint(*parent, paint.attributes()))})
                     .first;
     return found->second.second.get();
 }
@@ -291,16 +294,17 @@ struct ShownDocument::Walk {
     const Document& document;
     const std::vector<uint8_t>* dirty;  // by art id; null: every item is built anew
     std::vector<Item>& items;
-    std::vector<int32_t>& reused;       // per item: the index in shown.items_ whose body it keeps, or -1
-    std::string why;                    // why the top-level object at hand cannot be drawn from items
+    std::vector<int32_t>& reused;  // per item: the index in shown.items_ whose body it keeps, or -1
+    std::string why;               // why the top-level object at hand cannot be drawn from items
     PageIds pageIds{document};
-    int32_t run = -1;                   // the svg part open at the top of `items`, or -1
+    int32_t run = -1;  // the svg part open at the top of `items`, or -1
     size_t parts = 0;
 
     bool Dirty(ArtId id) const { return dirty == nullptr || id >= dirty->size() || (*dirty)[id] != 0; }
 
     // Art directly in a layer (or the root): items when it can be drawn so, else part of an svg part.
-    void TopLevel(const Art& art, const ResolvedPaint* paint, double scale, int32_t container, const std::string& forced) {
+    void TopLevel(const Art& art, const ResolvedPaint* paint, double scale, int32_t container,
+                  const std::string& forced) {
         const size_t mark = items.size();
         why = forced;
         if (why.empty()) Container(art, paint, scale);
@@ -400,8 +404,10 @@ struct ShownDocument::Walk {
     };
     LayerSetting Setting(const Layer& layer) const {
         const SourceFacts& facts = *shown.facts_;
-        LayerSetting out{layer.sourceNode >= 0 ? layer.sourceNode : -1 - static_cast<int32_t>(layer.id), &facts.root,
-                         facts.rootScale, {}};
+        LayerSetting out{layer.sourceNode >= 0 ? layer.sourceNode : -1 - static_cast<int32_t>(layer.id),
+                         &facts.root,
+                         facts.rootScale,
+                         {}};
         if (const auto own = facts.layers.find(layer.sourceNode); layer.sourceNode > 0 && own != facts.layers.end()) {
             out.paint = &own->second;
             const int32_t space = document.source->elements[layer.sourceNode].space;
@@ -461,7 +467,8 @@ struct ShownDocument::Walk {
             const auto [container, paint, scale, forced] = Setting(layer);
             if (layer.sourceNode > 0) flush(root);  // the layer's element is kept in the root
             Pending inLayer = nullptr;
-            if (const auto first = atStart.find(layer.sourceNode); layer.visible && layer.sourceNode > 0 && first != atStart.end())
+            if (const auto first = atStart.find(layer.sourceNode);
+                layer.visible && layer.sourceNode > 0 && first != atStart.end())
                 inLayer = &first->second;
             flush(inLayer);
             // Art outside any layer of the file sits in the root among its other elements.
@@ -508,14 +515,15 @@ struct ShownDocument::Walk {
             const int32_t root = pending.back();
             pending.pop_back();
             const uint32_t end = source.elements[root].end;
-            for (int32_t element = root; element < static_cast<int32_t>(source.elements.size()) &&
-                                         source.elements[element].start < end;
+            for (int32_t element = root;
+                 element < static_cast<int32_t>(source.elements.size()) && source.elements[element].start < end;
                  ++element) {
                 if (source.LocalName(element) != "use") continue;
                 std::optional<std::string_view> href = source.Attribute(element, "href");
                 if (!href) href = source.Attribute(element, "xlink:href");
                 const int32_t target = href ? shown.facts_->Named(source, *href) : -1;
-                if (target <= 0 || inDefinitions(target) || std::find(taken.begin(), taken.end(), target) != taken.end())
+                if (target <= 0 || inDefinitions(target) ||
+                    std::find(taken.begin(), taken.end(), target) != taken.end())
                     continue;
                 taken.push_back(target);
                 pending.push_back(target);
@@ -559,7 +567,9 @@ struct ShownDocument::Walk {
         }
         const SvgExcerpts written = WriteSvgExcerpts(document, tags, art);
         const SvgSource* source = document.source.get();
-        const auto nameOf = [&](int32_t element) { return source ? std::string(source->Name(element)) : std::string("svg"); };
+        const auto nameOf = [&](int32_t element) {
+            return source ? std::string(source->Name(element)) : std::string("svg");
+        };
         const auto dump = [](const std::string& text) {
             return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         };
@@ -684,7 +694,8 @@ struct ShownDocument::Walk {
             number("width", width);
             constexpr const char* kCaps[] = {"butt", "round", "square"};
             constexpr const char* kJoins[] = {"miter", "round", "bevel"};
-            if (paint.cap != LineCap::Butt) (out += ",\"cap\":\"") += std::string(kCaps[static_cast<int>(paint.cap)]) + "\"";
+            if (paint.cap != LineCap::Butt)
+                (out += ",\"cap\":\"") += std::string(kCaps[static_cast<int>(paint.cap)]) + "\"";
             if (paint.join != LineJoin::Miter)
                 (out += ",\"join\":\"") += std::string(kJoins[static_cast<int>(paint.join)]) + "\"";
             else if (paint.miterLimit != 4)
@@ -746,7 +757,8 @@ bool SamePage(const Document& a, const Document& b) {
 }  // namespace
 
 ShownDocument::Change ShownDocument::update(const Document& document) {
-    const bool sameArt = forEachDifference(shown_.art, document.art, [](ArtId, const Art*, const Art*) { return false; });
+    const bool sameArt =
+        forEachDifference(shown_.art, document.art, [](ArtId, const Art*, const Art*) { return false; });
     const bool sameSource = started_ && shown_.source == document.source;
     if (sameSource && sameArt && SameLayers(shown_, document) && SamePage(shown_, document)) return Change::None;
 
@@ -875,7 +887,8 @@ ShownDocument::Change ShownDocument::update(const Document& document) {
         } catch (const SvgError& failure) {
             // Never seen with the writer's own output; an empty page is shown rather than a
             // drawing nothing was taken out of, and the reason goes to the message line.
-            inertSvg_ = BlankSvgText(document.page.right - document.page.left, document.page.top - document.page.bottom);
+            inertSvg_ =
+                BlankSvgText(document.page.right - document.page.left, document.page.top - document.page.bottom);
             error_ = std::string("the drawing cannot be shown: ") + failure.what();
         }
         writtenSvg_ = std::move(written);
@@ -924,7 +937,7 @@ std::optional<ShownDocument::Change> ShownDocument::Patch(const Document& docume
         return std::nullopt;
     for (const auto& [key, value] : document.dictionary)
         if (!std::isfinite(value)) return std::nullopt;  // the whole walk says why
-    const Document& before = shown_;  // read only: a writable look-up would clone what it finds
+    const Document& before = shown_;                     // read only: a writable look-up would clone what it finds
 
     // The items of top-level art in the shown copy: the places of its shapes, one stretch.
     const auto oldPlaces = [&](ArtId top, size_t& first, size_t& last) {
@@ -998,7 +1011,8 @@ std::optional<ShownDocument::Change> ShownDocument::Patch(const Document& docume
         const Walk::LayerSetting setting = walk.Setting(now);
         for (size_t at = range.from; at < range.newEnd; ++at) {
             const Art* art = findArt(document, now.art[at]);
-            if (art == nullptr || (withOthers && art->sourceNode > 0) || !build(edit, *art, setting)) return std::nullopt;
+            if (art == nullptr || (withOthers && art->sourceNode > 0) || !build(edit, *art, setting))
+                return std::nullopt;
             placed.push_back(art->id);
         }
     }
@@ -1049,8 +1063,8 @@ std::optional<ShownDocument::Change> ShownDocument::Patch(const Document& docume
         }
         const auto at = items_.begin() + static_cast<std::ptrdiff_t>(edit->first);
         items_.erase(at, items_.begin() + static_cast<std::ptrdiff_t>(edit->end));
-        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(edit->first), std::make_move_iterator(edit->items.begin()),
-                      std::make_move_iterator(edit->items.end()));
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(edit->first),
+                      std::make_move_iterator(edit->items.begin()), std::make_move_iterator(edit->items.end()));
         lowest = edit->first;
     }
     // Places above the lowest edit may have moved.
@@ -1096,7 +1110,8 @@ std::string ShownDocument::MappingJson(const Document& document) const {
     const Affine m = document.source ? document.source->rootParentToArt
                                      : Affine{1, 0, 0, -1, -document.page.left, document.page.top};
     // (+ 0.0: no negative zeros in the answer)
-    nlohmann::json mapping = {{"x", -m.e + 0.0}, {"bottom", m.f + 0.0},
+    nlohmann::json mapping = {{"x", -m.e + 0.0},
+                              {"bottom", m.f + 0.0},
                               {"toArt", {m.a + 0.0, m.b + 0.0, m.c + 0.0, m.d + 0.0, m.e + 0.0, m.f + 0.0}}};
     return mapping.dump();
 }
@@ -1108,8 +1123,11 @@ std::string ShownDocument::answer(std::optional<uint64_t> since) const {
     const CWRealRect& page = shown_.page;
     out += ",\"page\":" + nlohmann::json({page.left, page.top, page.right, page.bottom}).dump();
     if (!canvas_) {
-        out += ",\"reason\":" + nlohmann::json(svgReason_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (full) out += ",\"svg\":" + nlohmann::json(inertSvg_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out +=
+            ",\"reason\":" + nlohmann::json(svgReason_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (full)
+            out +=
+                ",\"svg\":" + nlohmann::json(inertSvg_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         out += ",\"items\":[],\"removed\":[]}";
         return out;
     }

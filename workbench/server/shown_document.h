@@ -44,9 +44,9 @@ std::optional<std::array<float, 4>> ControlBounds(const Document& document, cons
 class ShownDocument {
 public:
     enum class Change {
-        None,       // the document is the one last seen
-        Unseen,     // it changed, but not in anything the page draws (a selection, say)
-        Drawn,      // the revision moved
+        None,    // the document is the one last seen
+        Unseen,  // it changed, but not in anything the page draws (a selection, say)
+        Drawn,   // the revision moved
     };
 
     ShownDocument();
@@ -80,18 +80,18 @@ private:
         std::string reason;           // why its first unit is not drawn from items
     };
     struct Item {
-        ArtId art = 0;     // 0: an svg part
+        ArtId art = 0;  // 0: an svg part
         std::string id;
-        std::string body;  // the item's JSON members after id and after, each led by a comma
+        std::string body;                      // the item's JSON members after id and after, each led by a comma
         const ResolvedPaint* paint = nullptr;  // what the body was built with
         double scale = 1;
         std::unique_ptr<Part> part;
     };
     struct Logged {
         uint64_t revision = 0;
-        std::vector<ArtId> touched;        // items added or changed (their paint order included)
+        std::vector<ArtId> touched;             // items added or changed (their paint order included)
         std::vector<std::string> touchedParts;  // the same for svg parts, by id
-        std::vector<std::string> removed;  // ids of items gone
+        std::vector<std::string> removed;       // ids of items gone
     };
     struct SourceFacts;
     struct Walk;
@@ -112,13 +112,13 @@ private:
     std::string svgReason_;
     std::string writtenSvg_, inertSvg_, error_;  // svg mode: the drawing written, and made inert
 
-    std::vector<Item> items_;       // canvas mode: paint order, bottom to top
-    std::vector<int32_t> slotOf_;   // by art id: its index in items_, -1 for none
+    std::vector<Item> items_;                               // canvas mode: paint order, bottom to top
+    std::vector<int32_t> slotOf_;                           // by art id: its index in items_, -1 for none
     std::map<std::string, int32_t, std::less<>> partSlot_;  // by part id: its index in items_
-    std::vector<uint8_t> inPart_;   // by art id: 1 for top-level art an svg part shows
-    std::deque<Logged> log_;        // revisions after logBase_, oldest first
+    std::vector<uint8_t> inPart_;                           // by art id: 1 for top-level art an svg part shows
+    std::deque<Logged> log_;                                // revisions after logBase_, oldest first
     size_t loggedIds_ = 0;
-    uint64_t logBase_ = 0;          // a page at this revision or later can be sent a delta
+    uint64_t logBase_ = 0;  // a page at this revision or later can be sent a delta
 
     std::shared_ptr<const SvgSource> factsOf_;
     std::unique_ptr<SourceFacts> facts_;

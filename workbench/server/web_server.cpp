@@ -6,29 +6,28 @@
 #include "server/http_serving.h"
 #include "server/shown_document.h"
 
+#include "host_records.h"
 #include "io/file_io.h"
 #include "model/units.h"
+#include "pointer_trail.h"
 #include "svg/svg_inert.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
-#include "host_records.h"
 #include "svg/svg_writer.h"
-#include "pointer_trail.h"
 #include "tool_guide.h"
 #include "workbench.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -76,33 +75,33 @@ struct WebServer::Impl {
     DeadlineServer http;
     int port = 0;
     std::map<std::string, StaticFile> files;
-    std::string bundle;  // the module's resource bundle (dialog templates) as JSON text
-    std::string resourceIds;  // the bundle's numbers by name, as the build wrote them beside it
+    std::string bundle;                      // the module's resource bundle (dialog templates) as JSON text
+    std::string resourceIds;                 // the bundle's numbers by name, as the build wrote them beside it
     std::vector<std::string> startWarnings;  // the reader's for the served file, set before serving
 
     // Host-thread state: touched only by the host thread.
     std::unique_ptr<Workbench> bench;
     std::shared_ptr<std::promise<Answer>> reply;  // where the frame of the current event goes
     std::chrono::steady_clock::time_point taken;  // when the host thread took the current event
-    DialogSession* dialog = nullptr;            // the modal dialog now open
-    json pointerSnap = nullptr;  // what the last pointer event snapped to, while it still holds
-    PointerTrail pointer;        // where the page's pointer is, and whether its button is down
+    DialogSession* dialog = nullptr;              // the modal dialog now open
+    json pointerSnap = nullptr;                   // what the last pointer event snapped to, while it still holds
+    PointerTrail pointer;                         // where the page's pointer is, and whether its button is down
     size_t urlsSent = 0;
     // The file Save writes: the served file until the page opens another drawing, which only
     // Save As can keep. onDisk is what it held when read or last saved.
     fs::path savePath;
     std::optional<FileContent> onDisk;
-    std::string fileName = "drawing.svg";      // what Save As names the download
-    std::vector<std::string> warnings;         // the reader's, for the drawing now open
-    bool offerSaveAs = false;                  // the last Save failed: the page offers Save As
-    bool wantFileText = false;                 // the request being answered asked for fileText
-    Seen seen;                                 // what the page of the request being answered holds
-    ShownDocument shown;                       // the drawing as the page is sent it
+    std::string fileName = "drawing.svg";  // what Save As names the download
+    std::vector<std::string> warnings;     // the reader's, for the drawing now open
+    bool offerSaveAs = false;              // the last Save failed: the page offers Save As
+    bool wantFileText = false;             // the request being answered asked for fileText
+    Seen seen;                             // what the page of the request being answered holds
+    ShownDocument shown;                   // the drawing as the page is sent it
     // The selection and the module's tools and menus as last sent, with their revisions.
     json selectionSent = json::array(), selectionBoxes = nullptr, selectionAnchors = nullptr, staticSent;
     uint64_t selectionRevision = 0, staticRevision = 0;
     ArtTable selectionSeen;  // the art and marks the selection was last noted from
-    json layersSent;  // the layer list as last sent, with its revision
+    json layersSent;         // the layer list as last sent, with its revision
     uint64_t layersRevision = 0;
 
     explicit Impl(ServeSettings s) : settings(std::move(s)), http(settings.requestDeadline) {}
@@ -164,7 +163,6 @@ struct WebServer::Impl {
         }
     }
 
-
     // A frame while a dialog is open: the document cannot be put back in the middle of the
     // module's call, so a drawing that cannot be written is only reported.
     json dialogFrame() {
@@ -223,9 +221,10 @@ struct WebServer::Impl {
     static void applyDialogStep(DialogSession& session, const json& event) {
         DialogStep step;
         const std::string kind = event.at("step").get<std::string>();
-        step.kind = kind == "set" ? DialogStep::Kind::Set : kind == "check" ? DialogStep::Kind::Check
-                    : kind == "press"                         ? DialogStep::Kind::Press
-                                                              : throw Error("unknown dialog step \"" + kind + "\"");
+        step.kind = kind == "set"     ? DialogStep::Kind::Set
+                    : kind == "check" ? DialogStep::Kind::Check
+                    : kind == "press" ? DialogStep::Kind::Press
+                                      : throw Error("unknown dialog step \"" + kind + "\"");
         step.item = IntegerField<int32_t>(event, "item");
         step.value = event.value("value", 0.0);
         session.apply(step);
@@ -371,7 +370,8 @@ struct WebServer::Impl {
     void refuseWithoutSelection(const std::string& name) const {
         const MenuItemInfo* item = bench->findMenuItem(name);
         constexpr size_t kIfSelected = 2;
-        if (item == nullptr || !item->autoUpdate || item->criteria[kIfSelected] == 0 || !bench->selection().empty()) return;
+        if (item == nullptr || !item->autoUpdate || item->criteria[kIfSelected] == 0 || !bench->selection().empty())
+            return;
         std::string text;
         for (char c : item->text)
             if (c != '&') text += c;
@@ -386,7 +386,8 @@ struct WebServer::Impl {
                                   ": Save would write over that file; use Save As (download)");
         const SvgPieces svg = WriteSvgPieces(bench->document());
         if (onDisk && HoldsOtherThan(savePath, *onDisk))
-            throw Error(savePath.string() + " was changed by another program since it was loaded; Save would "
+            throw Error(savePath.string() +
+                        " was changed by another program since it was loaded; Save would "
                         "overwrite those changes: use Save As (download) to keep this drawing");
         // Never waits long: a host thread stuck on a FIFO would leave every request unanswered.
         SaveFile(savePath, svg.pieces, SaveWait::Bounded);
@@ -534,8 +535,11 @@ struct WebServer::Impl {
     void noteStatics() {
         json tools = json::array();
         for (const ToolInfo& info : bench->tools()) {
-            tools.push_back({{"title", info.title}, {"tooltip", info.tooltip}, {"number", info.number},
-                             {"toolsetLeader", info.toolsetLeader}, {"icon", info.iconBase + info.iconNumber},
+            tools.push_back({{"title", info.title},
+                             {"tooltip", info.tooltip},
+                             {"number", info.number},
+                             {"toolsetLeader", info.toolsetLeader},
+                             {"icon", info.iconBase + info.iconNumber},
                              {"guide", GuideJson(info.title)}});
         }
         json menus = json::array();
@@ -579,8 +583,8 @@ struct WebServer::Impl {
         // for the client's delayed acknowledgement of the header, some 40 ms a frame.
         http.set_tcp_nodelay(true);
         http.set_payload_max_length(kMaxRequestBytes);
-        http.set_default_headers({{"Content-Security-Policy", kContentSecurityPolicy},
-                                  {"X-Content-Type-Options", "nosniff"}});
+        http.set_default_headers(
+            {{"Content-Security-Policy", kContentSecurityPolicy}, {"X-Content-Type-Options", "nosniff"}});
         http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
             if (addressedToUs(request)) return httplib::Server::HandlerResponse::Unhandled;
             response.status = 403;
@@ -742,8 +746,9 @@ WebServer::WebServer(ServeSettings settings) : impl_(std::make_unique<Impl>(std:
     }
 
     impl.routes();
-    impl.port = impl.settings.port == 0 ? impl.http.bind_to_any_port(kLoopback)
-                                        : (impl.http.bind_to_port(kLoopback, impl.settings.port) ? impl.settings.port : -1);
+    impl.port = impl.settings.port == 0
+                    ? impl.http.bind_to_any_port(kLoopback)
+                    : (impl.http.bind_to_port(kLoopback, impl.settings.port) ? impl.settings.port : -1);
     if (impl.port <= 0) {
         impl.host.stop();
         impl.hostThread.join();
@@ -762,7 +767,9 @@ int WebServer::port() const { return impl_->port; }
 
 const std::vector<std::string>& WebServer::warnings() const { return impl_->startWarnings; }
 
-std::string WebServer::address() const { return "http://" + std::string(kLoopback) + ":" + std::to_string(port()) + "/"; }
+std::string WebServer::address() const {
+    return "http://" + std::string(kLoopback) + ":" + std::to_string(port()) + "/";
+}
 
 void WebServer::run() { impl_->http.listen_after_bind(); }
 

@@ -3,8 +3,7 @@
 
 namespace wb {
 
-std::string fourCharCode(uint32_t code)
-{
+std::string fourCharCode(uint32_t code) {
     std::string text;
     for (int shift = 24; shift >= 0; shift -= 8) {
         const char c = static_cast<char>((code >> shift) & 0xFF);
@@ -15,13 +14,10 @@ std::string fourCharCode(uint32_t code)
 
 namespace {
 
-CWResult actionAdd(const char* name, const char* localizedName, int32_t version, int32_t flags,
-                   int32_t /*reserved*/, CWPluginRef plugin, void* userData,
-                   CWActionParamType paramType)
-{
+CWResult actionAdd(const char* name, const char* localizedName, int32_t version, int32_t flags, int32_t /*reserved*/,
+                   CWPluginRef plugin, void* userData, CWActionParamType paramType) {
     return hostCall("actionAdd", plugin, kInsideCall, [&](HostState& host) {
-        if (name == nullptr || handleValue(plugin) != kPluginRefValue)
-            return CW_ERR_BAD_PARAMETER;
+        if (name == nullptr || handleValue(plugin) != kPluginRefValue) return CW_ERR_BAD_PARAMETER;
         ActionInfo info;
         info.name = name;
         info.localizedName = localizedName != nullptr ? localizedName : "";
@@ -30,8 +26,7 @@ CWResult actionAdd(const char* name, const char* localizedName, int32_t version,
         info.userData = userData;
         if (paramType != nullptr) {
             const std::vector<ActionParamKey>* keys = host.objects.paramTypes.find(paramType);
-            if (keys == nullptr)
-                return CW_ERR_BAD_PARAMETER;
+            if (keys == nullptr) return CW_ERR_BAD_PARAMETER;
             info.keys = *keys;
         }
         // A block from the host heap given as private data is the host's from now on: it lives as
@@ -45,18 +40,15 @@ CWResult actionAdd(const char* name, const char* localizedName, int32_t version,
     });
 }
 
-CWResult actionNewParamType(CWActionParamType* type)
-{
+CWResult actionNewParamType(CWActionParamType* type) {
     return hostCall("actionNewParamType", nullptr, kInsideCall, [&](HostState& host) {
-        if (type == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (type == nullptr) return CW_ERR_BAD_PARAMETER;
         *type = toHandle<CWActionParamType>(host.objects.paramTypes.add({}));
         return CW_OK;
     });
 }
 
-CWResult actionReleaseParamType(CWActionParamType type)
-{
+CWResult actionReleaseParamType(CWActionParamType type) {
     return hostCall("actionReleaseParamType", type, kInsideCall, [&](HostState& host) {
         if (!host.objects.paramTypes.remove(type)) {
             host.diagnose("actionReleaseParamType of a parameter type that is not live");
@@ -66,28 +58,22 @@ CWResult actionReleaseParamType(CWActionParamType type)
     });
 }
 
-CWResult actionAddParamKey(CWActionParamType type, uint32_t key, const char* label,
-                           uint32_t valueType, int32_t show)
-{
+CWResult actionAddParamKey(CWActionParamType type, uint32_t key, const char* label, uint32_t valueType, int32_t show) {
     return hostCall("actionAddParamKey", type, kInsideCall, [&](HostState& host) {
         std::vector<ActionParamKey>* keys = host.objects.paramTypes.find(type);
-        if (keys == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (keys == nullptr) return CW_ERR_BAD_PARAMETER;
         keys->push_back(ActionParamKey{key, label != nullptr ? label : "", valueType, show});
         return CW_OK;
     });
 }
 
-CWResult actionRecordEvent(const char* name, int32_t dialogStatus, CWActionParamValue values)
-{
+CWResult actionRecordEvent(const char* name, int32_t dialogStatus, CWActionParamValue values) {
     return hostCall("actionRecordEvent", values, kInsideCall, [&](HostState& host) {
-        if (name == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (name == nullptr) return CW_ERR_BAD_PARAMETER;
         ActionValues copied;
         if (values != nullptr) {
             const ActionValues* given = host.objects.paramValues.find(values);
-            if (given == nullptr)
-                return CW_ERR_BAD_PARAMETER;
+            if (given == nullptr) return CW_ERR_BAD_PARAMETER;
             copied = *given;
         }
         // Only a recording the user is making takes events.
@@ -97,29 +83,26 @@ CWResult actionRecordEvent(const char* name, int32_t dialogStatus, CWActionParam
     });
 }
 
-int32_t actionIsRecording()
-{
+int32_t actionIsRecording() {
     return hostCall("actionIsRecording", nullptr, kInsideCall,
                     [&](HostState& host) -> CWResult { return host.recorder.recording ? 1 : 0; });
 }
 
-CWResult actionNewParamValue(CWActionParamValue* values)
-{
+CWResult actionNewParamValue(CWActionParamValue* values) {
     return hostCall("actionNewParamValue", nullptr, kInsideCall, [&](HostState& host) {
-        if (values == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (values == nullptr) return CW_ERR_BAD_PARAMETER;
         *values = toHandle<CWActionParamValue>(host.objects.paramValues.add({}));
         return CW_OK;
     });
 }
 
-CWResult actionReleaseParamValue(CWActionParamValue values)
-{
+CWResult actionReleaseParamValue(CWActionParamValue values) {
     return hostCall("actionReleaseParamValue", values, kInsideCall, [&](HostState& host) {
         const uintptr_t handle = handleValue(values);
         if (host.objects.hostOwnedValues.count(handle) != 0) {
-            host.diagnose("actionReleaseParamValue of the values of a \"Do Action\" message, "
-                          "which the host owns");
+            host.diagnose(
+                "actionReleaseParamValue of the values of a \"Do Action\" message, "
+                "which the host owns");
             return CW_ERR_BAD_PARAMETER;
         }
         if (!host.objects.paramValues.remove(handle)) {
@@ -130,34 +113,25 @@ CWResult actionReleaseParamValue(CWActionParamValue values)
     });
 }
 
-ActionValues* liveValues(HostState& host, CWActionParamValue values)
-{
-    return host.objects.paramValues.find(values);
-}
+ActionValues* liveValues(HostState& host, CWActionParamValue values) { return host.objects.paramValues.find(values); }
 
-CWResult actionGetUnitReal(CWActionParamValue values, uint32_t key, uint32_t* unit, float* value)
-{
+CWResult actionGetUnitReal(CWActionParamValue values, uint32_t key, uint32_t* unit, float* value) {
     return hostCall("actionGetUnitReal", values, kInsideCall, [&](HostState& host) {
         ActionValues* v = liveValues(host, values);
-        if (v == nullptr || unit == nullptr || value == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (v == nullptr || unit == nullptr || value == nullptr) return CW_ERR_BAD_PARAMETER;
         auto it = v->find(key);
-        if (it == v->end())
-            return CW_ERR_NOT_FOUND;
-        if (it->second.kind != ActionValue::Kind::UnitReal)
-            return CW_ERR_BAD_PARAMETER;
+        if (it == v->end()) return CW_ERR_NOT_FOUND;
+        if (it->second.kind != ActionValue::Kind::UnitReal) return CW_ERR_BAD_PARAMETER;
         *unit = it->second.unit;
         *value = it->second.real;
         return CW_OK;
     });
 }
 
-CWResult actionSetUnitReal(CWActionParamValue values, uint32_t key, uint32_t unit, float value)
-{
+CWResult actionSetUnitReal(CWActionParamValue values, uint32_t key, uint32_t unit, float value) {
     return hostCall("actionSetUnitReal", values, kInsideCall, [&](HostState& host) {
         ActionValues* v = liveValues(host, values);
-        if (v == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (v == nullptr) return CW_ERR_BAD_PARAMETER;
         ActionValue entry;
         entry.kind = ActionValue::Kind::UnitReal;
         entry.unit = unit;
@@ -167,28 +141,22 @@ CWResult actionSetUnitReal(CWActionParamValue values, uint32_t key, uint32_t uni
     });
 }
 
-CWResult actionGetBoolean(CWActionParamValue values, uint32_t key, int32_t* value)
-{
+CWResult actionGetBoolean(CWActionParamValue values, uint32_t key, int32_t* value) {
     return hostCall("actionGetBoolean", values, kInsideCall, [&](HostState& host) {
         ActionValues* v = liveValues(host, values);
-        if (v == nullptr || value == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (v == nullptr || value == nullptr) return CW_ERR_BAD_PARAMETER;
         auto it = v->find(key);
-        if (it == v->end())
-            return CW_ERR_NOT_FOUND;
-        if (it->second.kind != ActionValue::Kind::Boolean)
-            return CW_ERR_BAD_PARAMETER;
+        if (it == v->end()) return CW_ERR_NOT_FOUND;
+        if (it->second.kind != ActionValue::Kind::Boolean) return CW_ERR_BAD_PARAMETER;
         *value = it->second.boolean;
         return CW_OK;
     });
 }
 
-CWResult actionSetBoolean(CWActionParamValue values, uint32_t key, int32_t value)
-{
+CWResult actionSetBoolean(CWActionParamValue values, uint32_t key, int32_t value) {
     return hostCall("actionSetBoolean", values, kInsideCall, [&](HostState& host) {
         ActionValues* v = liveValues(host, values);
-        if (v == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (v == nullptr) return CW_ERR_BAD_PARAMETER;
         ActionValue entry;
         entry.kind = ActionValue::Kind::Boolean;
         entry.boolean = value;
@@ -199,9 +167,9 @@ CWResult actionSetBoolean(CWActionParamValue values, uint32_t key, int32_t value
 
 }  // namespace
 
-const CWActionManagerSuite kActionManagerSuite{
-    actionAdd,           actionNewParamType, actionReleaseParamType, actionAddParamKey,
-    actionRecordEvent,   actionIsRecording,  actionNewParamValue,    actionReleaseParamValue,
-    actionGetUnitReal,   actionSetUnitReal,  actionGetBoolean,       actionSetBoolean};
+const CWActionManagerSuite kActionManagerSuite{actionAdd,           actionNewParamType,      actionReleaseParamType,
+                                               actionAddParamKey,   actionRecordEvent,       actionIsRecording,
+                                               actionNewParamValue, actionReleaseParamValue, actionGetUnitReal,
+                                               actionSetUnitReal,   actionGetBoolean,        actionSetBoolean};
 
 }  // namespace wb

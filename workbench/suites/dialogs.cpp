@@ -26,8 +26,7 @@ constexpr int32_t kDefaultFieldPrecision = 3;
 // The largest magnitude a number field holds, in points: what a float holds.
 constexpr double kLargestFieldValue = std::numeric_limits<float>::max();
 
-std::string FormatNumber(double value)
-{
+std::string FormatNumber(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
@@ -35,12 +34,10 @@ std::string FormatNumber(double value)
 
 // ---- "ADM Basic Suite" --------------------------------------------------------------------------
 
-CWResult valueToText(const char* operation, float value, char* text, int32_t bufferSize,
-                     int32_t unit, int32_t precision, int32_t appendUnits)
-{
+CWResult valueToText(const char* operation, float value, char* text, int32_t bufferSize, int32_t unit,
+                     int32_t precision, int32_t appendUnits) {
     return hostCall(operation, nullptr, kAnywhere, [&](HostState&) {
-        if (text == nullptr || bufferSize <= 0)
-            return CW_ERR_BAD_PARAMETER;
+        if (text == nullptr || bufferSize <= 0) return CW_ERR_BAD_PARAMETER;
         const std::string formatted = formatValue(value, unit, precision, appendUnits != 0);
         const size_t n = std::min(formatted.size(), static_cast<size_t>(bufferSize - 1));
         std::memcpy(text, formatted.data(), n);
@@ -49,25 +46,21 @@ CWResult valueToText(const char* operation, float value, char* text, int32_t buf
     });
 }
 
-CWResult admValueToText(float value, char* text, int32_t bufferSize, int32_t unit,
-                        int32_t precision, int32_t appendUnits)
-{
+CWResult admValueToText(float value, char* text, int32_t bufferSize, int32_t unit, int32_t precision,
+                        int32_t appendUnits) {
     return valueToText("admValueToText", value, text, bufferSize, unit, precision, appendUnits);
 }
 
-CWResult admValueToText2(float value, char* text, int32_t bufferSize, int32_t unit,
-                         int32_t precision, int32_t appendUnits)
-{
+CWResult admValueToText2(float value, char* text, int32_t bufferSize, int32_t unit, int32_t precision,
+                         int32_t appendUnits) {
     return valueToText("admValueToText2", value, text, bufferSize, unit, precision, appendUnits);
 }
 
 // ---- open dialogs -------------------------------------------------------------------------------
 
-OpenDialog* findDialog(HostState& host, const void* handle)
-{
+OpenDialog* findDialog(HostState& host, const void* handle) {
     for (auto& open : host.dialogs.open)
-        if (open->handle == handleValue(handle))
-            return open.get();
+        if (open->handle == handleValue(handle)) return open.get();
     return nullptr;
 }
 
@@ -76,51 +69,39 @@ struct ItemRef {
     DialogItemState* item = nullptr;
 };
 
-ItemRef findItem(HostState& host, CWItem item)
-{
+ItemRef findItem(HostState& host, CWItem item) {
     const DialogItemRef* ref = host.dialogs.items.find(item);
-    if (ref == nullptr)
-        return {};
+    if (ref == nullptr) return {};
     OpenDialog* dialog = findDialog(host, reinterpret_cast<const void*>(ref->dialog));
-    if (dialog == nullptr || dialog->closed)
-        return {};
+    if (dialog == nullptr || dialog->closed) return {};
     return ItemRef{dialog, dialog->item(ref->item)};
 }
 
-void refreshText(DialogItemState& item)
-{
-    if (item.kind != "number")
-        return;
+void refreshText(DialogItemState& item) {
+    if (item.kind != "number") return;
     item.text = formatValue(static_cast<float>(item.value), item.unit,
-                            item.precision < 0 ? kDefaultFieldPrecision : item.precision,
-                            isLengthUnit(item.unit));
+                            item.precision < 0 ? kDefaultFieldPrecision : item.precision, isLengthUnit(item.unit));
 }
 
-void setChecked(OpenDialog& dialog, DialogItemState& item, bool checked)
-{
+void setChecked(OpenDialog& dialog, DialogItemState& item, bool checked) {
     item.checked = checked;
     if (item.kind == "radio" && checked)
         for (DialogItemState& other : dialog.items)
-            if (other.kind == "radio" && other.group == item.group && other.id != item.id)
-                other.checked = false;
+            if (other.kind == "radio" && other.group == item.group && other.id != item.id) other.checked = false;
 }
 
-void closeDialog(OpenDialog& dialog, int32_t item)
-{
+void closeDialog(OpenDialog& dialog, int32_t item) {
     dialog.closed = true;
     dialog.closedBy = item;
 }
 
 // The host's own handling of a notification: a user change of OK or Cancel closes the dialog.
-void defaultNotify(OpenDialog& dialog, int32_t itemId)
-{
-    if (itemId == CW_ITEM_OK || itemId == CW_ITEM_CANCEL)
-        closeDialog(dialog, itemId);
+void defaultNotify(OpenDialog& dialog, int32_t itemId) {
+    if (itemId == CW_ITEM_OK || itemId == CW_ITEM_CANCEL) closeDialog(dialog, itemId);
 }
 
 // Hands one notification of item `itemId` to the module.
-void deliver(HostState& host, OpenDialog& dialog, int32_t itemId, const char* type = CW_NOTIFY_USER_CHANGED)
-{
+void deliver(HostState& host, OpenDialog& dialog, int32_t itemId, const char* type = CW_NOTIFY_USER_CHANGED) {
     const uintptr_t notifier = host.dialogs.notifications.add(DialogNotification{dialog.handle, itemId, type});
     if (dialog.notify != nullptr)
         dialog.notify(toHandle<CWDialog>(dialog.handle), toHandle<CWADMNotifier>(notifier));
@@ -140,53 +121,44 @@ public:
     std::vector<Primitive> drawn() const override { return dialog_.drawn; }
     bool closed() const override { return dialog_.closed; }
 
-    void apply(const DialogStep& step) override
-    {
-        const std::string where = "item " + std::to_string(step.item) + " of dialog \"" +
-                                  dialog_.name + "\"";
+    void apply(const DialogStep& step) override {
+        const std::string where = "item " + std::to_string(step.item) + " of dialog \"" + dialog_.name + "\"";
         if (dialog_.closed)
-            throw Error("dialog \"" + dialog_.name + "\" is closed already; " + where +
-                        " cannot be changed");
+            throw Error("dialog \"" + dialog_.name + "\" is closed already; " + where + " cannot be changed");
         DialogItemState* item = dialog_.item(step.item);
-        if (item == nullptr)
-            throw Error("there is no " + where);
-        if (!item->enabled)
-            throw Error(where + " is disabled");
+        if (item == nullptr) throw Error("there is no " + where);
+        if (!item->enabled) throw Error(where + " is disabled");
         switch (step.kind) {
-        case DialogStep::Kind::Set:
-            if (item->kind != "number")
-                throw Error(where + " is not a number field (it is \"" + item->kind + "\")");
-            if (!std::isfinite(step.value))
-                throw Error(where + " cannot take a value that is not a number");
-            // The field hands its value out in single precision (itemGetFloat): a value beyond
-            // that is refused as typed, and the field keeps the value it had.
-            if (const double points = step.value * pointsPerDisplayUnit(item->unit);
-                std::fabs(points) <= kLargestFieldValue) {
-                item->value = points;
-            } else {
-                const std::string largest = FormatNumber(kLargestFieldValue / pointsPerDisplayUnit(item->unit));
-                throw Error(where + " cannot hold " + FormatNumber(step.value) + ": its values lie between -" +
-                            largest + " and " + largest + "; it keeps " + item->text);
-            }
-            refreshText(*item);
-            deliver(host_, dialog_, step.item, CW_NOTIFY_TEXT_SELECTION_CHANGED);
-            if (dialog_.closed)
-                return;
-            break;
-        case DialogStep::Kind::Check:
-            if (item->kind != "checkbox" && item->kind != "radio")
-                throw Error(where + " is not a check box or radio button (it is \"" +
-                            item->kind + "\")");
-            if (step.value != 0.0 && step.value != 1.0)
-                throw Error(where + " can only be checked with 0 or 1");
-            setChecked(dialog_, *item, step.value != 0.0);
-            break;
-        case DialogStep::Kind::Press:
-            if (item->kind == "checkbox")
-                setChecked(dialog_, *item, !item->checked);
-            else if (item->kind == "radio")
-                setChecked(dialog_, *item, true);
-            break;
+            case DialogStep::Kind::Set:
+                if (item->kind != "number")
+                    throw Error(where + " is not a number field (it is \"" + item->kind + "\")");
+                if (!std::isfinite(step.value)) throw Error(where + " cannot take a value that is not a number");
+                // The field hands its value out in single precision (itemGetFloat): a value beyond
+                // that is refused as typed, and the field keeps the value it had.
+                if (const double points = step.value * pointsPerDisplayUnit(item->unit);
+                    std::fabs(points) <= kLargestFieldValue) {
+                    item->value = points;
+                } else {
+                    const std::string largest = FormatNumber(kLargestFieldValue / pointsPerDisplayUnit(item->unit));
+                    throw Error(where + " cannot hold " + FormatNumber(step.value) + ": its values lie between -" +
+                                largest + " and " + largest + "; it keeps " + item->text);
+                }
+                refreshText(*item);
+                deliver(host_, dialog_, step.item, CW_NOTIFY_TEXT_SELECTION_CHANGED);
+                if (dialog_.closed) return;
+                break;
+            case DialogStep::Kind::Check:
+                if (item->kind != "checkbox" && item->kind != "radio")
+                    throw Error(where + " is not a check box or radio button (it is \"" + item->kind + "\")");
+                if (step.value != 0.0 && step.value != 1.0) throw Error(where + " can only be checked with 0 or 1");
+                setChecked(dialog_, *item, step.value != 0.0);
+                break;
+            case DialogStep::Kind::Press:
+                if (item->kind == "checkbox")
+                    setChecked(dialog_, *item, !item->checked);
+                else if (item->kind == "radio")
+                    setChecked(dialog_, *item, true);
+                break;
         }
         deliver(host_, dialog_, step.item);
     }
@@ -196,14 +168,12 @@ private:
     OpenDialog& dialog_;
 };
 
-void runDriver(HostState& host, OpenDialog& dialog)
-{
+void runDriver(HostState& host, OpenDialog& dialog) {
     Session session(host, dialog);
     if (host.cancellingGesture) {
         // The user pressed Escape: nothing the release would ask about is wanted.
         session.apply(DialogStep{DialogStep::Kind::Press, CW_ITEM_CANCEL, 0.0});
-        if (!dialog.closed)
-            closeDialog(dialog, CW_ITEM_CANCEL);
+        if (!dialog.closed) closeDialog(dialog, CW_ITEM_CANCEL);
         return;
     }
     if (host.dialogs.driver) {
@@ -224,12 +194,10 @@ void runDriver(HostState& host, OpenDialog& dialog)
             session.apply(step);
         }
     }
-    if (!dialog.closed)
-        session.apply(DialogStep{DialogStep::Kind::Press, CW_ITEM_OK, 0.0});
+    if (!dialog.closed) session.apply(DialogStep{DialogStep::Kind::Press, CW_ITEM_OK, 0.0});
 }
 
-DialogItemState itemFromTemplate(const DialogTemplateItem& t)
-{
+DialogItemState itemFromTemplate(const DialogTemplateItem& t) {
     DialogItemState item;
     item.id = t.id;
     item.kind = t.kind;
@@ -241,12 +209,10 @@ DialogItemState itemFromTemplate(const DialogTemplateItem& t)
 
 // ---- "ADM Dialog Suite" -------------------------------------------------------------------------
 
-CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, int32_t /*style*/,
-                     CWDialogInitProc init, void* userData, int32_t /*options*/, int32_t* itemHit)
-{
+CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, int32_t /*style*/, CWDialogInitProc init,
+                     void* userData, int32_t /*options*/, int32_t* itemHit) {
     return hostCall("dialogModal", plugin, kInsideCall, [&](HostState& host) {
-        if (handleValue(plugin) != kPluginRefValue || name == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (handleValue(plugin) != kPluginRefValue || name == nullptr) return CW_ERR_BAD_PARAMETER;
         auto found = host.resources.dialogs.find(resourceId);
         if (found == host.resources.dialogs.end()) {
             host.diagnose("dialog \"" + std::string(name) + "\": the module's resources have no dialog " +
@@ -286,8 +252,7 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
                 dialog.draw(handle, toHandle<CWDrawer>(drawer));
                 host.objects.drawers.remove(drawer);
             }
-            if (!dialog.closed)
-                runDriver(host, dialog);
+            if (!dialog.closed) runDriver(host, dialog);
             // A dialog that a refused host call kept open is the refusal's doing: the user
             // cancels it. Otherwise the module failed to close it.
             if (!dialog.closed && host.injection.injectedFailures != injectedBefore) {
@@ -297,10 +262,8 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
                 closeDialog(dialog, 0);
             }
         } catch (const std::exception& e) {
-            if (!host.pendingError)
-                host.pendingError = e.what();
-            if (!dialog.closed)
-                closeDialog(dialog, CW_ITEM_CANCEL);
+            if (!host.pendingError) host.pendingError = e.what();
+            if (!dialog.closed) closeDialog(dialog, CW_ITEM_CANCEL);
         }
 
         record.name = dialog.name;
@@ -310,97 +273,79 @@ CWResult dialogModal(CWPluginRef plugin, const char* name, int32_t resourceId, i
         record.items = dialog.items;
         record.drawn = dialog.drawn;
         host.dialogs.shown.push_back(std::move(record));
-        if (itemHit != nullptr)
-            *itemHit = dialog.closedBy;
-        for (const auto& [id, item] : dialog.itemHandles)
-            host.dialogs.items.remove(item);
+        if (itemHit != nullptr) *itemHit = dialog.closedBy;
+        for (const auto& [id, item] : dialog.itemHandles) host.dialogs.items.remove(item);
         host.dialogs.open.pop_back();
         return result;
     });
 }
 
 template <class Body>
-CWResult onDialog(const char* operation, CWDialog dialog, Body&& body)
-{
+CWResult onDialog(const char* operation, CWDialog dialog, Body&& body) {
     return hostCall(operation, dialog, kInsideCall, [&](HostState& host) {
         OpenDialog* open = findDialog(host, dialog);
-        if (open == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (open == nullptr) return CW_ERR_BAD_PARAMETER;
         return body(host, *open);
     });
 }
 
-CWResult dialogSetDrawProc(CWDialog dialog, CWDialogDrawProc draw)
-{
+CWResult dialogSetDrawProc(CWDialog dialog, CWDialogDrawProc draw) {
     return onDialog("dialogSetDrawProc", dialog, [&](HostState&, OpenDialog& d) {
         d.draw = draw;
         return CW_OK;
     });
 }
 
-CWResult dialogDefaultDraw(CWDialog dialog, CWDrawer /*drawer*/)
-{
+CWResult dialogDefaultDraw(CWDialog dialog, CWDrawer /*drawer*/) {
     // The host draws its items itself; nothing to record.
     return onDialog("dialogDefaultDraw", dialog, [&](HostState&, OpenDialog&) { return CW_OK; });
 }
 
-CWResult dialogSetNotifyProc(CWDialog dialog, CWDialogNotifyProc notify)
-{
+CWResult dialogSetNotifyProc(CWDialog dialog, CWDialogNotifyProc notify) {
     return onDialog("dialogSetNotifyProc", dialog, [&](HostState&, OpenDialog& d) {
         d.notify = notify;
         return CW_OK;
     });
 }
 
-CWResult dialogDefaultNotify(CWDialog dialog, CWADMNotifier notifier)
-{
+CWResult dialogDefaultNotify(CWDialog dialog, CWADMNotifier notifier) {
     return onDialog("dialogDefaultNotify", dialog, [&](HostState& host, OpenDialog& d) {
         const DialogNotification* delivered = host.dialogs.notifications.find(notifier);
-        if (delivered == nullptr || delivered->dialog != d.handle)
-            return CW_ERR_BAD_PARAMETER;
+        if (delivered == nullptr || delivered->dialog != d.handle) return CW_ERR_BAD_PARAMETER;
         defaultNotify(d, delivered->item);
         return CW_OK;
     });
 }
 
-CWResult dialogGetUserData(CWDialog dialog, void** userData)
-{
+CWResult dialogGetUserData(CWDialog dialog, void** userData) {
     return onDialog("dialogGetUserData", dialog, [&](HostState&, OpenDialog& d) {
-        if (userData == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (userData == nullptr) return CW_ERR_BAD_PARAMETER;
         *userData = d.userData;
         return CW_OK;
     });
 }
 
-CWResult dialogSetLocalRect(CWDialog dialog, const CWViewRect* rect)
-{
+CWResult dialogSetLocalRect(CWDialog dialog, const CWViewRect* rect) {
     return onDialog("dialogSetLocalRect", dialog, [&](HostState&, OpenDialog& d) {
-        if (rect == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (rect == nullptr) return CW_ERR_BAD_PARAMETER;
         d.localRect = *rect;
         return CW_OK;
     });
 }
 
-CWResult dialogSetText(CWDialog dialog, const char* text)
-{
+CWResult dialogSetText(CWDialog dialog, const char* text) {
     return onDialog("dialogSetText", dialog, [&](HostState&, OpenDialog& d) {
-        if (text == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (text == nullptr) return CW_ERR_BAD_PARAMETER;
         d.title = text;
         return CW_OK;
     });
 }
 
-CWResult dialogGetItem(CWDialog dialog, int32_t itemId, CWItem* item)
-{
+CWResult dialogGetItem(CWDialog dialog, int32_t itemId, CWItem* item) {
     return onDialog("dialogGetItem", dialog, [&](HostState&, OpenDialog& d) {
-        if (item == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (item == nullptr) return CW_ERR_BAD_PARAMETER;
         auto it = d.itemHandles.find(itemId);
-        if (it == d.itemHandles.end())
-            return CW_ERR_NOT_FOUND;
+        if (it == d.itemHandles.end()) return CW_ERR_NOT_FOUND;
         *item = toHandle<CWItem>(it->second);
         return CW_OK;
     });
@@ -409,88 +354,74 @@ CWResult dialogGetItem(CWDialog dialog, int32_t itemId, CWItem* item)
 // ---- "ADM Item Suite" ---------------------------------------------------------------------------
 
 template <class Body>
-CWResult onItem(const char* operation, CWItem item, Body&& body)
-{
+CWResult onItem(const char* operation, CWItem item, Body&& body) {
     return hostCall(operation, item, kInsideCall, [&](HostState& host) {
         ItemRef ref = findItem(host, item);
-        if (ref.item == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (ref.item == nullptr) return CW_ERR_BAD_PARAMETER;
         return body(*ref.dialog, *ref.item);
     });
 }
 
-CWResult itemGetId(CWItem item, int32_t* itemId)
-{
+CWResult itemGetId(CWItem item, int32_t* itemId) {
     return onItem("itemGetId", item, [&](OpenDialog&, DialogItemState& i) {
-        if (itemId == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (itemId == nullptr) return CW_ERR_BAD_PARAMETER;
         *itemId = i.id;
         return CW_OK;
     });
 }
 
-CWResult itemSetStyleCode(CWItem item, int32_t style)
-{
+CWResult itemSetStyleCode(CWItem item, int32_t style) {
     return onItem("itemSetStyleCode", item, [&](OpenDialog& d, DialogItemState& i) {
         d.extras[i.id].styleCode = style;
         return CW_OK;
     });
 }
 
-CWResult itemEnable(CWItem item, int32_t enabled)
-{
+CWResult itemEnable(CWItem item, int32_t enabled) {
     return onItem("itemEnable", item, [&](OpenDialog&, DialogItemState& i) {
         i.enabled = enabled != 0;
         return CW_OK;
     });
 }
 
-CWResult itemSetFlag148(CWItem item, int32_t on)
-{
+CWResult itemSetFlag148(CWItem item, int32_t on) {
     return onItem("itemSetFlag148", item, [&](OpenDialog& d, DialogItemState& i) {
         d.extras[i.id].flag148 = on != 0;
         return CW_OK;
     });
 }
 
-CWResult itemSetLocalRect(CWItem item, const CWViewRect* rect)
-{
+CWResult itemSetLocalRect(CWItem item, const CWViewRect* rect) {
     return onItem("itemSetLocalRect", item, [&](OpenDialog& d, DialogItemState& i) {
-        if (rect == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (rect == nullptr) return CW_ERR_BAD_PARAMETER;
         d.extras[i.id].localRect = *rect;
         return CW_OK;
     });
 }
 
-CWResult itemGetTextLength(CWItem item, int32_t* length)
-{
+CWResult itemGetTextLength(CWItem item, int32_t* length) {
     return onItem("itemGetTextLength", item, [&](OpenDialog&, DialogItemState& i) {
-        if (length == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (length == nullptr) return CW_ERR_BAD_PARAMETER;
         *length = static_cast<int32_t>(i.text.size());
         return CW_OK;
     });
 }
 
-CWResult itemSetSelectionRange(CWItem item, int32_t start, int32_t end)
-{
+CWResult itemSetSelectionRange(CWItem item, int32_t start, int32_t end) {
     return onItem("itemSetSelectionRange", item, [&](OpenDialog& d, DialogItemState& i) {
         d.extras[i.id].selection = {start, end};
         return CW_OK;
     });
 }
 
-CWResult itemSetJustify(CWItem item, int32_t justify)
-{
+CWResult itemSetJustify(CWItem item, int32_t justify) {
     return onItem("itemSetJustify", item, [&](OpenDialog& d, DialogItemState& i) {
         d.extras[i.id].justify = justify;
         return CW_OK;
     });
 }
 
-CWResult itemSetUnits(CWItem item, int32_t unit)
-{
+CWResult itemSetUnits(CWItem item, int32_t unit) {
     return onItem("itemSetUnits", item, [&](OpenDialog&, DialogItemState& i) {
         i.unit = unit;
         refreshText(i);
@@ -498,37 +429,31 @@ CWResult itemSetUnits(CWItem item, int32_t unit)
     });
 }
 
-CWResult itemSetPrecision(CWItem item, int32_t places)
-{
+CWResult itemSetPrecision(CWItem item, int32_t places) {
     return onItem("itemSetPrecision", item, [&](OpenDialog&, DialogItemState& i) {
-        if (places < 0)
-            return CW_ERR_BAD_PARAMETER;
+        if (places < 0) return CW_ERR_BAD_PARAMETER;
         i.precision = places;
         refreshText(i);
         return CW_OK;
     });
 }
 
-CWResult itemSetBoolean(CWItem item, int32_t value)
-{
+CWResult itemSetBoolean(CWItem item, int32_t value) {
     return onItem("itemSetBoolean", item, [&](OpenDialog& d, DialogItemState& i) {
         setChecked(d, i, value != 0);
         return CW_OK;
     });
 }
 
-CWResult itemGetBoolean(CWItem item, int32_t* value)
-{
+CWResult itemGetBoolean(CWItem item, int32_t* value) {
     return onItem("itemGetBoolean", item, [&](OpenDialog&, DialogItemState& i) {
-        if (value == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (value == nullptr) return CW_ERR_BAD_PARAMETER;
         *value = i.checked ? 1 : 0;
         return CW_OK;
     });
 }
 
-CWResult itemSetFloat(CWItem item, float value)
-{
+CWResult itemSetFloat(CWItem item, float value) {
     return onItem("itemSetFloat", item, [&](OpenDialog&, DialogItemState& i) {
         i.value = value;
         refreshText(i);
@@ -536,11 +461,9 @@ CWResult itemSetFloat(CWItem item, float value)
     });
 }
 
-CWResult itemGetFloat(CWItem item, float* value)
-{
+CWResult itemGetFloat(CWItem item, float* value) {
     return onItem("itemGetFloat", item, [&](OpenDialog&, DialogItemState& i) {
-        if (value == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (value == nullptr) return CW_ERR_BAD_PARAMETER;
         *value = static_cast<float>(i.value);
         return CW_OK;
     });
@@ -548,25 +471,20 @@ CWResult itemGetFloat(CWItem item, float* value)
 
 // ---- "ADM Notifier Suite" -----------------------------------------------------------------------
 
-CWResult admNotifierGetItem(CWADMNotifier notifier, CWItem* item)
-{
+CWResult admNotifierGetItem(CWADMNotifier notifier, CWItem* item) {
     return hostCall("admNotifierGetItem", notifier, kInsideCall, [&](HostState& host) {
         const DialogNotification* delivered = host.dialogs.notifications.find(notifier);
-        if (delivered == nullptr || item == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (delivered == nullptr || item == nullptr) return CW_ERR_BAD_PARAMETER;
         OpenDialog* dialog = findDialog(host, reinterpret_cast<const void*>(delivered->dialog));
-        if (dialog == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (dialog == nullptr) return CW_ERR_BAD_PARAMETER;
         auto handle = dialog->itemHandles.find(delivered->item);
-        if (handle == dialog->itemHandles.end())
-            return CW_ERR_NOT_FOUND;
+        if (handle == dialog->itemHandles.end()) return CW_ERR_NOT_FOUND;
         *item = toHandle<CWItem>(handle->second);
         return CW_OK;
     });
 }
 
-int32_t admNotifierIsType(CWADMNotifier notifier, const char* type)
-{
+int32_t admNotifierIsType(CWADMNotifier notifier, const char* type) {
     return hostCall("admNotifierIsType", notifier, kInsideCall, [&](HostState& host) -> CWResult {
         const DialogNotification* delivered = host.dialogs.notifications.find(notifier);
         return delivered != nullptr && type != nullptr && delivered->type == type ? 1 : 0;
@@ -575,23 +493,19 @@ int32_t admNotifierIsType(CWADMNotifier notifier, const char* type)
 
 }  // namespace
 
-DialogItemState* OpenDialog::item(int32_t id)
-{
+DialogItemState* OpenDialog::item(int32_t id) {
     for (DialogItemState& i : items)
-        if (i.id == id)
-            return &i;
+        if (i.id == id) return &i;
     return nullptr;
 }
 
 const CWADMBasicSuite kADMBasicSuite{admValueToText, admValueToText2};
-const CWDialogSuite kDialogSuite{dialogModal,         dialogSetDrawProc, dialogDefaultDraw,
+const CWDialogSuite kDialogSuite{dialogModal,         dialogSetDrawProc,   dialogDefaultDraw,
                                  dialogSetNotifyProc, dialogDefaultNotify, dialogGetUserData,
-                                 dialogSetLocalRect,  dialogSetText,     dialogGetItem};
-const CWItemSuite kItemSuite{itemGetId,         itemSetStyleCode,      itemEnable,
-                             itemSetFlag148,    itemSetLocalRect,      itemGetTextLength,
-                             itemSetSelectionRange, itemSetJustify,    itemSetUnits,
-                             itemSetPrecision,  itemSetBoolean,        itemGetBoolean,
-                             itemSetFloat,      itemGetFloat};
+                                 dialogSetLocalRect,  dialogSetText,       dialogGetItem};
+const CWItemSuite kItemSuite{itemGetId,         itemSetStyleCode,      itemEnable,     itemSetFlag148, itemSetLocalRect,
+                             itemGetTextLength, itemSetSelectionRange, itemSetJustify, itemSetUnits,   itemSetPrecision,
+                             itemSetBoolean,    itemGetBoolean,        itemSetFloat,   itemGetFloat};
 const CWADMNotifierSuite kADMNotifierSuite{admNotifierGetItem, admNotifierIsType};
 
 }  // namespace wb

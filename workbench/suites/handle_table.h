@@ -24,29 +24,23 @@
 namespace wb {
 
 template <class Handle>
-Handle toHandle(uintptr_t value)
-{
+Handle toHandle(uintptr_t value) {
     return reinterpret_cast<Handle>(value);
 }
-inline uintptr_t handleValue(const void* handle)
-{
-    return reinterpret_cast<uintptr_t>(handle);
-}
+inline uintptr_t handleValue(const void* handle) { return reinterpret_cast<uintptr_t>(handle); }
 // An art handle is the art's id with the generation of its document above it, so a handle kept
 // from an earlier document (whose ids start again from 1) names no art instead of other art.
 // Where a handle has no room above the id (the 32-bit Windows test host), it is the bare id.
 constexpr bool kArtHandlesHoldGeneration = sizeof(uintptr_t) >= 2 * sizeof(ArtId);
 constexpr int kArtGenerationShift = kArtHandlesHoldGeneration ? 8 * sizeof(ArtId) : 0;
-inline CWArt artHandle(ArtId id, uint32_t generation)
-{
+inline CWArt artHandle(ArtId id, uint32_t generation) {
     if constexpr (!kArtHandlesHoldGeneration)
         return toHandle<CWArt>(id);
     else
         return toHandle<CWArt>((static_cast<uint64_t>(generation) << kArtGenerationShift) | id);
 }
 // The id a handle names in the document of that generation; 0 (no art) for another generation's.
-inline ArtId artIdOf(CWArt art, uint32_t generation)
-{
+inline ArtId artIdOf(CWArt art, uint32_t generation) {
     const uintptr_t value = handleValue(art);
     if constexpr (!kArtHandlesHoldGeneration)
         return static_cast<ArtId>(value);
@@ -70,11 +64,9 @@ constexpr uintptr_t kViewHandleValue = 0x5C03;
 constexpr uintptr_t kDocumentHandleValue = 0x5C04;
 
 // Registry index of a handle of the given kind, or -1.
-inline int registryIndex(const void* handle, uintptr_t base, size_t count)
-{
+inline int registryIndex(const void* handle, uintptr_t base, size_t count) {
     const uintptr_t value = handleValue(handle);
-    if (value < base || value >= base + kRegistryCapacity)
-        return -1;
+    if (value < base || value >= base + kRegistryCapacity) return -1;
     const size_t index = value - base;
     return index < count ? static_cast<int>(index) : -1;
 }
@@ -94,19 +86,16 @@ class HandleTable {
 public:
     explicit HandleTable(HandleCounter& counter) : counter_(&counter) {}
 
-    uintptr_t add(Value value)
-    {
+    uintptr_t add(Value value) {
         const uintptr_t handle = counter_->take();
         entries_.emplace(handle, std::move(value));
         return handle;
     }
-    Value* find(uintptr_t handle)
-    {
+    Value* find(uintptr_t handle) {
         const auto it = entries_.find(handle);
         return it == entries_.end() ? nullptr : &it->second;
     }
-    const Value* find(uintptr_t handle) const
-    {
+    const Value* find(uintptr_t handle) const {
         const auto it = entries_.find(handle);
         return it == entries_.end() ? nullptr : &it->second;
     }
@@ -118,8 +107,7 @@ public:
     bool remove(const void* handle) { return remove(handleValue(handle)); }
     // Removes the objects `drop` says so of, in handle order; returns how many.
     template <class Drop>
-    size_t removeIf(Drop&& drop)
-    {
+    size_t removeIf(Drop&& drop) {
         return std::erase_if(entries_, [&](const auto& entry) { return drop(entry.second); });
     }
     size_t size() const { return entries_.size(); }

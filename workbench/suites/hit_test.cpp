@@ -32,16 +32,14 @@ struct Vec {
 };
 Vec vec(CWRealPoint p) { return Vec{p.x, p.y}; }
 
-Vec bezier(const Cubic& c, double t)
-{
+Vec bezier(const Cubic& c, double t) {
     const double u = 1.0 - t;
     const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
     return Vec{b0 * c.p0.x + b1 * c.p1.x + b2 * c.p2.x + b3 * c.p3.x,
                b0 * c.p0.y + b1 * c.p1.y + b2 * c.p2.y + b3 * c.p3.y};
 }
 
-Vec derivative(const Cubic& c, double t)
-{
+Vec derivative(const Cubic& c, double t) {
     const double u = 1.0 - t;
     const Vec d0{c.p1.x - c.p0.x, c.p1.y - c.p0.y};
     const Vec d1{c.p2.x - c.p1.x, c.p2.y - c.p1.y};
@@ -50,8 +48,7 @@ Vec derivative(const Cubic& c, double t)
                3 * (u * u * d0.y + 2 * u * t * d1.y + t * t * d2.y)};
 }
 
-Vec secondDerivative(const Cubic& c, double t)
-{
+Vec secondDerivative(const Cubic& c, double t) {
     const double u = 1.0 - t;
     const Vec e0{c.p2.x - 2 * c.p1.x + c.p0.x, c.p2.y - 2 * c.p1.y + c.p0.y};
     const Vec e1{c.p3.x - 2 * c.p2.x + c.p1.x, c.p3.y - 2 * c.p2.y + c.p1.y};
@@ -62,14 +59,12 @@ double squaredDistance(Vec a, Vec b) { return (a.x - b.x) * (a.x - b.x) + (a.y -
 
 }  // namespace
 
-CWRealPoint cubicPoint(const Cubic& c, double t)
-{
+CWRealPoint cubicPoint(const Cubic& c, double t) {
     const Vec p = bezier(c, t);
     return CWRealPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
-std::pair<double, double> nearestOnCubic(const Cubic& c, CWRealPoint target)
-{
+std::pair<double, double> nearestOnCubic(const Cubic& c, CWRealPoint target) {
     const Vec p = vec(target);
     double bestT = 0.0;
     double best = squaredDistance(bezier(c, 0.0), p);
@@ -89,12 +84,10 @@ std::pair<double, double> nearestOnCubic(const Cubic& c, CWRealPoint target)
         const Vec r{b.x - p.x, b.y - p.y};
         const double f = r.x * d1.x + r.y * d1.y;
         const double df = d1.x * d1.x + d1.y * d1.y + r.x * d2.x + r.y * d2.y;
-        if (std::abs(df) < kFlatDenominator)
-            break;
+        if (std::abs(df) < kFlatDenominator) break;
         const double next = std::clamp(t - f / df, 0.0, 1.0);
         const double d = squaredDistance(bezier(c, next), p);
-        if (d >= best)
-            break;
+        if (d >= best) break;
         best = d;
         t = bestT = next;
     }
@@ -107,10 +100,8 @@ namespace {
 // the search box is wider than the radius by this share of the coordinates' size.
 constexpr double kSearchMargin = 1e-6;
 
-float below(double v)
-{
-    if (v < -std::numeric_limits<float>::max())
-        return -std::numeric_limits<float>::infinity();
+float below(double v) {
+    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
     return std::nextafter(static_cast<float>(std::min<double>(v, std::numeric_limits<float>::max())),
                           -std::numeric_limits<float>::infinity());
 }
@@ -119,8 +110,7 @@ float above(double v) { return -below(-v); }
 
 }  // namespace
 
-Box searchBox(CWRealPoint p, double radiusPixels, double zoom)
-{
+Box searchBox(CWRealPoint p, double radiusPixels, double zoom) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const double r = radiusPixels / zoom;
     if (!std::isfinite(r) || r < 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
@@ -129,20 +119,16 @@ Box searchBox(CWRealPoint p, double radiusPixels, double zoom)
     return Box{below(p.x - reach), below(p.y - reach), above(p.x + reach), above(p.y + reach)};
 }
 
-bool NearestTarget::offer(double d, ArtId a, int32_t i)
-{
-    if (!(d <= radius))
-        return false;
+bool NearestTarget::offer(double d, ArtId a, int32_t i) {
+    if (!(d <= radius)) return false;
     if (found) {
-        if (d > distance)
-            return false;
+        if (d > distance) return false;
         if (d == distance) {
             bool before = i < index;
             if (a != art)
                 before = topFirst ? host.document.index.paintsBelow(host.document.doc, art, a)
                                   : host.document.index.paintsBelow(host.document.doc, a, art);
-            if (!before)
-                return false;
+            if (!before) return false;
         }
     }
     found = true;
@@ -152,11 +138,9 @@ bool NearestTarget::offer(double d, ArtId a, int32_t i)
     return true;
 }
 
-std::optional<Cubic> pathPiece(const Art& path, int k)
-{
+std::optional<Cubic> pathPiece(const Art& path, int k) {
     const int n = static_cast<int>(path.segments.size());
-    if (n < 2 || k < 0 || k >= n || (k == 0 && !path.closed))
-        return std::nullopt;
+    if (n < 2 || k < 0 || k >= n || (k == 0 && !path.closed)) return std::nullopt;
     const CWPathSegment& from = path.segments[static_cast<size_t>(k == 0 ? n - 1 : k - 1)];
     const CWPathSegment& to = path.segments[static_cast<size_t>(k)];
     return Cubic{from.anchor, from.out, to.in, to.anchor};
@@ -165,16 +149,13 @@ std::optional<Cubic> pathPiece(const Art& path, int k)
 namespace {
 
 // True when art is `root` or lies inside it.
-bool within(const Document& doc, const Art& art, ArtId root)
-{
+bool within(const Document& doc, const Art& art, ArtId root) {
     for (const Art* a = &art; a != nullptr; a = a->parent != 0 ? findArt(doc, a->parent) : nullptr)
-        if (a->id == root)
-            return true;
+        if (a->id == root) return true;
     return false;
 }
 
-CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
-{
+CWHitData findHit(HostState& host, const Art* root, CWRealPoint point) {
     const double zoom = host.view.zoom;
     std::vector<ArtIndex::Element> elements;
     host.document.index.query(host.document.doc, searchBox(point, kHitRadiusPixels, zoom), elements);
@@ -192,44 +173,37 @@ CWHitData findHit(HostState& host, const Art* root, CWRealPoint point)
         const CWPathSegment& s = host.document.find(e.art)->segments[static_cast<size_t>(e.index)];
         const double d = std::sqrt(squaredDistance(vec(s.anchor), vec(point))) * zoom;
         if (anchors.offer(d, e.art, e.index))
-            hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(e.index), host.artHandle(e.art), 0,
-                            s.anchor, 0.0f};
+            hit = CWHitData{1, CW_HIT_ANCHOR, static_cast<int16_t>(e.index), host.artHandle(e.art), 0, s.anchor, 0.0f};
     }
-    if (anchors.found)
-        return hit;
+    if (anchors.found) return hit;
     NearestTarget outlines{host, true, kHitRadiusPixels};
     for (const ArtIndex::Element& e : elements) {
         const std::optional<Cubic> piece = pathPiece(*host.document.find(e.art), e.index);
-        if (!piece)
-            continue;
+        if (!piece) continue;
         const auto [t, squared] = nearestOnCubic(*piece, point);
         const double d = std::sqrt(squared) * zoom;
         if (outlines.offer(d, e.art, e.index))
-            hit = CWHitData{1, CW_HIT_SEGMENT, static_cast<int16_t>(e.index), host.artHandle(e.art), 0,
-                            cubicPoint(*piece, t), static_cast<float>(t)};
+            hit = CWHitData{1, CW_HIT_SEGMENT,        static_cast<int16_t>(e.index), host.artHandle(e.art),
+                            0, cubicPoint(*piece, t), static_cast<float>(t)};
     }
     return hit;
 }
 
-CWResult hitTest(CWArt art, const CWRealPoint* point, int32_t request, CWHitRef* out)
-{
+CWResult hitTest(CWArt art, const CWRealPoint* point, int32_t request, CWHitRef* out) {
     return hostCall("hitTest", art, kInsideCall, [&](HostState& host) {
-        if (point == nullptr || out == nullptr ||
-            (request != CW_HIT_REQUEST_ALL && request != CW_HIT_REQUEST_PATHS))
+        if (point == nullptr || out == nullptr || (request != CW_HIT_REQUEST_ALL && request != CW_HIT_REQUEST_PATHS))
             return CW_ERR_BAD_PARAMETER;
         const Art* root = nullptr;
         if (art != nullptr) {
             root = host.art(art);
-            if (root == nullptr)
-                return CW_ERR_NOT_FOUND;
+            if (root == nullptr) return CW_ERR_NOT_FOUND;
         }
         *out = toHandle<CWHitRef>(host.objects.hits.add(findHit(host, root, *point)));
         return CW_OK;
     });
 }
 
-CWResult hitRelease(CWHitRef hit)
-{
+CWResult hitRelease(CWHitRef hit) {
     return hostCall("hitRelease", hit, kInsideCall, [&](HostState& host) {
         if (!host.objects.hits.remove(hit)) {
             host.diagnose("hitRelease of a hit that is not live");
@@ -239,19 +213,16 @@ CWResult hitRelease(CWHitRef hit)
     });
 }
 
-CWResult hitGetData(CWHitRef hit, CWHitData* data)
-{
+CWResult hitGetData(CWHitRef hit, CWHitData* data) {
     return hostCall("hitGetData", hit, kInsideCall, [&](HostState& host) {
         const CWHitData* found = host.objects.hits.find(hit);
-        if (found == nullptr || data == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (found == nullptr || data == nullptr) return CW_ERR_BAD_PARAMETER;
         *data = *found;
         return CW_OK;
     });
 }
 
-int32_t hitIsHit(CWHitRef hit)
-{
+int32_t hitIsHit(CWHitRef hit) {
     return hostCall("hitIsHit", hit, kInsideCall, [&](HostState& host) -> CWResult {
         const CWHitData* found = host.objects.hits.find(hit);
         return found != nullptr && found->present != 0 ? 1 : 0;

@@ -15,18 +15,15 @@ namespace {
 
 HostState* g_activeHost = nullptr;
 
-int32_t portableSetCursor(void* host, int32_t cursorId)
-{
+int32_t portableSetCursor(void* host, int32_t cursorId) {
     auto* impl = static_cast<HostState*>(host);
     ++impl->injection.calls["setCursor"];
-    if (impl->resources.cursors.count(cursorId) == 0)
-        return 0;
+    if (impl->resources.cursors.count(cursorId) == 0) return 0;
     impl->records.cursor = cursorId;
     return 1;
 }
 
-int32_t portableOpenUrl(void* host, const char* url)
-{
+int32_t portableOpenUrl(void* host, const char* url) {
     auto* impl = static_cast<HostState*>(host);
     ++impl->injection.calls["openUrl"];
     impl->records.urls.emplace_back(url != nullptr ? url : "");
@@ -38,15 +35,20 @@ int32_t portableOpenUrl(void* host, const char* url)
 HostState* activeHost() { return g_activeHost; }
 void setActiveHost(HostState* host) { g_activeHost = host; }
 
-std::string resultText(CWResult code)
-{
+std::string resultText(CWResult code) {
     switch (code) {
-    case CW_OK: return "0";
-    case CW_ERR_BAD_PARAMETER: return "'PARM'";
-    case CW_ERR_OUT_OF_MEMORY: return "'!MEM'";
-    case CW_ERR_NOT_FOUND: return "'!NOF'";
-    case CW_ERR_CANT_EDIT: return "'!EDT'";
-    default: break;
+        case CW_OK:
+            return "0";
+        case CW_ERR_BAD_PARAMETER:
+            return "'PARM'";
+        case CW_ERR_OUT_OF_MEMORY:
+            return "'!MEM'";
+        case CW_ERR_NOT_FOUND:
+            return "'!NOF'";
+        case CW_ERR_CANT_EDIT:
+            return "'!EDT'";
+        default:
+            break;
     }
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<uint32_t>(code));
@@ -57,35 +59,26 @@ std::string resultText(CWResult code)
 
 HostState::HostState(Options opts)
     : options(std::move(opts)),
-      preferences(options.preferencesPath.empty() && !options.preferencesInMemory
-                      ? defaultPreferencesPath()
-                      : options.preferencesPath,
+      preferences(options.preferencesPath.empty() && !options.preferencesInMemory ? defaultPreferencesPath()
+                                                                                  : options.preferencesPath,
                   options.preferencesInMemory, [this](const std::string& text) { diagnose(text); }),
-      records()
-{
+      records() {
     const Document& doc = document.doc;
     view = View{doc.page, 1.0f, static_cast<int32_t>(doc.page.right - doc.page.left),
                 static_cast<int32_t>(doc.page.top - doc.page.bottom)};
-    portable = CWPortableInstance{CW_PORTABLE_INSTANCE_MAGIC, this, portableSetCursor,
-                                  portableOpenUrl};
-    if (std::optional<std::string> report = preferences.takeLoadReport())
-        diagnose(*report);
+    portable = CWPortableInstance{CW_PORTABLE_INSTANCE_MAGIC, this, portableSetCursor, portableOpenUrl};
+    if (std::optional<std::string> report = preferences.takeLoadReport()) diagnose(*report);
 }
 
-HostState::~HostState()
-{
-    if (g_activeHost == this)
-        g_activeHost = nullptr;
+HostState::~HostState() {
+    if (g_activeHost == this) g_activeHost = nullptr;
 }
 
-std::optional<CWResult> HostState::enter(const char* operation, const void* subject,
-                                               Access access)
-{
+std::optional<CWResult> HostState::enter(const char* operation, const void* subject, Access access) {
     // Disposals in a row leave their lists unsettled; anything else (a hook too) sees them settled.
     if (document.hasUnsettledRemovals() && (std::strcmp(operation, "artDispose") != 0 || !injection.hooks.empty()))
         document.settleRemovals();
-    if (std::optional<CWResult> injected = injection.enter(operation, subject))
-        return injected;
+    if (std::optional<CWResult> injected = injection.enter(operation, subject)) return injected;
     if (access == Access::InsideCall && depth == 0) {
         diagnose(std::string(operation) + " called outside a host call");
         return CW_ERR_BAD_PARAMETER;
@@ -93,23 +86,17 @@ std::optional<CWResult> HostState::enter(const char* operation, const void* subj
     return std::nullopt;
 }
 
-const Art* HostState::art(CWArt handle) const
-{
-    return handle == nullptr ? nullptr : document.find(artIdOf(handle));
-}
+const Art* HostState::art(CWArt handle) const { return handle == nullptr ? nullptr : document.find(artIdOf(handle)); }
 
-Layer* HostState::layer(CWLayer handle)
-{
+Layer* HostState::layer(CWLayer handle) {
     return handle == nullptr ? nullptr : findLayer(document.doc, layerIdOf(handle));
 }
 
-bool HostState::hiddenOrLocked(const Art& art, bool includeLocked) const
-{
+bool HostState::hiddenOrLocked(const Art& art, bool includeLocked) const {
     return wb::hiddenOrLocked(document.doc, art, includeLocked);
 }
 
-void HostState::diagnose(const std::string& text)
-{
+void HostState::diagnose(const std::string& text) {
     records.diagnostics.push_back(text);
     if (options.diagnostic)
         options.diagnostic(text);
@@ -117,8 +104,7 @@ void HostState::diagnose(const std::string& text)
         std::cerr << "curvewright: " << text << '\n';
 }
 
-CWViewPoint HostState::toView(CWRealPoint p) const
-{
+CWViewPoint HostState::toView(CWRealPoint p) const {
     const double x = (static_cast<double>(p.x) - view.bounds.left) * view.zoom;
     const double y = (static_cast<double>(view.bounds.top) - p.y) * view.zoom;
     // Art far outside the view lies beyond the pixel range: it stays at the range's end, on its
@@ -129,8 +115,7 @@ CWViewPoint HostState::toView(CWRealPoint p) const
     return CWViewPoint{pixel(x), pixel(y)};
 }
 
-CWHostMessage HostState::hostMessage(void* target) const
-{
+CWHostMessage HostState::hostMessage(void* target) const {
     CWHostMessage message{};
     message.plugin = toHandle<CWPluginRef>(kPluginRefValue);
     message.globals = globals;
@@ -141,12 +126,9 @@ CWHostMessage HostState::hostMessage(void* target) const
 
 // ---- messages -----------------------------------------------------------------------------------
 
-CWResult HostState::send(const char* caller, const char* selector, void* message,
-                               std::string target, SendKind kind)
-{
+CWResult HostState::send(const char* caller, const char* selector, void* message, std::string target, SendKind kind) {
     if (piMain == nullptr)
-        throw Error(std::string("no module is loaded to receive ") + quoted(caller) + "/" +
-                    quoted(selector));
+        throw Error(std::string("no module is loaded to receive ") + quoted(caller) + "/" + quoted(selector));
     const bool outermost = depth == 0;
     bool implicitTransaction = false;
     if (outermost) {
@@ -169,16 +151,15 @@ CWResult HostState::send(const char* caller, const char* selector, void* message
     } catch (...) {
         --depth;
         document.settleRemovals();
-        throw Error(std::string("the module let an exception escape from PIMain for ") +
-                    quoted(caller) + "/" + quoted(selector));
+        throw Error(std::string("the module let an exception escape from PIMain for ") + quoted(caller) + "/" +
+                    quoted(selector));
     }
     --depth;
     document.settleRemovals();
 
     if (kind == SendKind::FollowUp && building) {
         building->followUps.push_back(FollowUp{caller, selector, std::move(target), result});
-        if (implicitTransaction)
-            closeTransaction();
+        if (implicitTransaction) closeTransaction();
         return result;
     }
     TraceRecord record;
@@ -190,14 +171,12 @@ CWResult HostState::send(const char* caller, const char* selector, void* message
         building = std::move(record);
         return result;
     }
-    if (implicitTransaction)
-        record.undoStep = closeTransaction();
+    if (implicitTransaction) record.undoStep = closeTransaction();
     finishRecord(std::move(record));
     return result;
 }
 
-void HostState::finishRecord(TraceRecord record)
-{
+void HostState::finishRecord(TraceRecord record) {
     record.cursor = records.cursor;
     if (record.caller != "Workbench") {
         record.undoText = document.messageUndoText;
@@ -207,37 +186,31 @@ void HostState::finishRecord(TraceRecord record)
     record.invalidated = records.invalidated;
     record.selection = selectionIds(document);
     records.trace.push_back(record);
-    if (records.traceSink)
-        records.traceSink(records.trace.back());
+    if (records.traceSink) records.traceSink(records.trace.back());
 }
 
-CWResult HostState::userMessage(const char* caller, const char* selector, void* message,
-                                      std::string target, bool endsTransaction)
-{
-    if (!document.transaction.open)
-        openTransaction(false);
+CWResult HostState::userMessage(const char* caller, const char* selector, void* message, std::string target,
+                                bool endsTransaction) {
+    if (!document.transaction.open) openTransaction(false);
     const SelectionState selectionBefore = selectionState(document);
     const CWResult result = send(caller, selector, message, std::move(target), SendKind::Main);
     const bool documentChanged = document.messageState.contentChanged;
     followUps(selectionBefore, documentChanged);
     TraceRecord record = std::move(*building);
     building.reset();
-    if (endsTransaction)
-        record.undoStep = closeTransaction();
+    if (endsTransaction) record.undoStep = closeTransaction();
     record.annotations = records.drawing;
     finishRecord(std::move(record));
     throwPendingError();
     return result;
 }
 
-void HostState::hostAction(const char* name, const std::function<void()>& action, bool documentChanged)
-{
+void HostState::hostAction(const char* name, const std::function<void()>& action, bool documentChanged) {
     endGesture();
     recordHostAction(name, action, documentChanged);
 }
 
-void HostState::hostEdit(const std::string& name, const std::function<void()>& action)
-{
+void HostState::hostEdit(const std::string& name, const std::function<void()>& action) {
     endGesture();
     openTransaction(false);
     document.transaction.undoText = "Undo " + name;
@@ -246,8 +219,7 @@ void HostState::hostEdit(const std::string& name, const std::function<void()>& a
         try {
             action();
         } catch (...) {
-            if (document.transaction.before)
-                document.restore(*document.transaction.before);
+            if (document.transaction.before) document.restore(*document.transaction.before);
             document.transaction = Transaction{};
             throw;
         }
@@ -256,8 +228,7 @@ void HostState::hostEdit(const std::string& name, const std::function<void()>& a
 }
 
 void HostState::recordHostAction(const char* name, const std::function<void()>& action,
-                                 std::optional<bool> documentChanged)
-{
+                                 std::optional<bool> documentChanged) {
     const SelectionState selectionBefore = selectionState(document);
     records.invalidated.clear();
     building = TraceRecord{};
@@ -269,33 +240,26 @@ void HostState::recordHostAction(const char* name, const std::function<void()>& 
             followUps(selectionBefore, documentChanged.value_or(document.transaction.contentChanged));
     } catch (...) {
         building.reset();
-        if (!documentChanged)
-            closeTransaction();  // what the edit did stays, as its own step
+        if (!documentChanged) closeTransaction();  // what the edit did stays, as its own step
         throw;
     }
     TraceRecord record = std::move(*building);
     building.reset();
-    if (!documentChanged)
-        record.undoStep = closeTransaction();
+    if (!documentChanged) record.undoStep = closeTransaction();
     record.annotations = records.drawing;
     finishRecord(std::move(record));
     throwPendingError();
 }
 
-void HostState::followUps(const SelectionState& selectionBefore, bool documentChanged)
-{
-    if (selectionState(document) != selectionBefore)
-        notify(CW_NOTIFY_SELECTION_CHANGED, 0);
-    if (documentChanged)
-        notify(CW_NOTIFY_DOCUMENT_CHANGED, 0);
+void HostState::followUps(const SelectionState& selectionBefore, bool documentChanged) {
+    if (selectionState(document) != selectionBefore) notify(CW_NOTIFY_SELECTION_CHANGED, 0);
+    if (documentChanged) notify(CW_NOTIFY_DOCUMENT_CHANGED, 0);
     drawRound();
 }
 
-void HostState::notify(const char* type, uintptr_t data)
-{
+void HostState::notify(const char* type, uintptr_t data) {
     for (size_t i = 0; i < notifiers.size(); ++i) {
-        if (!notifiers[i].active || notifiers[i].type != type)
-            continue;
+        if (!notifiers[i].active || notifiers[i].type != type) continue;
         CWNotifierMessage message{};
         message.d = hostMessage(notifiers[i].handle);
         message.type = notifiers[i].type.c_str();
@@ -304,16 +268,13 @@ void HostState::notify(const char* type, uintptr_t data)
     }
 }
 
-void HostState::drawRound()
-{
+void HostState::drawRound() {
     std::vector<AnnotationDrawing> round;
     std::vector<size_t> active;
     for (size_t i = 0; i < annotators.size(); ++i)
-        if (annotators[i].active)
-            active.push_back(i);
+        if (annotators[i].active) active.push_back(i);
     round.reserve(active.size());  // drawers point into it
-    for (size_t i : active)
-        round.push_back(AnnotationDrawing{annotators[i].name, {}});
+    for (size_t i : active) round.push_back(AnnotationDrawing{annotators[i].name, {}});
     for (size_t n = 0; n < active.size(); ++n) {
         const AnnotatorInfo annotator = annotators[active[n]];
         const uintptr_t port = objects.ports.add(n);
@@ -327,15 +288,12 @@ void HostState::drawRound()
         objects.ports.remove(port);
     }
     const size_t leftOpen = objects.drawers.removeIf([](const DrawerState& drawer) { return drawer.round; });
-    for (size_t n = 0; n < leftOpen; ++n)
-        diagnose("drawer of an \"AI Draw\" message was not destroyed");
+    for (size_t n = 0; n < leftOpen; ++n) diagnose("drawer of an \"AI Draw\" message was not destroyed");
     records.drawing = std::move(round);
 }
 
-void HostState::throwPendingError()
-{
-    if (!pendingError)
-        return;
+void HostState::throwPendingError() {
+    if (!pendingError) return;
     std::string text = std::move(*pendingError);
     pendingError.reset();
     throw Error(text);
@@ -343,17 +301,14 @@ void HostState::throwPendingError()
 
 // ---- transactions -------------------------------------------------------------------------------
 
-void HostState::openTransaction(bool gesture)
-{
-    if (document.transaction.open)
-        closeTransaction();
+void HostState::openTransaction(bool gesture) {
+    if (document.transaction.open) closeTransaction();
     document.transaction = Transaction{};
     document.transaction.open = true;
     document.transaction.gesture = gesture;
 }
 
-std::string HostState::closeTransaction()
-{
+std::string HostState::closeTransaction() {
     // A tool's gesture the module left unnamed is named after the tool, as the user knows it.
     std::string tool;
     if (document.transaction.gesture && currentTool >= 0) {
@@ -363,25 +318,20 @@ std::string HostState::closeTransaction()
     return document.closeTransaction(tool);
 }
 
-void HostState::endGesture()
-{
-    if (gestureOpen())
-        closeTransaction();
+void HostState::endGesture() {
+    if (gestureOpen()) closeTransaction();
 }
 
-CWResult HostState::cancelGesture(std::exception_ptr& failure)
-{
+CWResult HostState::cancelGesture(std::exception_ptr& failure) {
     const int tool = currentTool;
     const bool inGesture = gestureOpen();
     CWResult first = CW_OK;
     const auto keep = [&](const std::function<CWResult()>& step) {
         try {
             const CWResult result = step();
-            if (first == CW_OK)
-                first = result;
+            if (first == CW_OK) first = result;
         } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+            if (!failure) failure = std::current_exception();
         }
     };
     if (tool >= 0 && piMain != nullptr) {
@@ -400,13 +350,13 @@ CWResult HostState::cancelGesture(std::exception_ptr& failure)
         const bool contentChanged = document.transaction.contentChanged;
         document.transaction = Transaction{};
         if (before)
-            hostAction("Cancel Gesture", [&] { document.restore(*before); }, contentChanged);
+            hostAction(
+                "Cancel Gesture", [&] { document.restore(*before); }, contentChanged);
     }
     return first;
 }
 
-CWResult HostState::toolSelector(int toolIndex, const char* selector, bool endsTransaction)
-{
+CWResult HostState::toolSelector(int toolIndex, const char* selector, bool endsTransaction) {
     const ToolInfo& tool = tools[static_cast<size_t>(toolIndex)];
     CWToolMessage message{};
     message.d = hostMessage(tool.handle);
@@ -417,19 +367,15 @@ CWResult HostState::toolSelector(int toolIndex, const char* selector, bool endsT
 
 // ---- tool messages ------------------------------------------------------------------------------
 
-int HostState::findToolIndex(std::string_view title) const
-{
+int HostState::findToolIndex(std::string_view title) const {
     for (size_t i = 0; i < tools.size(); ++i)
-        if (tools[i].title == title)
-            return static_cast<int>(i);
+        if (tools[i].title == title) return static_cast<int>(i);
     return -1;
 }
 
-CWResult HostState::toolMessage(const char* selector, float x, float y, uint16_t modifiers,
-                                      uint32_t eventKind, bool endsTransaction)
-{
-    if (currentTool < 0)
-        throw Error(std::string("no tool is selected to receive ") + quoted(selector));
+CWResult HostState::toolMessage(const char* selector, float x, float y, uint16_t modifiers, uint32_t eventKind,
+                                bool endsTransaction) {
+    if (currentTool < 0) throw Error(std::string("no tool is selected to receive ") + quoted(selector));
     eventTime += kEventInterval;
     CWEvent event{};
     event.kind = eventKind;
@@ -441,9 +387,8 @@ CWResult HostState::toolMessage(const char* selector, float x, float y, uint16_t
     message.d = hostMessage(tools[static_cast<size_t>(currentTool)].handle);
     message.cursor = CWRealPoint{x, y};
     message.event = &event;
-    const CWResult result = userMessage(CW_CALLER_TOOL, selector, &message,
-                                        tools[static_cast<size_t>(currentTool)].title,
-                                        endsTransaction);
+    const CWResult result =
+        userMessage(CW_CALLER_TOOL, selector, &message, tools[static_cast<size_t>(currentTool)].title, endsTransaction);
     lastToolCursor = message.cursor;
     return result;
 }

@@ -8,6 +8,7 @@
 // (host_records.h). What is left here is the module, its registrations, and the messages.
 #pragma once
 
+#include "host_records.h"
 #include "model/edited_document.h"
 #include "model/placement.h"
 #include "model/selection_rules.h"
@@ -17,7 +18,6 @@
 #include "suites/failure_injection.h"
 #include "suites/handle_table.h"
 #include "suites/host_geometry.h"
-#include "host_records.h"
 #include "suites/preference_store.h"
 #include "suites/resource_bundle.h"
 
@@ -103,12 +103,12 @@ struct HostState {
     uint64_t snapTracks = 0;  // snapTrack calls so far
     CWRealPoint lastToolCursor{};
     uint32_t eventTime = 0;
-    CWRealPoint pressedAt{};          // where the button of the gesture in progress went down
+    CWRealPoint pressedAt{};  // where the button of the gesture in progress went down
     // A gesture is being cancelled: a dialog its release opens is answered with Cancel.
     bool cancellingGesture = false;
-    std::optional<std::string> pendingError;       // thrown after the current user message
+    std::optional<std::string> pendingError;  // thrown after the current user message
 
-// ---- helpers used by every suite family ----
+    // ---- helpers used by every suite family ----
     enum class Access { Anywhere, InsideCall };
     // Counts the call, runs its hook, applies failure injection and the inside-a-call rule. A
     // non-zero answer is what the operation returns without doing anything.
@@ -130,12 +130,11 @@ struct HostState {
 
     // Messages.
     enum class SendKind { Main, FollowUp, Raw };
-    CWResult send(const char* caller, const char* selector, void* message, std::string target,
-                  SendKind kind);
+    CWResult send(const char* caller, const char* selector, void* message, std::string target, SendKind kind);
     // One message on the user's behalf: its own trace record, the follow-ups, and the end of the
     // transaction unless a gesture goes on.
-    CWResult userMessage(const char* caller, const char* selector, void* message,
-                         std::string target, bool endsTransaction = true);
+    CWResult userMessage(const char* caller, const char* selector, void* message, std::string target,
+                         bool endsTransaction = true);
     // A host action that sends no message of its own (selection, undo, zoom): a "Workbench"
     // trace record carrying the follow-ups.
     void hostAction(const char* name, const std::function<void()>& action, bool documentChanged = false);
@@ -144,8 +143,7 @@ struct HostState {
     void hostEdit(const std::string& name, const std::function<void()>& action);
     // Both: the trace record around the action; documentChanged unset: an edit's transaction
     // tells, and is closed into the record's undo step.
-    void recordHostAction(const char* name, const std::function<void()>& action,
-                          std::optional<bool> documentChanged);
+    void recordHostAction(const char* name, const std::function<void()>& action, std::optional<bool> documentChanged);
     bool gestureOpen() const { return document.transaction.open && document.transaction.gesture; }
     void endGesture();
     // Ends the gesture in progress without a trace of it: the tool gets its release where the
@@ -167,8 +165,8 @@ struct HostState {
     void throwPendingError();
     std::optional<TraceRecord> building;  // the record of the user message being handled
     CWHostMessage hostMessage(void* target) const;
-    CWResult toolMessage(const char* selector, float x, float y, uint16_t modifiers,
-                         uint32_t eventKind, bool endsTransaction);
+    CWResult toolMessage(const char* selector, float x, float y, uint16_t modifiers, uint32_t eventKind,
+                         bool endsTransaction);
     int findToolIndex(std::string_view title) const;
 
     // Module life cycle.
@@ -218,17 +216,12 @@ extern const CWItemSuite kItemSuite;
 extern const CWADMNotifierSuite kADMNotifierSuite;
 extern const CWDrawerSuite kDrawerSuite;
 
-
 // Runs `body` for a suite entry: host lookup, enter(), and no exception into the module.
 template <class Body>
-CWResult hostCall(const char* operation, const void* subject, HostState::Access access,
-                  Body&& body)
-{
+CWResult hostCall(const char* operation, const void* subject, HostState::Access access, Body&& body) {
     HostState* host = activeHost();
-    if (host == nullptr)
-        return CW_ERR_BAD_PARAMETER;
-    if (std::optional<CWResult> refused = host->enter(operation, subject, access))
-        return *refused;
+    if (host == nullptr) return CW_ERR_BAD_PARAMETER;
+    if (std::optional<CWResult> refused = host->enter(operation, subject, access)) return *refused;
     try {
         return body(*host);
     } catch (const std::bad_alloc&) {
@@ -249,8 +242,7 @@ constexpr auto kInsideCall = HostState::Access::InsideCall;
 // names no art, else `body(host, art)`. The art is the one found before the body runs: read what
 // it needs of it before the first edit.
 template <class Body>
-CWResult artCall(const char* operation, CWArt handle, Body&& body)
-{
+CWResult artCall(const char* operation, CWArt handle, Body&& body) {
     return hostCall(operation, handle, kInsideCall, [&](HostState& host) -> CWResult {
         const Art* found = host.art(handle);
         return found == nullptr ? CW_ERR_NOT_FOUND : body(host, *found);
@@ -258,8 +250,7 @@ CWResult artCall(const char* operation, CWArt handle, Body&& body)
 }
 // The same for path art: art of another type is CW_ERR_BAD_PARAMETER.
 template <class Body>
-CWResult pathCall(const char* operation, CWArt handle, Body&& body)
-{
+CWResult pathCall(const char* operation, CWArt handle, Body&& body) {
     return artCall(operation, handle, [&](HostState& host, const Art& found) -> CWResult {
         return found.type == CW_ART_PATH ? body(host, found) : CW_ERR_BAD_PARAMETER;
     });

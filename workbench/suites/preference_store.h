@@ -22,8 +22,7 @@ public:
     // Reads the file; a missing file is empty, a damaged one is empty and reported once through
     // `report`, as are the entries of a readable one that cannot be read. Nothing is read or
     // written when inMemory.
-    PreferenceStore(std::filesystem::path path, bool inMemory,
-                    std::function<void(const std::string&)> report);
+    PreferenceStore(std::filesystem::path path, bool inMemory, std::function<void(const std::string&)> report);
 
     std::optional<PrefValue> get(const std::string& prefix, const std::string& key) const;
     // Whether the file can hold the value so that it reads back: a real must be finite.

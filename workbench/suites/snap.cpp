@@ -38,49 +38,38 @@ struct Candidate {
     const char* kind = "";
 };
 
-double viewDistance(CWRealPoint point, CWRealPoint cursor, double zoom)
-{
+double viewDistance(CWRealPoint point, CWRealPoint cursor, double zoom) {
     const double dx = static_cast<double>(point.x) - cursor.x;
     const double dy = static_cast<double>(point.y) - cursor.y;
     return std::sqrt(dx * dx + dy * dy) * zoom;
 }
 
-void consider(Candidate& best, CWRealPoint point, CWRealPoint cursor, double zoom,
-              const std::string& target, const char* kind)
-{
+void consider(Candidate& best, CWRealPoint point, CWRealPoint cursor, double zoom, const std::string& target,
+              const char* kind) {
     const double d = viewDistance(point, cursor, zoom);
-    if (d <= kSnapRadiusPixels && (!best.found || d < best.distance))
-        best = Candidate{true, d, point, target, kind};
+    if (d <= kSnapRadiusPixels && (!best.found || d < best.distance)) best = Candidate{true, d, point, target, kind};
 }
 
-CWRealPoint projectOnLine(CWRealPoint p, const CustomConstraint& line)
-{
+CWRealPoint projectOnLine(CWRealPoint p, const CustomConstraint& line) {
     const double angle = line.angle * std::numbers::pi / 180.0;
     const double ux = std::cos(angle), uy = std::sin(angle);
     const double s = (p.x - line.point.x) * ux + (p.y - line.point.y) * uy;
-    return CWRealPoint{static_cast<float>(line.point.x + s * ux),
-                       static_cast<float>(line.point.y + s * uy)};
+    return CWRealPoint{static_cast<float>(line.point.x + s * ux), static_cast<float>(line.point.y + s * uy)};
 }
 
-std::optional<CWRealPoint> crossing(const CustomConstraint& a, const CustomConstraint& b)
-{
+std::optional<CWRealPoint> crossing(const CustomConstraint& a, const CustomConstraint& b) {
     const double aa = a.angle * std::numbers::pi / 180.0, ab = b.angle * std::numbers::pi / 180.0;
     const double ux = std::cos(aa), uy = std::sin(aa), vx = std::cos(ab), vy = std::sin(ab);
     const double cross = ux * vy - uy * vx;
-    if (std::abs(cross) < kParallelSine)
-        return std::nullopt;
+    if (std::abs(cross) < kParallelSine) return std::nullopt;
     const double wx = b.point.x - a.point.x, wy = b.point.y - a.point.y;
     const double s = (wx * vy - wy * vx) / cross;
     return CWRealPoint{static_cast<float>(a.point.x + s * ux), static_cast<float>(a.point.y + s * uy)};
 }
 
-std::string labelOr(const CustomConstraint& c, const char* fallback)
-{
-    return c.label.empty() ? fallback : c.label;
-}
+std::string labelOr(const CustomConstraint& c, const char* fallback) { return c.label.empty() ? fallback : c.label; }
 
-SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
-{
+SnapResult snap(HostState& host, CWRealPoint cursor, const char* control) {
     auto on = [&](char letter) { return control != nullptr && std::strchr(control, letter) != nullptr; };
     const bool artTargets = host.snapping;
     const double zoom = host.view.zoom;
@@ -104,10 +93,8 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
         CWRealPoint chosen{};
         for (const ArtIndex::Element& e : elements)
             if (std::optional<CWRealPoint> p = target(*host.document.find(e.art), e.index))
-                if (scan.offer(viewDistance(*p, cursor, zoom), e.art, e.index))
-                    chosen = *p;
-        if (scan.found)
-            consider(best, chosen, cursor, zoom, kind, kind);
+                if (scan.offer(viewDistance(*p, cursor, zoom), e.art, e.index)) chosen = *p;
+        if (scan.found) consider(best, chosen, cursor, zoom, kind, kind);
     };
     if (artTargets && on('A'))
         nearest(points, "anchor", [](const Art& a, int k) -> std::optional<CWRealPoint> {
@@ -115,8 +102,7 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
         });
     if (artTargets && on('M'))
         nearest(points, "midpoint", [](const Art& a, int k) -> std::optional<CWRealPoint> {
-            if (std::optional<Cubic> piece = pathPiece(a, k))
-                return cubicPoint(*piece, 0.5);
+            if (std::optional<Cubic> piece = pathPiece(a, k)) return cubicPoint(*piece, 0.5);
             return std::nullopt;
         });
     if (artTargets && on('F')) {
@@ -124,8 +110,8 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
         for (CWRealPoint p : {CWRealPoint{page.left, page.top}, CWRealPoint{page.right, page.top},
                               CWRealPoint{page.right, page.bottom}, CWRealPoint{page.left, page.bottom}})
             consider(points, p, cursor, zoom, "page", "page corner");
-        consider(points, CWRealPoint{(page.left + page.right) / 2, (page.top + page.bottom) / 2}, cursor, zoom,
-                 "page", "page centre");
+        consider(points, CWRealPoint{(page.left + page.right) / 2, (page.top + page.bottom) / 2}, cursor, zoom, "page",
+                 "page centre");
     }
     if (on('v')) {
         const auto& constraints = host.constraints;
@@ -133,8 +119,7 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
             const CustomConstraint& c = constraints[i];
             if (c.kind == CW_SNAP_POINT)
                 consider(points, c.point, cursor, zoom, labelOr(c, "point"), "constraint point");
-            if (c.kind != CW_SNAP_LINE)
-                continue;
+            if (c.kind != CW_SNAP_LINE) continue;
             consider(lines, projectOnLine(cursor, c), cursor, zoom, labelOr(c, "line"), "constraint line");
             for (size_t j = i + 1; j < constraints.size(); ++j)
                 if (constraints[j].kind == CW_SNAP_LINE)
@@ -150,49 +135,41 @@ SnapResult snap(HostState& host, CWRealPoint cursor, const char* control)
         });
 
     const Candidate& chosen = points.found ? points : lines;
-    if (!chosen.found)
-        return SnapResult{false, "", cursor, ""};
+    if (!chosen.found) return SnapResult{false, "", cursor, ""};
     return SnapResult{true, chosen.target, chosen.point, chosen.kind};
 }
 
 bool isView(CWDocumentView view) { return handleValue(view) == kViewHandleValue; }
 
-int32_t snapQuery(CWDocumentView view)
-{
-    return hostCall("snapQuery", view, kInsideCall, [&](HostState& host) -> CWResult {
-        return isView(view) && host.snapping ? 1 : 0;
-    });
+int32_t snapQuery(CWDocumentView view) {
+    return hostCall("snapQuery", view, kInsideCall,
+                    [&](HostState& host) -> CWResult { return isView(view) && host.snapping ? 1 : 0; });
 }
 
-CWResult snapClearCustom()
-{
+CWResult snapClearCustom() {
     return hostCall("snapClearCustom", nullptr, kInsideCall, [&](HostState& host) {
         host.constraints.clear();
         return CW_OK;
     });
 }
 
-CWResult snapSetCustom(int32_t count, const CWSnapConstraint* constraints)
-{
+CWResult snapSetCustom(int32_t count, const CWSnapConstraint* constraints) {
     return hostCall("snapSetCustom", nullptr, kInsideCall, [&](HostState& host) {
-        if (count < 0 || (count > 0 && constraints == nullptr))
-            return CW_ERR_BAD_PARAMETER;
+        if (count < 0 || (count > 0 && constraints == nullptr)) return CW_ERR_BAD_PARAMETER;
         host.constraints.clear();
         for (int32_t i = 0; i < count; ++i) {
             const CWSnapConstraint& c = constraints[i];
-            host.constraints.push_back(CustomConstraint{c.kind, c.flags, c.point, c.angle,
-                                                        c.label != nullptr ? c.label : ""});
+            host.constraints.push_back(
+                CustomConstraint{c.kind, c.flags, c.point, c.angle, c.label != nullptr ? c.label : ""});
         }
         return CW_OK;
     });
 }
 
-CWResult snapTrack(CWDocumentView view, const CWRealPoint* cursor, const CWEvent* /*event*/,
-                   const char* control, CWRealPoint* snapped)
-{
+CWResult snapTrack(CWDocumentView view, const CWRealPoint* cursor, const CWEvent* /*event*/, const char* control,
+                   CWRealPoint* snapped) {
     return hostCall("snapTrack", view, kInsideCall, [&](HostState& host) {
-        if (!isView(view) || cursor == nullptr || snapped == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (!isView(view) || cursor == nullptr || snapped == nullptr) return CW_ERR_BAD_PARAMETER;
         host.lastSnap = snap(host, *cursor, control);
         ++host.snapTracks;
         *snapped = host.lastSnap.point;
@@ -200,38 +177,31 @@ CWResult snapTrack(CWDocumentView view, const CWRealPoint* cursor, const CWEvent
     });
 }
 
-CWResult viewGetBounds(CWDocumentView view, CWRealRect* bounds)
-{
+CWResult viewGetBounds(CWDocumentView view, CWRealRect* bounds) {
     return hostCall("viewGetBounds", view, kInsideCall, [&](HostState& host) {
-        if (!isView(view) || bounds == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (!isView(view) || bounds == nullptr) return CW_ERR_BAD_PARAMETER;
         *bounds = host.view.bounds;
         return CW_OK;
     });
 }
 
-CWResult viewGetZoom(CWDocumentView view, float* zoom)
-{
+CWResult viewGetZoom(CWDocumentView view, float* zoom) {
     return hostCall("viewGetZoom", view, kInsideCall, [&](HostState& host) {
-        if (!isView(view) || zoom == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (!isView(view) || zoom == nullptr) return CW_ERR_BAD_PARAMETER;
         *zoom = host.view.zoom;
         return CW_OK;
     });
 }
 
-CWResult viewArtworkToView(CWDocumentView view, const CWRealPoint* artwork, CWViewPoint* out)
-{
+CWResult viewArtworkToView(CWDocumentView view, const CWRealPoint* artwork, CWViewPoint* out) {
     return hostCall("viewArtworkToView", view, kInsideCall, [&](HostState& host) {
-        if (!isView(view) || artwork == nullptr || out == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (!isView(view) || artwork == nullptr || out == nullptr) return CW_ERR_BAD_PARAMETER;
         *out = host.toView(*artwork);
         return CW_OK;
     });
 }
 
-CWResult viewGetCurrent(CWDocument document, CWDocumentView* view)
-{
+CWResult viewGetCurrent(CWDocument document, CWDocumentView* view) {
     return hostCall("viewGetCurrent", document, kInsideCall, [&](HostState&) {
         if (view == nullptr || (document != nullptr && handleValue(document) != kDocumentHandleValue))
             return CW_ERR_BAD_PARAMETER;
@@ -243,7 +213,6 @@ CWResult viewGetCurrent(CWDocument document, CWDocumentView* view)
 }  // namespace
 
 const CWCursorSnapSuite kCursorSnapSuite{snapQuery, snapClearCustom, snapSetCustom, snapTrack};
-const CWDocumentViewSuite kDocumentViewSuite{viewGetBounds, viewGetZoom, viewArtworkToView,
-                                             viewGetCurrent};
+const CWDocumentViewSuite kDocumentViewSuite{viewGetBounds, viewGetZoom, viewArtworkToView, viewGetCurrent};
 
 }  // namespace wb

@@ -15,23 +15,20 @@ namespace wb {
 namespace {
 
 // The reference art of a placement: none for a null handle (the current layer).
-std::optional<ArtId> placementReference(const HostState& host, CWArt reference)
-{
+std::optional<ArtId> placementReference(const HostState& host, CWArt reference) {
     return reference == nullptr ? std::nullopt : std::optional<ArtId>(host.artIdOf(reference));
 }
 
 // ---- "AI Art Suite" -----------------------------------------------------------------------------
 
-CWResult artNew(int16_t type, int16_t paintOrder, CWArt reference, CWArt* out)
-{
+CWResult artNew(int16_t type, int16_t paintOrder, CWArt reference, CWArt* out) {
     return hostCall("artNew", reference, kInsideCall, [&](HostState& host) {
-        if (out == nullptr ||
-            (type != CW_ART_GROUP && type != CW_ART_PATH && type != CW_ART_COMPOUND_PATH))
+        if (out == nullptr || (type != CW_ART_GROUP && type != CW_ART_PATH && type != CW_ART_COMPOUND_PATH))
             return CW_ERR_BAD_PARAMETER;
         host.document.beginChange(true);
         const ArtId id = createArt(host.document, type);
-        if (CWResult placed = placeNewArt(host.document, id, paintOrder, placementReference(host, reference),
-                                          host.records.refusals);
+        if (CWResult placed =
+                placeNewArt(host.document, id, paintOrder, placementReference(host, reference), host.records.refusals);
             placed != CW_OK)
             return placed;
         *out = host.artHandle(id);
@@ -39,8 +36,7 @@ CWResult artNew(int16_t type, int16_t paintOrder, CWArt reference, CWArt* out)
     });
 }
 
-CWResult artDispose(CWArt handle)
-{
+CWResult artDispose(CWArt handle) {
     return artCall("artDispose", handle, [&](HostState& host, const Art& a) {
         host.document.beginChange(true);
         removeTree(host.document, a.id, true);
@@ -48,15 +44,13 @@ CWResult artDispose(CWArt handle)
     });
 }
 
-CWResult artDuplicate(CWArt handle, int16_t paintOrder, CWArt reference, CWArt* copy)
-{
+CWResult artDuplicate(CWArt handle, int16_t paintOrder, CWArt reference, CWArt* copy) {
     return artCall("artDuplicate", handle, [&](HostState& host, const Art& source) {
-        if (copy == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (copy == nullptr) return CW_ERR_BAD_PARAMETER;
         host.document.beginChange(true);
         const ArtId id = duplicateTree(host.document, source.id, source.layer, 0);
-        if (CWResult placed = placeArt(host.document, id, paintOrder, placementReference(host, reference),
-                                       host.records.refusals);
+        if (CWResult placed =
+                placeArt(host.document, id, paintOrder, placementReference(host, reference), host.records.refusals);
             placed != CW_OK) {
             removeTree(host.document, id);
             return placed;
@@ -66,73 +60,59 @@ CWResult artDuplicate(CWArt handle, int16_t paintOrder, CWArt reference, CWArt* 
     });
 }
 
-CWResult artFirstOfLayer(CWLayer handle, CWArt* first)
-{
+CWResult artFirstOfLayer(CWLayer handle, CWArt* first) {
     return hostCall("artFirstOfLayer", handle, kInsideCall, [&](HostState& host) {
         Layer* l = host.layer(handle);
-        if (l == nullptr || first == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (l == nullptr || first == nullptr) return CW_ERR_BAD_PARAMETER;
         *first = l->art.empty() ? nullptr : host.artHandle(l->art.front());
         return CW_OK;
     });
 }
 
-CWResult artGetLayer(CWArt handle, CWLayer* out)
-{
+CWResult artGetLayer(CWArt handle, CWLayer* out) {
     return artCall("artGetLayer", handle, [&](HostState&, const Art& a) {
-        if (out == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (out == nullptr) return CW_ERR_BAD_PARAMETER;
         *out = layerHandle(a.layer);
         return CW_OK;
     });
 }
 
-CWResult artGetType(CWArt handle, int16_t* type)
-{
+CWResult artGetType(CWArt handle, int16_t* type) {
     return artCall("artGetType", handle, [&](HostState&, const Art& a) {
-        if (type == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (type == nullptr) return CW_ERR_BAD_PARAMETER;
         *type = a.type;
         return CW_OK;
     });
 }
 
-CWResult artGetUserAttr(CWArt handle, int32_t mask, int32_t* attributes)
-{
+CWResult artGetUserAttr(CWArt handle, int32_t mask, int32_t* attributes) {
     return artCall("artGetUserAttr", handle, [&](HostState& host, const Art& a) {
-        if (attributes == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (attributes == nullptr) return CW_ERR_BAD_PARAMETER;
         *attributes = attributesOf(host.document, a) & mask;
         return CW_OK;
     });
 }
 
-CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value)
-{
+CWResult artSetUserAttr(CWArt handle, int32_t mask, int32_t value) {
     return artCall("artSetUserAttr", handle, [&](HostState& host, const Art& a) {
         setAttributes(host.document, a.id, mask, value);
         return CW_OK;
     });
 }
 
-CWResult artFirstChild(CWArt handle, CWArt* child)
-{
+CWResult artFirstChild(CWArt handle, CWArt* child) {
     return artCall("artFirstChild", handle, [&](HostState& host, const Art& a) {
-        if (child == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (child == nullptr) return CW_ERR_BAD_PARAMETER;
         *child = a.children.empty() ? nullptr : host.artHandle(a.children.front());
         return CW_OK;
     });
 }
 
-CWResult artNextSibling(CWArt handle, CWArt* sibling)
-{
+CWResult artNextSibling(CWArt handle, CWArt* sibling) {
     return artCall("artNextSibling", handle, [&](HostState& host, const Art& a) {
-        if (sibling == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (sibling == nullptr) return CW_ERR_BAD_PARAMETER;
         const std::vector<ArtId>* siblings = siblingsOf(std::as_const(host.document.doc), a);
-        if (siblings == nullptr)
-            return CW_ERR_NOT_FOUND;
+        if (siblings == nullptr) return CW_ERR_NOT_FOUND;
         // A walk over the art from sibling to sibling finds each one next to the last.
         const size_t at = host.document.siblingPosition(*siblings, a.id);
         *sibling = at + 1 >= siblings->size() ? nullptr : host.artHandle((*siblings)[at + 1]);
@@ -140,8 +120,7 @@ CWResult artNextSibling(CWArt handle, CWArt* sibling)
     });
 }
 
-CWResult artSetCenterPointVisible(CWArt handle, int32_t visible)
-{
+CWResult artSetCenterPointVisible(CWArt handle, int32_t visible) {
     return artCall("artSetCenterPointVisible", handle, [&](HostState& host, const Art& a) {
         if (a.centerPointVisible != (visible != 0)) {
             Art& changed = host.document.edit(a.id, true);
@@ -152,24 +131,19 @@ CWResult artSetCenterPointVisible(CWArt handle, int32_t visible)
     });
 }
 
-CWResult artGetOrder(CWArt handle, CWArt otherHandle, int16_t* order)
-{
+CWResult artGetOrder(CWArt handle, CWArt otherHandle, int16_t* order) {
     return artCall("artGetOrder", handle, [&](HostState& host, const Art& a) {
         const Art* other = host.art(otherHandle);
-        if (other == nullptr)
-            return CW_ERR_NOT_FOUND;
-        if (order == nullptr || &a == other)
-            return CW_ERR_BAD_PARAMETER;
+        if (other == nullptr) return CW_ERR_NOT_FOUND;
+        if (order == nullptr || &a == other) return CW_ERR_BAD_PARAMETER;
         *order = orderRelativeTo(host.document, a, *other);
         return CW_OK;
     });
 }
 
-CWResult artGetInsertionPoint(CWArt* reference, int16_t* paintOrder, int32_t* editable)
-{
+CWResult artGetInsertionPoint(CWArt* reference, int16_t* paintOrder, int32_t* editable) {
     return hostCall("artGetInsertionPoint", nullptr, kInsideCall, [&](HostState& host) {
-        if (reference == nullptr || paintOrder == nullptr || editable == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (reference == nullptr || paintOrder == nullptr || editable == nullptr) return CW_ERR_BAD_PARAMETER;
         const InsertionPoint point = insertionPoint(host.document.doc);
         *reference = point.above ? host.artHandle(*point.above) : nullptr;
         *paintOrder = CW_PLACE_ABOVE;
@@ -181,32 +155,29 @@ CWResult artGetInsertionPoint(CWArt* reference, int16_t* paintOrder, int32_t* ed
     });
 }
 
-const char* defaultName(int16_t type)
-{
+const char* defaultName(int16_t type) {
     switch (type) {
-    case CW_ART_GROUP: return "<Group>";
-    case CW_ART_COMPOUND_PATH: return "<Compound Path>";
-    default: return "<Path>";
+        case CW_ART_GROUP:
+            return "<Group>";
+        case CW_ART_COMPOUND_PATH:
+            return "<Compound Path>";
+        default:
+            return "<Path>";
     }
 }
 
-CWResult artGetName(CWArt handle, CWHostString* name, int32_t* isDefaultName)
-{
+CWResult artGetName(CWArt handle, CWHostString* name, int32_t* isDefaultName) {
     return artCall("artGetName", handle, [&](HostState& host, const Art& a) {
-        if (name == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (name == nullptr) return CW_ERR_BAD_PARAMETER;
         *name = toHandle<CWHostString>(host.objects.strings.add(a.name.empty() ? defaultName(a.type) : a.name));
-        if (isDefaultName != nullptr)
-            *isDefaultName = a.name.empty() ? 1 : 0;
+        if (isDefaultName != nullptr) *isDefaultName = a.name.empty() ? 1 : 0;
         return CW_OK;
     });
 }
 
-CWResult artGroupQuery(CWArt group, int32_t* answer)
-{
+CWResult artGroupQuery(CWArt group, int32_t* answer) {
     return artCall("artGroupQuery", group, [&](HostState&, const Art&) {
-        if (answer == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (answer == nullptr) return CW_ERR_BAD_PARAMETER;
         // The workbench has no clipping groups: every group is an ordinary one, which a
         // selection walk takes as a whole when it is fully selected.
         *answer = 0;
@@ -217,34 +188,28 @@ CWResult artGroupQuery(CWArt group, int32_t* answer)
 // Bit of artTransferAttributes' `which` that includes the name.
 constexpr int32_t kTransferName = 0x2;
 
-CWResult artTransferAttributes(CWArt sourceHandle, CWArt destinationHandle, int32_t which)
-{
+CWResult artTransferAttributes(CWArt sourceHandle, CWArt destinationHandle, int32_t which) {
     return hostCall("artTransferAttributes", destinationHandle, kInsideCall, [&](HostState& host) {
         const Art* source = host.art(sourceHandle);
         const Art* destination = host.art(destinationHandle);
-        if (source == nullptr || destination == nullptr)
-            return CW_ERR_NOT_FOUND;
+        if (source == nullptr || destination == nullptr) return CW_ERR_NOT_FOUND;
         Art& changed = host.document.edit(destination->id, true);
         changed.paint = source->paint;
-        if ((which & kTransferName) != 0)
-            changed.name = source->name;
+        if ((which & kTransferName) != 0) changed.name = source->name;
         changed.changed = true;
         return CW_OK;
     });
 }
 
-CWResult artBeginCopyScope(int32_t /*kind*/, CWCopyScope* scope)
-{
+CWResult artBeginCopyScope(int32_t /*kind*/, CWCopyScope* scope) {
     return hostCall("artBeginCopyScope", nullptr, kInsideCall, [&](HostState& host) {
-        if (scope == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (scope == nullptr) return CW_ERR_BAD_PARAMETER;
         *scope = toHandle<CWCopyScope>(host.objects.copyScopes.add({}));
         return CW_OK;
     });
 }
 
-CWResult artEndCopyScope(CWCopyScope scope)
-{
+CWResult artEndCopyScope(CWCopyScope scope) {
     return hostCall("artEndCopyScope", scope, kInsideCall, [&](HostState& host) {
         return host.objects.copyScopes.remove(scope) ? CW_OK : CW_ERR_BAD_PARAMETER;
     });
@@ -254,46 +219,37 @@ CWResult artEndCopyScope(CWCopyScope scope)
 
 // Points that cannot enter the document are refused, and the user told, rather than found when
 // the drawing is saved.
-bool acceptedSegments(HostState& host, const CWPathSegment* segments, int16_t count)
-{
+bool acceptedSegments(HostState& host, const CWPathSegment* segments, int16_t count) {
     const bool finite = finiteSegments(segments, count);
-    if (!finite)
-        host.records.refusals.push_back(kUnboundedPointRefusal);
+    if (!finite) host.records.refusals.push_back(kUnboundedPointRefusal);
     return finite;
 }
 
-CWResult pathGetSegmentCount(CWArt handle, int16_t* count)
-{
+CWResult pathGetSegmentCount(CWArt handle, int16_t* count) {
     return pathCall("pathGetSegmentCount", handle, [&](HostState&, const Art& p) {
-        if (count == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (count == nullptr) return CW_ERR_BAD_PARAMETER;
         *count = static_cast<int16_t>(p.segments.size());
         return CW_OK;
     });
 }
 
-CWResult pathSetSegmentCount(CWArt handle, int16_t count)
-{
+CWResult pathSetSegmentCount(CWArt handle, int16_t count) {
     return pathCall("pathSetSegmentCount", handle, [&](HostState& host, const Art& p) {
-        if (count < 0)
-            return CW_ERR_BAD_PARAMETER;
+        if (count < 0) return CW_ERR_BAD_PARAMETER;
         setSegmentCount(host.document, p.id, static_cast<size_t>(count));
         return CW_OK;
     });
 }
 
-CWResult pathGetSegments(CWArt handle, int16_t first, int16_t count, CWPathSegment* segments)
-{
+CWResult pathGetSegments(CWArt handle, int16_t first, int16_t count, CWPathSegment* segments) {
     return pathCall("pathGetSegments", handle, [&](HostState&, const Art& p) {
-        if (!validRange(p, first, count) || (count > 0 && segments == nullptr))
-            return CW_ERR_BAD_PARAMETER;
+        if (!validRange(p, first, count) || (count > 0 && segments == nullptr)) return CW_ERR_BAD_PARAMETER;
         std::copy_n(p.segments.begin() + first, count, segments);
         return CW_OK;
     });
 }
 
-CWResult pathSetSegments(CWArt handle, int16_t first, int16_t count, const CWPathSegment* segments)
-{
+CWResult pathSetSegments(CWArt handle, int16_t first, int16_t count, const CWPathSegment* segments) {
     return pathCall("pathSetSegments", handle, [&](HostState& host, const Art& p) {
         if (!validRange(p, first, count) || (count > 0 && segments == nullptr) ||
             !acceptedSegments(host, segments, count))
@@ -303,9 +259,7 @@ CWResult pathSetSegments(CWArt handle, int16_t first, int16_t count, const CWPat
     });
 }
 
-CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
-                            const CWPathSegment* segments)
-{
+CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count, const CWPathSegment* segments) {
     return pathCall("pathInsertSegments", handle, [&](HostState& host, const Art& p) {
         if (first < 0 || count < 0 || static_cast<size_t>(first) > p.segments.size() ||
             (count > 0 && segments == nullptr) || !acceptedSegments(host, segments, count) ||
@@ -316,26 +270,22 @@ CWResult pathInsertSegments(CWArt handle, int16_t first, int16_t count,
     });
 }
 
-CWResult pathGetClosed(CWArt handle, int32_t* closed)
-{
+CWResult pathGetClosed(CWArt handle, int32_t* closed) {
     return pathCall("pathGetClosed", handle, [&](HostState&, const Art& p) {
-        if (closed == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (closed == nullptr) return CW_ERR_BAD_PARAMETER;
         *closed = p.closed ? 1 : 0;
         return CW_OK;
     });
 }
 
-CWResult pathSetClosed(CWArt handle, int32_t closed)
-{
+CWResult pathSetClosed(CWArt handle, int32_t closed) {
     return pathCall("pathSetClosed", handle, [&](HostState& host, const Art& p) {
         setClosed(host.document, p.id, closed != 0);
         return CW_OK;
     });
 }
 
-CWResult pathGetSegmentSelected(CWArt handle, int16_t index, int16_t* state)
-{
+CWResult pathGetSegmentSelected(CWArt handle, int16_t index, int16_t* state) {
     return pathCall("pathGetSegmentSelected", handle, [&](HostState& host, const Art& p) {
         if (state == nullptr || index < 0 || static_cast<size_t>(index) >= p.segments.size())
             return CW_ERR_BAD_PARAMETER;
@@ -345,11 +295,10 @@ CWResult pathGetSegmentSelected(CWArt handle, int16_t index, int16_t* state)
     });
 }
 
-CWResult pathSetSegmentSelected(CWArt handle, int16_t index, int16_t state)
-{
+CWResult pathSetSegmentSelected(CWArt handle, int16_t index, int16_t state) {
     return pathCall("pathSetSegmentSelected", handle, [&](HostState& host, const Art& p) {
-        if (index < 0 || static_cast<size_t>(index) >= p.segments.size() ||
-            state < CW_SEGSEL_NONE || state > CW_SEGSEL_IN_OUT)
+        if (index < 0 || static_cast<size_t>(index) >= p.segments.size() || state < CW_SEGSEL_NONE ||
+            state > CW_SEGSEL_IN_OUT)
             return CW_ERR_BAD_PARAMETER;
         setAnchorState(host.document, p.id, static_cast<size_t>(index), state);
         return CW_OK;
@@ -358,17 +307,14 @@ CWResult pathSetSegmentSelected(CWArt handle, int16_t index, int16_t state)
 
 // ---- "AI Matching Art Suite" and "AI MdMemory Suite" --------------------------------------------
 
-bool matches(const HostState& host, const Art& a, const CWMatchSpec& spec)
-{
+bool matches(const HostState& host, const Art& a, const CWMatchSpec& spec) {
     const int32_t attributes = attributesOf(host.document, a);
     return (spec.type == CW_ART_ANY || spec.type == a.type) && (attributes & spec.mask) == (spec.value & spec.mask);
 }
 
-CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, int32_t* count)
-{
+CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, int32_t* count) {
     return hostCall("matchGetArt", nullptr, kInsideCall, [&](HostState& host) {
-        if (out == nullptr || count == nullptr || specCount < 0 ||
-            (specCount > 0 && specs == nullptr))
+        if (out == nullptr || count == nullptr || specCount < 0 || (specCount > 0 && specs == nullptr))
             return CW_ERR_BAD_PARAMETER;
         const auto matchesAny = [&](const Art& a) {
             return std::any_of(specs, specs + specCount, [&](const CWMatchSpec& s) { return matches(host, a, s); });
@@ -377,16 +323,14 @@ CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, i
         // Rules that all ask for selected art can only match the selection, which is kept in
         // paint order: no walk over every object (none at all when nothing is selected).
         const bool selectedOnly = specCount > 0 && std::all_of(specs, specs + specCount, [](const CWMatchSpec& s) {
-            return (s.mask & s.value & CW_ATTR_SELECTED) != 0;
-        });
+                                      return (s.mask & s.value & CW_ATTR_SELECTED) != 0;
+                                  });
         if (selectedOnly) {
             for (ArtId id : selectionIds(host.document))
-                if (matchesAny(*host.document.find(id)))
-                    found.push_back(host.artHandle(id));
+                if (matchesAny(*host.document.find(id))) found.push_back(host.artHandle(id));
         } else {
             for (const Art* a : host.document.artInPaintOrder())
-                if (matchesAny(*a))
-                    found.push_back(host.artHandle(a->id));
+                if (matchesAny(*a)) found.push_back(host.artHandle(a->id));
         }
         auto block = std::make_unique<CWArt[]>(std::max<size_t>(found.size(), 1));
         std::copy(found.begin(), found.end(), block.get());
@@ -398,15 +342,12 @@ CWResult matchGetArt(const CWMatchSpec* specs, int16_t specCount, CWArt** out, i
     });
 }
 
-int32_t matchIsSomeArtSelected()
-{
-    return hostCall("matchIsSomeArtSelected", nullptr, kInsideCall, [&](HostState& host) {
-        return selectionIds(host.document).empty() ? 0 : 1;
-    });
+int32_t matchIsSomeArtSelected() {
+    return hostCall("matchIsSomeArtSelected", nullptr, kInsideCall,
+                    [&](HostState& host) { return selectionIds(host.document).empty() ? 0 : 1; });
 }
 
-CWResult matchDeselectAll()
-{
+CWResult matchDeselectAll() {
     return hostCall("matchDeselectAll", nullptr, kInsideCall, [&](HostState& host) {
         host.document.beginChange(false);
         deselectAll(host.document);
@@ -414,11 +355,9 @@ CWResult matchDeselectAll()
     });
 }
 
-CWResult memDisposeHandle(void* handle)
-{
+CWResult memDisposeHandle(void* handle) {
     return hostCall("memDisposeHandle", handle, kAnywhere, [&](HostState& host) {
-        if (handle == nullptr)
-            return CW_OK;
+        if (handle == nullptr) return CW_OK;
         if (host.objects.memoryHandles.erase(handle) == 0) {
             host.diagnose("memDisposeHandle of memory that is not a live host handle");
             return CW_ERR_BAD_PARAMETER;
@@ -429,17 +368,14 @@ CWResult memDisposeHandle(void* handle)
 
 // ---- "AI Transform Art Suite" -------------------------------------------------------------------
 
-bool finiteMatrix(const CWRealMatrix& m)
-{
+bool finiteMatrix(const CWRealMatrix& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
            std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
-CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale, int32_t flags)
-{
+CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale, int32_t flags) {
     return artCall("transformArt", handle, [&](HostState& host, const Art& a) {
-        if (matrix == nullptr || !finiteMatrix(*matrix))
-            return CW_ERR_BAD_PARAMETER;
+        if (matrix == nullptr || !finiteMatrix(*matrix)) return CW_ERR_BAD_PARAMETER;
         const Affine m{matrix->a, matrix->b, matrix->c, matrix->d, matrix->tx, matrix->ty};
         host.document.beginChange(true);
         transformTree(host.document, a.id, m, lineScale, flags);
@@ -449,12 +385,10 @@ CWResult transformArt(CWArt handle, const CWRealMatrix* matrix, float lineScale,
 
 // ---- "AI Shape Construction Suite" --------------------------------------------------------------
 
-CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t, int32_t, int32_t, int32_t,
-                      int32_t, int32_t* reserved, CWArt* out)
-{
+CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t, int32_t, int32_t, int32_t, int32_t,
+                      int32_t* reserved, CWArt* out) {
     return hostCall("shapeNewOval", nullptr, kInsideCall, [&](HostState& host) {
-        if (out == nullptr || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) ||
-            !std::isfinite(y1))
+        if (out == nullptr || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
             return CW_ERR_BAD_PARAMETER;
         host.document.beginChange(true);
         const ArtId id = createArt(host.document, CW_ART_PATH);
@@ -465,8 +399,7 @@ CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t, int32_t, 
         if (CWResult placed = placeNewArt(host.document, id, CW_PLACE_ABOVE, std::nullopt, host.records.refusals);
             placed != CW_OK)
             return placed;
-        if (reserved != nullptr)
-            *reserved = 0;
+        if (reserved != nullptr) *reserved = 0;
         *out = host.artHandle(id);
         return CW_OK;
     });
@@ -474,14 +407,27 @@ CWResult shapeNewOval(float x0, float y0, float x1, float y1, int32_t, int32_t, 
 
 }  // namespace
 
-const CWArtSuite kArtSuite{artNew, artDispose, artDuplicate, artFirstOfLayer, artGetLayer,
-                           artGetType, artGetUserAttr, artSetUserAttr, artFirstChild,
-                           artNextSibling, artSetCenterPointVisible, artGetOrder,
-                           artGetInsertionPoint, artGetName, artGroupQuery, artTransferAttributes,
-                           artBeginCopyScope, artEndCopyScope};
-const CWPathSuite kPathSuite{pathGetSegmentCount, pathSetSegmentCount,
-                             pathGetSegments, pathSetSegments, pathInsertSegments, pathGetClosed,
-                             pathSetClosed, pathGetSegmentSelected, pathSetSegmentSelected};
+const CWArtSuite kArtSuite{artNew,
+                           artDispose,
+                           artDuplicate,
+                           artFirstOfLayer,
+                           artGetLayer,
+                           artGetType,
+                           artGetUserAttr,
+                           artSetUserAttr,
+                           artFirstChild,
+                           artNextSibling,
+                           artSetCenterPointVisible,
+                           artGetOrder,
+                           artGetInsertionPoint,
+                           artGetName,
+                           artGroupQuery,
+                           artTransferAttributes,
+                           artBeginCopyScope,
+                           artEndCopyScope};
+const CWPathSuite kPathSuite{pathGetSegmentCount, pathSetSegmentCount,    pathGetSegments,
+                             pathSetSegments,     pathInsertSegments,     pathGetClosed,
+                             pathSetClosed,       pathGetSegmentSelected, pathSetSegmentSelected};
 const CWMatchingArtSuite kMatchingArtSuite{matchGetArt, matchIsSomeArtSelected, matchDeselectAll};
 const CWMemorySuite kMemorySuite{memDisposeHandle};
 const CWTransformArtSuite kTransformArtSuite{transformArt};

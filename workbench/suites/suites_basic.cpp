@@ -8,22 +8,17 @@ namespace wb {
 
 namespace {
 
-bool refused(const HostState& host, const char* name, int32_t version)
-{
+bool refused(const HostState& host, const char* name, int32_t version) {
     for (const auto& [suite, refusedVersion] : host.injection.refusedSuites)
-        if (suite == name && (refusedVersion == -1 || refusedVersion == version))
-            return true;
+        if (suite == name && (refusedVersion == -1 || refusedVersion == version)) return true;
     return false;
 }
 
-CWResult basicAcquireSuite(const char* name, int32_t version, const void** suite)
-{
+CWResult basicAcquireSuite(const char* name, int32_t version, const void** suite) {
     return hostCall("basicAcquireSuite", name, kAnywhere, [&](HostState& host) {
-        if (suite == nullptr || name == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (suite == nullptr || name == nullptr) return CW_ERR_BAD_PARAMETER;
         *suite = nullptr;
-        if (refused(host, name, version))
-            return CW_ERR_NOT_FOUND;
+        if (refused(host, name, version)) return CW_ERR_NOT_FOUND;
         for (const SuiteEntry& entry : suiteTable()) {
             if (std::strcmp(entry.name, name) == 0 && entry.version == version) {
                 *suite = entry.table;
@@ -35,11 +30,9 @@ CWResult basicAcquireSuite(const char* name, int32_t version, const void** suite
     });
 }
 
-CWResult basicReleaseSuite(const char* name, int32_t version)
-{
+CWResult basicReleaseSuite(const char* name, int32_t version) {
     return hostCall("basicReleaseSuite", name, kAnywhere, [&](HostState& host) {
-        if (name == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (name == nullptr) return CW_ERR_BAD_PARAMETER;
         auto it = host.injection.suites.find(std::string_view(name));
         if (it == host.injection.suites.end() || it->second.released >= it->second.acquired) {
             host.diagnose("\"" + std::string(name) + "\" " + std::to_string(version) +
@@ -51,20 +44,16 @@ CWResult basicReleaseSuite(const char* name, int32_t version)
     });
 }
 
-int32_t basicStringsEqual(const char* a, const char* b)
-{
+int32_t basicStringsEqual(const char* a, const char* b) {
     return hostCall("basicStringsEqual", nullptr, kAnywhere, [&](HostState&) -> CWResult {
-        if (a == nullptr || b == nullptr)
-            return a == b ? 1 : 0;
+        if (a == nullptr || b == nullptr) return a == b ? 1 : 0;
         return std::strcmp(a, b) == 0 ? 1 : 0;
     });
 }
 
-CWResult blockAllocate(size_t size, const char* /*debugName*/, void** block)
-{
+CWResult blockAllocate(size_t size, const char* /*debugName*/, void** block) {
     return hostCall("blockAllocate", nullptr, kAnywhere, [&](HostState& host) {
-        if (block == nullptr)
-            return CW_ERR_BAD_PARAMETER;
+        if (block == nullptr) return CW_ERR_BAD_PARAMETER;
         // operator new[] aligns for any C type (max_align_t), as the suite promises; a
         // failure is std::bad_alloc, which hostCall answers with CW_ERR_OUT_OF_MEMORY.
         auto memory = std::make_unique<std::byte[]>(size == 0 ? 1 : size);
@@ -75,11 +64,9 @@ CWResult blockAllocate(size_t size, const char* /*debugName*/, void** block)
     });
 }
 
-CWResult blockFree(void* block)
-{
+CWResult blockFree(void* block) {
     return hostCall("blockFree", block, kAnywhere, [&](HostState& host) {
-        if (block == nullptr)
-            return CW_OK;
+        if (block == nullptr) return CW_OK;
         auto it = host.objects.blocks.find(block);
         if (it == host.objects.blocks.end()) {
             host.diagnose("blockFree of memory that is not a live host block");
@@ -90,21 +77,17 @@ CWResult blockFree(void* block)
     });
 }
 
-CWResult accessGetPluginAccess(CWPluginRef plugin, CWAccessRef* access)
-{
+CWResult accessGetPluginAccess(CWPluginRef plugin, CWAccessRef* access) {
     return hostCall("accessGetPluginAccess", plugin, kAnywhere, [&](HostState&) {
-        if (access == nullptr || handleValue(plugin) != kPluginRefValue)
-            return CW_ERR_BAD_PARAMETER;
+        if (access == nullptr || handleValue(plugin) != kPluginRefValue) return CW_ERR_BAD_PARAMETER;
         *access = toHandle<CWAccessRef>(kAccessRefValue);
         return CW_OK;
     });
 }
 
-CWResult accessGetModuleInstance(CWAccessRef access, CWModuleInstance* instance)
-{
+CWResult accessGetModuleInstance(CWAccessRef access, CWModuleInstance* instance) {
     return hostCall("accessGetModuleInstance", access, kAnywhere, [&](HostState& host) {
-        if (instance == nullptr || handleValue(access) != kAccessRefValue)
-            return CW_ERR_BAD_PARAMETER;
+        if (instance == nullptr || handleValue(access) != kAccessRefValue) return CW_ERR_BAD_PARAMETER;
 #ifdef _WIN32
         // The module's own instance handle: it loads its cursors from its resources itself.
         *instance = reinterpret_cast<CWModuleInstance>(host.library);
@@ -122,8 +105,7 @@ const CWAccessSuite kAccessSuite{accessGetPluginAccess, accessGetModuleInstance}
 
 const CWBasicSuite kBasicSuite{basicAcquireSuite, basicReleaseSuite, basicStringsEqual};
 
-const std::vector<SuiteEntry>& suiteTable()
-{
+const std::vector<SuiteEntry>& suiteTable() {
     static const std::vector<SuiteEntry> table{
         {CW_BASIC_SUITE_NAME, CW_BASIC_SUITE_VERSION, &kBasicSuite},
         {CW_BLOCKS_SUITE_NAME, CW_BLOCKS_SUITE_VERSION, &kBlocksSuite},

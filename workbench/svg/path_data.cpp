@@ -20,18 +20,33 @@ constexpr double kArcPieceSlack = 1e-9;
 
 bool IsCommandLetter(char ch) {
     switch (ch) {
-        case 'M': case 'm': case 'Z': case 'z': case 'L': case 'l': case 'H': case 'h':
-        case 'V': case 'v': case 'C': case 'c': case 'S': case 's': case 'Q': case 'q':
-        case 'T': case 't': case 'A': case 'a':
+        case 'M':
+        case 'm':
+        case 'Z':
+        case 'z':
+        case 'L':
+        case 'l':
+        case 'H':
+        case 'h':
+        case 'V':
+        case 'v':
+        case 'C':
+        case 'c':
+        case 'S':
+        case 's':
+        case 'Q':
+        case 'q':
+        case 'T':
+        case 't':
+        case 'A':
+        case 'a':
             return true;
         default:
             return false;
     }
 }
 
-double AngleBetween(Point2d u, Point2d v) {
-    return std::atan2(u.x * v.y - u.y * v.x, u.x * v.x + u.y * v.y);
-}
+double AngleBetween(Point2d u, Point2d v) { return std::atan2(u.x * v.y - u.y * v.x, u.x * v.x + u.y * v.y); }
 
 // Walks the data once, building subpaths; the first problem stops it.
 class PathBuilder {
@@ -228,8 +243,7 @@ private:
             case 'S': {
                 if (!Point(rel, c2) || !Point(rel, p)) return false;
                 c1 = lastCubicControl_
-                         ? Point2d{2 * current_.x - lastCubicControl_->x,
-                                   2 * current_.y - lastCubicControl_->y}
+                         ? Point2d{2 * current_.x - lastCubicControl_->x, 2 * current_.y - lastCubicControl_->y}
                          : current_;
                 if (!Finite({c1})) return false;
                 CubicTo(c1, c2, p);
@@ -244,20 +258,17 @@ private:
             }
             case 'T': {
                 if (!Point(rel, p)) return false;
-                const Point2d q = lastQuadControl_
-                                      ? Point2d{2 * current_.x - lastQuadControl_->x,
-                                                2 * current_.y - lastQuadControl_->y}
-                                      : current_;
+                const Point2d q = lastQuadControl_ ? Point2d{2 * current_.x - lastQuadControl_->x,
+                                                             2 * current_.y - lastQuadControl_->y}
+                                                   : current_;
                 return Finite({q}) && QuadTo(q, p);
             }
             case 'A': {
                 double rx = 0, ry = 0, rotation = 0;
                 bool large = false, sweep = false;
-                if (!Number(rx) || !Number(ry) || !Number(rotation) || !Flag(large) ||
-                    !Flag(sweep) || !Point(rel, p))
+                if (!Number(rx) || !Number(ry) || !Number(rotation) || !Flag(large) || !Flag(sweep) || !Point(rel, p))
                     return false;
-                for (const CubicPiece& piece :
-                     ArcToCubicPieces(current_, rx, ry, rotation, large, sweep, p))
+                for (const CubicPiece& piece : ArcToCubicPieces(current_, rx, ry, rotation, large, sweep, p))
                     CubicTo(piece.c1, piece.c2, piece.end);
                 current_ = p;
                 break;
@@ -274,8 +285,7 @@ private:
     // A quadratic piece is exactly the cubic whose handles lie two thirds of the way from each end
     // to the quadratic's control point.
     bool QuadTo(Point2d q, Point2d p) {
-        const Point2d c1{current_.x + 2.0 / 3.0 * (q.x - current_.x),
-                         current_.y + 2.0 / 3.0 * (q.y - current_.y)};
+        const Point2d c1{current_.x + 2.0 / 3.0 * (q.x - current_.x), current_.y + 2.0 / 3.0 * (q.y - current_.y)};
         const Point2d c2{p.x + 2.0 / 3.0 * (q.x - p.x), p.y + 2.0 / 3.0 * (q.y - p.y)};
         if (!Finite({c1, c2})) return false;
         CubicTo(c1, c2, p);
@@ -298,8 +308,8 @@ private:
 
 PathData ParsePathData(std::string_view data) { return PathBuilder(data).Run(); }
 
-std::vector<CubicPiece> ArcToCubicPieces(Point2d from, double rx, double ry, double rotationDeg,
-                                         bool largeArc, bool sweep, Point2d to) {
+std::vector<CubicPiece> ArcToCubicPieces(Point2d from, double rx, double ry, double rotationDeg, bool largeArc,
+                                         bool sweep, Point2d to) {
     if (from == to) return {};
     rx = std::fabs(rx);
     ry = std::fabs(ry);
@@ -344,8 +354,8 @@ std::vector<CubicPiece> ArcToCubicPieces(Point2d from, double rx, double ry, dou
     if (sweep && sweepAngle < 0) sweepAngle += 2 * kPi;
     if (!std::isfinite(sweepAngle)) return straight;
 
-    const int count = std::max(
-        1, static_cast<int>(std::ceil(std::fabs(sweepAngle) / kMaxArcPieceAngle - kArcPieceSlack)));
+    const int count =
+        std::max(1, static_cast<int>(std::ceil(std::fabs(sweepAngle) / kMaxArcPieceAngle - kArcPieceSlack)));
     const double step = sweepAngle / count;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     // A point of the ellipse at angle t, and its derivative by t.

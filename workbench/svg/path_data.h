@@ -54,7 +54,7 @@ PathData ParsePathData(std::string_view data);
 struct CubicPiece {
     Point2d c1, c2, end;
 };
-std::vector<CubicPiece> ArcToCubicPieces(Point2d from, double rx, double ry, double rotationDeg,
-                                         bool largeArc, bool sweep, Point2d to);
+std::vector<CubicPiece> ArcToCubicPieces(Point2d from, double rx, double ry, double rotationDeg, bool largeArc,
+                                         bool sweep, Point2d to);
 
 }  // namespace wb

@@ -63,8 +63,8 @@ size_t SvgAttributeReader::AttributeOffset(int32_t element, std::string_view nam
 
 std::string SvgAttributeReader::AttributeMessage(int32_t element, std::string_view name, size_t position,
                                                  const std::string& message) const {
-    return source_.Place(AttributeOffset(element, name) + position) + ": " + Describe(element) +
-           ": attribute " + std::string(name) + ", character " + std::to_string(position + 1) + ": " + message;
+    return source_.Place(AttributeOffset(element, name) + position) + ": " + Describe(element) + ": attribute " +
+           std::string(name) + ", character " + std::to_string(position + 1) + ": " + message;
 }
 
 void SvgAttributeReader::FailAttribute(int32_t element, std::string_view name, size_t position,
@@ -73,8 +73,7 @@ void SvgAttributeReader::FailAttribute(int32_t element, std::string_view name, s
 }
 
 void SvgAttributeReader::FailElement(int32_t element, const std::string& message) const {
-    throw SvgError(source_.Place(source_.elements[element].start) + ": " + Describe(element) +
-                   ": " + message);
+    throw SvgError(source_.Place(source_.elements[element].start) + ": " + Describe(element) + ": " + message);
 }
 
 std::optional<std::string_view> SvgAttributeReader::Attr(int32_t element, std::string_view name) const {

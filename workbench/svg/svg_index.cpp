@@ -41,7 +41,8 @@ public:
         for (pugi::xml_node node = root; node; node = Next(node, root))
             if (node.type() == pugi::node_element) {
                 ++elements;
-                for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+                for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+                     attribute = attribute.next_attribute())
                     ++attributes;
             }
         source_.elements.reserve(elements);
@@ -85,13 +86,23 @@ private:
         const size_t at = static_cast<size_t>(node.offset_debug());
         size_t found = std::string::npos;
         switch (node.type()) {
-            case pugi::node_element: return source_.elements[elementIndex].end;
-            case pugi::node_pcdata: found = text.find('<', at); return found == std::string::npos ? text.size() : found;
-            case pugi::node_cdata: found = text.find("]]>", at); return found == std::string::npos ? text.size() : found + 3;
-            case pugi::node_comment: found = text.find("-->", at); return found == std::string::npos ? text.size() : found + 3;
+            case pugi::node_element:
+                return source_.elements[elementIndex].end;
+            case pugi::node_pcdata:
+                found = text.find('<', at);
+                return found == std::string::npos ? text.size() : found;
+            case pugi::node_cdata:
+                found = text.find("]]>", at);
+                return found == std::string::npos ? text.size() : found + 3;
+            case pugi::node_comment:
+                found = text.find("-->", at);
+                return found == std::string::npos ? text.size() : found + 3;
             case pugi::node_pi:
-            case pugi::node_declaration: found = text.find("?>", at); return found == std::string::npos ? text.size() : found + 2;
-            default: Fail(at, "unexpected content inside an element");
+            case pugi::node_declaration:
+                found = text.find("?>", at);
+                return found == std::string::npos ? text.size() : found + 2;
+            default:
+                Fail(at, "unexpected content inside an element");
         }
     }
 
@@ -137,7 +148,8 @@ private:
             element.firstAttribute = static_cast<uint32_t>(source_.attributes.size());
             size_t scanFrom = element.name.at + element.name.size;
             size_t attributeCount = 0;
-            for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+                 attribute = attribute.next_attribute())
                 ++attributeCount;
             // Elements with many attributes check names through a set, the others by a scan.
             constexpr size_t kScanAttributes = 16;
@@ -152,7 +164,7 @@ private:
                 // The XML parser lets this through; the element could not be written back as
                 // it is, and no other reader would agree on which value counts.
                 const bool twice = attributeCount <= kScanAttributes ? givenBefore(attributeName)
-                                                                      : !names.insert(attributeName).second;
+                                                                     : !names.insert(attributeName).second;
                 if (twice)
                     Fail(start, "not well-formed XML: attribute " + std::string(attributeName) + " is given twice");
                 if (attributeName == "id") element.idAttribute = static_cast<int32_t>(source_.attributes.size());
@@ -203,7 +215,8 @@ private:
 
 std::string_view DetectUnsupportedEncoding(std::string_view text) {
     // UTF-32 first: its little-endian byte order mark begins like UTF-16's.
-    if (text.starts_with(std::string_view("\xFF\xFE\x00\x00", 4)) || text.starts_with(std::string_view("\x00\x00\xFE\xFF", 4)))
+    if (text.starts_with(std::string_view("\xFF\xFE\x00\x00", 4)) ||
+        text.starts_with(std::string_view("\x00\x00\xFE\xFF", 4)))
         return "UTF-32";
     if (text.size() >= 4 && ((text[0] == '\0' && text[1] == '\0' && text[2] == '\0') ||
                              (text[1] == '\0' && text[2] == '\0' && text[3] == '\0')))
@@ -279,7 +292,8 @@ void CheckOutsideRoot(const SvgSource& source, size_t from, size_t to, bool prol
         } else if (rest.starts_with("<!--")) {
             at = past(at + 4, "-->");
         } else if (rest.starts_with("<?")) {
-            const bool declaration = rest.starts_with("<?xml") && rest.size() > 5 && (IsSvgSpace(rest[5]) || rest[5] == '?');
+            const bool declaration =
+                rest.starts_with("<?xml") && rest.size() > 5 && (IsSvgSpace(rest[5]) || rest[5] == '?');
             if (declaration && at != fileStart) fail(at, "the XML declaration must come first in the file");
             at = past(at + 2, "?>");
         } else if (prolog && rest.starts_with("<!DOCTYPE")) {
@@ -303,8 +317,8 @@ void IndexSvgSource(SvgSource& source) {
     const pugi::xml_parse_result parsed =
         xml.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
-        throw SvgError(source.Place(static_cast<size_t>(parsed.offset)) + ": not well-formed XML: " +
-                       parsed.description());
+        throw SvgError(source.Place(static_cast<size_t>(parsed.offset)) +
+                       ": not well-formed XML: " + parsed.description());
     const pugi::xml_node root = xml.document_element();
     if (!root) throw SvgError(source.fileName + ": not an SVG document: no root element");
     Indexer(source, buffer.data()).Index(root);
@@ -320,7 +334,8 @@ void IndexWellFormedSvg(SvgSource& source) {
                        "; only UTF-8 SVG files can be read (convert it first, e.g. with iconv -f " + *encoding +
                        " -t UTF-8, and change the declaration)");
     if (const std::optional<size_t> bad = FirstNonUtf8Byte(source.text))
-        throw SvgError(source.Place(*bad) + ": not well-formed XML: a byte that is not UTF-8 (the file declares no other encoding)");
+        throw SvgError(source.Place(*bad) +
+                       ": not well-formed XML: a byte that is not UTF-8 (the file declares no other encoding)");
 
     IndexSvgSource(source);
     CheckOutsideRoot(source, 0, source.elements[0].start, true);

@@ -54,9 +54,8 @@ bool IsActiveElement(const SvgSource& source, int32_t element) {
     const std::string_view local = source.LocalName(element);
     if (std::find(kActiveElements.begin(), kActiveElements.end(), local) != kActiveElements.end()) return true;
     const std::string_view name = source.Name(element);
-    const std::string_view prefix = name.substr(0, source.elements[element].prefixSize == 0
-                                                       ? 0
-                                                       : source.elements[element].prefixSize - 1);
+    const std::string_view prefix =
+        name.substr(0, source.elements[element].prefixSize == 0 ? 0 : source.elements[element].prefixSize - 1);
     const std::string_view space = source.NamespaceOf(element, prefix);
     return std::find(kLiveNamespaces.begin(), kLiveNamespaces.end(), space) != kLiveNamespaces.end();
 }

@@ -22,9 +22,7 @@ constexpr int kMaxSignificantDigits = 17;
 
 }  // namespace
 
-bool IsSvgSpace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f';
-}
+bool IsSvgSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f'; }
 
 void SkipSpaces(std::string_view text, size_t& pos) {
     while (pos < text.size() && IsSvgSpace(text[pos])) ++pos;
@@ -84,8 +82,7 @@ std::optional<double> ScanNumber(std::string_view text, size_t& pos) {
     const size_t from = (text[pos] == '+') ? pos + 1 : pos;
     double value = 0;
     const auto result = std::from_chars(text.data() + from, text.data() + p, value);
-    if (result.ec != std::errc() || result.ptr != text.data() + p || !std::isfinite(value))
-        return std::nullopt;
+    if (result.ec != std::errc() || result.ptr != text.data() + p || !std::isfinite(value)) return std::nullopt;
     pos = p;
     return value;
 }

@@ -1,12 +1,12 @@
 #include "svg/svg_reader.h"
 
 #include "io/file_io.h"
+#include "model/units.h"
 #include "svg/path_data.h"
 #include "svg/svg_attributes.h"
 #include "svg/svg_index.h"
 #include "svg/svg_numbers.h"
 #include "svg/svg_shapes.h"
-#include "model/units.h"
 
 #include <array>
 #include <cmath>
@@ -55,7 +55,8 @@ private:
         rootUnbound_ = uri.empty() && prefix.empty();
         if (source_.LocalName(0) != "svg" || !(uri == kSvgNamespace || rootUnbound_))
             throw SvgError(source_.Place(source_.elements[0].start) + ": not an SVG document: the root element is <" +
-                           std::string(source_.Name(0)) + ">" + (uri.empty() ? "" : " in namespace " + std::string(uri)));
+                           std::string(source_.Name(0)) + ">" +
+                           (uri.empty() ? "" : " in namespace " + std::string(uri)));
     }
 
     // ---- the page ------------------------------------------------------------------------------
@@ -264,7 +265,6 @@ private:
         return {static_cast<float>(q.x), static_cast<float>(q.y)};
     }
 
-
     // ---- layers --------------------------------------------------------------------------------
 
     bool IsLayer(int32_t element) const {
@@ -303,8 +303,7 @@ private:
                 inMadeLayer = false;
                 continue;
             }
-            if (!IsSvg(child) || !(source_.LocalName(child) == "g" || IsShapeName(source_.LocalName(child))))
-                continue;
+            if (!IsSvg(child) || !(source_.LocalName(child) == "g" || IsShapeName(source_.LocalName(child)))) continue;
             if (!inMadeLayer) {
                 madeLayers.push_back(doc_.layers.size());
                 NewLayer(0);
@@ -380,8 +379,8 @@ Document ReadSvgFile(const std::filesystem::path& file) {
 
 std::string BlankSvgText(double width, double height) {
     const std::string w = FormatDouble(width), h = FormatDouble(height);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"" + std::string(kSvgNamespace) +
-           "\" width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n</svg>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"" + std::string(kSvgNamespace) + "\" width=\"" +
+           w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n</svg>\n";
 }
 
 }  // namespace wb

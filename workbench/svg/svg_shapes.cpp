@@ -34,7 +34,8 @@ uint8_t CornerFromHandles(const PathNode& node, const Affine& toArt) {
 
 std::vector<SubPath> RectGeometry(const SvgAttributeReader& attributes, int32_t element) {
     const double x = attributes.LengthOr(element, "x", Axis::X, 0), y = attributes.LengthOr(element, "y", Axis::Y, 0);
-    const double w = attributes.LengthOr(element, "width", Axis::X, 0), h = attributes.LengthOr(element, "height", Axis::Y, 0);
+    const double w = attributes.LengthOr(element, "width", Axis::X, 0),
+                 h = attributes.LengthOr(element, "height", Axis::Y, 0);
     if (!(w > 0) || !(h > 0)) return {};
     std::optional<double> rx = attributes.RadiusAttribute(element, "rx", Axis::X);
     std::optional<double> ry = attributes.RadiusAttribute(element, "ry", Axis::Y);
@@ -53,7 +54,8 @@ std::vector<SubPath> RectGeometry(const SvgAttributeReader& attributes, int32_t 
         PathNode& last = sub.nodes.back();
         last.out = {last.anchor.x + (c.x - last.anchor.x) * kQuarterCircleHandle,
                     last.anchor.y + (c.y - last.anchor.y) * kQuarterCircleHandle};
-        sub.nodes.push_back({p, {p.x + (c.x - p.x) * kQuarterCircleHandle, p.y + (c.y - p.y) * kQuarterCircleHandle}, p});
+        sub.nodes.push_back(
+            {p, {p.x + (c.x - p.x) * kQuarterCircleHandle, p.y + (c.y - p.y) * kQuarterCircleHandle}, p});
     };
     if (cornerX == 0 || cornerY == 0) {
         lineTo({x, y});
@@ -97,8 +99,8 @@ std::vector<SubPath> EllipseGeometry(double cx, double cy, double rx, double ry)
 }  // namespace
 
 bool IsShapeName(std::string_view name) {
-    return name == "path" || name == "rect" || name == "circle" || name == "ellipse" ||
-           name == "line" || name == "polyline" || name == "polygon";
+    return name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "line" ||
+           name == "polyline" || name == "polygon";
 }
 
 std::vector<SubPath> ShapeGeometry(const SvgAttributeReader& attributes, int32_t element,
@@ -110,22 +112,23 @@ std::vector<SubPath> ShapeGeometry(const SvgAttributeReader& attributes, int32_t
         PathData data = ParsePathData(*d);
         if (data.error)
             warnings.push_back(attributes.AttributeMessage(element, "d", data.error->position, data.error->message) +
-                                       "; the path is drawn up to there, as SVG renderers do" +
-                                       (data.subpaths.empty() ? ", which leaves nothing: it is skipped" : ""));
+                               "; the path is drawn up to there, as SVG renderers do" +
+                               (data.subpaths.empty() ? ", which leaves nothing: it is skipped" : ""));
         return std::move(data.subpaths);
     }
     if (name == "rect") return RectGeometry(attributes, element);
     if (name == "circle") {
         const double r = attributes.LengthOr(element, "r", Axis::Diagonal, 0);
-        return EllipseGeometry(attributes.LengthOr(element, "cx", Axis::X, 0), attributes.LengthOr(element, "cy", Axis::Y, 0), r, r);
+        return EllipseGeometry(attributes.LengthOr(element, "cx", Axis::X, 0),
+                               attributes.LengthOr(element, "cy", Axis::Y, 0), r, r);
     }
     if (name == "ellipse") {
         std::optional<double> rx = attributes.RadiusAttribute(element, "rx", Axis::X);
         std::optional<double> ry = attributes.RadiusAttribute(element, "ry", Axis::Y);
         if (!rx) rx = ry;
         if (!ry) ry = rx;
-        return EllipseGeometry(attributes.LengthOr(element, "cx", Axis::X, 0), attributes.LengthOr(element, "cy", Axis::Y, 0),
-                               rx.value_or(0), ry.value_or(0));
+        return EllipseGeometry(attributes.LengthOr(element, "cx", Axis::X, 0),
+                               attributes.LengthOr(element, "cy", Axis::Y, 0), rx.value_or(0), ry.value_or(0));
     }
     if (name == "line") {
         SubPath sub;
@@ -178,9 +181,9 @@ std::vector<uint8_t> CornerFlags(const SvgAttributeReader& attributes, int32_t e
     for (const SubPath& sub : subpaths) {
         for (size_t i = 0; i < sub.nodes.size(); ++i) {
             const char type = (perWrittenPoint || perAnchor) ? types[at + i] : 0;
-            flags.push_back(type == 'c'                                 ? 1
+            flags.push_back(type == 'c'                                   ? 1
                             : (type == 's' || type == 'z' || type == 'a') ? 0
-                                                                         : CornerFromHandles(sub.nodes[i], toArt));
+                                                                          : CornerFromHandles(sub.nodes[i], toArt));
         }
         at += perWrittenPoint ? sub.writtenPoints : sub.nodes.size();
     }

@@ -58,11 +58,11 @@ struct SvgAttribute {
 // One element of the file. Names and values are spans of the file's text, so a large drawing
 // costs a few dozen bytes per element beyond its text.
 struct SvgElement {
-    TextSpan name;               // qualified name as written ("path", "svg:path")
-    uint32_t prefixSize = 0;     // the prefix with its colon ("svg:"), 0 for none
-    uint32_t firstAttribute = 0; // the element's attributes: SvgSource::attributes from here on,
-    uint32_t attributeCount = 0; // in source order
-    int32_t idAttribute = -1;    // index in SvgSource::attributes of its id, -1 for none
+    TextSpan name;                // qualified name as written ("path", "svg:path")
+    uint32_t prefixSize = 0;      // the prefix with its colon ("svg:"), 0 for none
+    uint32_t firstAttribute = 0;  // the element's attributes: SvgSource::attributes from here on,
+    uint32_t attributeCount = 0;  // in source order
+    int32_t idAttribute = -1;     // index in SvgSource::attributes of its id, -1 for none
     SvgRole role = SvgRole::Other;
     bool selfClosing = false;
     int32_t parent = -1;
@@ -84,18 +84,18 @@ struct SvgElement {
 using AttributeList = Paint::Attributes;
 
 struct SvgSource {
-    std::string fileName;  // as given to the reader, for messages
-    std::string text;      // the file's bytes
-    std::string decoded;   // attribute values whose decoded form differs from the text
+    std::string fileName;              // as given to the reader, for messages
+    std::string text;                  // the file's bytes
+    std::string decoded;               // attribute values whose decoded form differs from the text
     std::vector<SvgElement> elements;  // elements[0] is the root <svg>; Art/Layer::sourceNode index it
     std::vector<SvgAttribute> attributes;
-    std::vector<Affine> spaces;  // the containers' user spaces mapped to artwork (SvgElement::space)
-    Affine rootParentToArt;      // the viewBox mapped to artwork
+    std::vector<Affine> spaces;                  // the containers' user spaces mapped to artwork (SvgElement::space)
+    Affine rootParentToArt;                      // the viewBox mapped to artwork
     std::map<int32_t, std::string> layerLabels;  // Layer: the name it was read with
     // What the file said about the document, so that an unchanged dictionary is not rewritten.
     std::map<std::string, double> dictionary;
     int16_t rulerUnits = 0;
-    int32_t dictionaryElement = -1;    // our <metadata> child, -1 when the file has none
+    int32_t dictionaryElement = -1;  // our <metadata> child, -1 when the file has none
     // What the reader made good as other SVG readers do ("file:line:column: what"), for the user.
     std::vector<std::string> warnings;
 

@@ -1,10 +1,10 @@
 #include "svg/svg_writer.h"
 
 #include "io/file_io.h"
+#include "model/units.h"
 #include "svg/svg_numbers.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_source.h"
-#include "model/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,9 +256,11 @@ private:
         const Attributes given = src_.Attributes(layer.sourceNode);
         Attributes attributes = given;
         const auto label = src_.layerLabels.find(layer.sourceNode);
-        if (label == src_.layerLabels.end() || layer.name != label->second) Set(attributes, "inkscape:label", layer.name);
+        if (label == src_.layerLabels.end() || layer.name != label->second)
+            Set(attributes, "inkscape:label", layer.name);
         ApplyVisibility(attributes, !layer.visible, layer.locked);
-        if (attributes != given) startTags_[layer.sourceNode] = Tag(src_.Name(layer.sourceNode), attributes, e.selfClosing);
+        if (attributes != given)
+            startTags_[layer.sourceNode] = Tag(src_.Name(layer.sourceNode), attributes, e.selfClosing);
     }
 
     void KeepGroup(const Art& art) {
@@ -294,8 +296,8 @@ private:
     // gets none unless the art was given one; new art always gets one. An element written where
     // it stands (`keptInPlace`) keeps its id as the file has it, even one the file gives several
     // elements or an empty one: the file stays as it was where the document did not change it.
-    Attributes ObjectAttributes(const Art& art, const Attributes& base, std::string_view localName,
-                                bool keptInPlace, bool dropGeometry, size_t* geometryAt = nullptr) {
+    Attributes ObjectAttributes(const Art& art, const Attributes& base, std::string_view localName, bool keptInPlace,
+                                bool dropGeometry, size_t* geometryAt = nullptr) {
         Attributes out;
         std::set<std::string> paintWritten;
         bool nameWritten = false;
@@ -329,8 +331,8 @@ private:
         return out;
     }
 
-    Attributes ShapeAttributes(const Art& art, const Attributes& base, std::string_view localName,
-                               bool keptInPlace, const Affine& parentToArt) {
+    Attributes ShapeAttributes(const Art& art, const Attributes& base, std::string_view localName, bool keptInPlace,
+                               const Affine& parentToArt) {
         size_t geometryAt = std::string::npos;
         Attributes out = ObjectAttributes(art, base, localName, keptInPlace, true, &geometryAt);
         std::string d, types;
@@ -445,8 +447,8 @@ private:
             std::string name = fromFile ? Renamed(src_.Name(art.sourceNode), "path") : "path";
             if (fromFile && !El(art.sourceNode).selfClosing) {
                 const SvgElement& e = El(art.sourceNode);
-                return Tag(name, attributes, false) + src_.text.substr(e.openEnd, e.closeStart - e.openEnd) +
-                       "</" + name + ">";
+                return Tag(name, attributes, false) + src_.text.substr(e.openEnd, e.closeStart - e.openEnd) + "</" +
+                       name + ">";
             }
             return Tag(name, attributes, true);
         }
@@ -505,7 +507,8 @@ private:
             for (const auto& [key, value] : doc_.dictionary) {
                 if (!std::isfinite(value))
                     throw SvgError(src_.fileName + ": the dictionary entry '" + key + "' is not a finite number");
-                text += "\n" + inner + "<cw:entry key=\"" + EscapeAttribute(key) + "\" value=\"" + FormatDouble(value) + "\"/>";
+                text += "\n" + inner + "<cw:entry key=\"" + EscapeAttribute(key) + "\" value=\"" + FormatDouble(value) +
+                        "\"/>";
             }
             text += "\n" + indent + "</cw:document>";
         }
@@ -514,7 +517,8 @@ private:
             AddEdit(e.start, e.end, text);
             return;
         }
-        const std::string block = "<metadata>\n" + inner + Reindented(text, std::string(kIndentStep)) + "\n" + indent + "</metadata>";
+        const std::string block =
+            "<metadata>\n" + inner + Reindented(text, std::string(kIndentStep)) + "\n" + indent + "</metadata>";
         if (El(0).selfClosing)
             rootStartContent_ = "\n" + indent + block;
         else
@@ -598,7 +602,7 @@ private:
                 const int32_t before = first > 0 ? items[first - 1].element : -1;
                 const int32_t after = i < items.size() ? items[i].element : -1;
                 if (WriteInPlacesOfOriginals(container, items, first, i, before, after)) continue;
-                const std::string indent = before >= 0 ? std::string(src_.Indent(before))
+                const std::string indent = before >= 0  ? std::string(src_.Indent(before))
                                            : after >= 0 ? std::string(src_.Indent(after))
                                                         : ChildIndent(container);
                 std::string text;
@@ -639,7 +643,8 @@ private:
             const auto content = endContent_.find(index);
             if (content != endContent_.end()) {
                 // A self-closing element that now has content.
-                std::string open = tag != startTags_.end() ? tag->second : src_.text.substr(e.start, e.openEnd - e.start);
+                std::string open =
+                    tag != startTags_.end() ? tag->second : src_.text.substr(e.start, e.openEnd - e.start);
                 open.erase(open.size() - 2);
                 AddEdit(e.start, e.openEnd, open + ">" + content->second);
                 continue;
@@ -665,14 +670,16 @@ private:
     // The source text of [from, to) with the sorted edits inside it made; an insertion at either
     // end belongs to the content beside the stretch.
     std::string Written(size_t from, size_t to) const {
-        auto edit = std::lower_bound(edits_.begin(), edits_.end(), from, [](const Edit& e, size_t at) { return e.from < at; });
+        auto edit =
+            std::lower_bound(edits_.begin(), edits_.end(), from, [](const Edit& e, size_t at) { return e.from < at; });
         std::string out;
         size_t at = from;
         for (; edit != edits_.end() && edit->from <= to; ++edit) {
             const bool insertion = edit->from == edit->to;
             if (insertion && (edit->from == from || edit->from == to)) continue;
             if (edit->to > to) break;
-            if (edit->from < at) throw SvgError(src_.fileName + ": internal error: overlapping edits at " + src_.Place(edit->from));
+            if (edit->from < at)
+                throw SvgError(src_.fileName + ": internal error: overlapping edits at " + src_.Place(edit->from));
             out.append(src_.text, at, edit->from - at);
             out += edit->text;
             at = edit->to;
@@ -690,7 +697,8 @@ private:
         const std::string_view text = src_.text;
         size_t at = 0;
         for (Edit& edit : edits_) {
-            if (edit.from < at) throw SvgError(src_.fileName + ": internal error: overlapping edits at " + src_.Place(edit.from));
+            if (edit.from < at)
+                throw SvgError(src_.fileName + ": internal error: overlapping edits at " + src_.Place(edit.from));
             if (edit.from > at) pieces.push_back(text.substr(at, edit.from - at));
             if (!edit.text.empty()) pieces.push_back(written.emplace_back(std::move(edit.text)));
             at = edit.to;
@@ -702,11 +710,11 @@ private:
     const Document& doc_;
     const SvgSource& src_;
     std::vector<bool> claimed_;
-    std::vector<uint32_t> lastClaimedStart_;  // by container: where its last kept element starts
-    std::map<int32_t, std::vector<Item>> content_;  // kept containers: their content in paint order
-    std::map<int32_t, std::string> startTags_;      // rewritten start tags
-    std::map<int32_t, std::string> closeTags_;      // renamed end tags
-    std::map<int32_t, std::string> endContent_;     // content for self-closing containers
+    std::vector<uint32_t> lastClaimedStart_;                 // by container: where its last kept element starts
+    std::map<int32_t, std::vector<Item>> content_;           // kept containers: their content in paint order
+    std::map<int32_t, std::string> startTags_;               // rewritten start tags
+    std::map<int32_t, std::string> closeTags_;               // renamed end tags
+    std::map<int32_t, std::string> endContent_;              // content for self-closing containers
     std::unordered_map<int32_t, std::string> childIndents_;  // ChildIndent's answers
     std::string rootStartContent_;
     std::unordered_set<std::string_view> ids_;  // ids written so far: the file's, or ownedIds_
@@ -717,7 +725,7 @@ private:
     std::optional<std::unordered_set<std::string_view>> fileIds_;
     std::set<std::string> usedPrefixes_;
     std::vector<Edit> edits_;
-    std::unordered_set<ArtId> wanted_;       // art whose text Excerpts keeps
+    std::unordered_set<ArtId> wanted_;        // art whose text Excerpts keeps
     std::unordered_map<ArtId, Item> placed_;  // ... and how it was placed
 };
 
@@ -737,12 +745,13 @@ SvgPieces WriteSvgPieces(const Document& document) {
 }
 
 SvgExcerpts WriteSvgExcerpts(const Document& document, const std::vector<int32_t>& startTags,
-                              const std::vector<ArtId>& art) {
+                             const std::vector<ArtId>& art) {
     if (!document.source) {
         // Written against a blank file, as WriteSvgPieces does.
         const CWRealRect& page = document.page;
         const std::shared_ptr<const SvgSource> blank =
-            ReadSvgText(BlankSvgText(std::fabs(page.right - page.left), std::fabs(page.top - page.bottom)), "(new document)")
+            ReadSvgText(BlankSvgText(std::fabs(page.right - page.left), std::fabs(page.top - page.bottom)),
+                        "(new document)")
                 .source;
         return Writer(document, *blank).Excerpts(startTags, art);
     }

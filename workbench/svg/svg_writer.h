@@ -60,7 +60,7 @@ struct SvgExcerpts {
     std::map<ArtId, std::string> art;
 };
 SvgExcerpts WriteSvgExcerpts(const Document& document, const std::vector<int32_t>& startTags,
-                              const std::vector<ArtId>& art);
+                             const std::vector<ArtId>& art);
 
 // WriteSvgText saved with SaveFile (io/file_io.h); throws SvgError (nothing is written then).
 void SaveSvgFile(const Document& document, const std::filesystem::path& file);

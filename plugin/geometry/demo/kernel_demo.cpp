@@ -13,8 +13,8 @@ using geometry::CubicSegment;
 using geometry::Point2;
 
 void PrintCubic(const CubicSegment& c) {
-    std::printf("  (%.4f, %.4f) (%.4f, %.4f) (%.4f, %.4f) (%.4f, %.4f)\n", c.p0.x, c.p0.y, c.p1.x,
-                c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y);
+    std::printf("  (%.4f, %.4f) (%.4f, %.4f) (%.4f, %.4f) (%.4f, %.4f)\n", c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x,
+                c.p2.y, c.p3.x, c.p3.y);
 }
 
 }  // namespace
@@ -22,19 +22,19 @@ void PrintCubic(const CubicSegment& c) {
 int main() {
     const Point2 center{50, 50};
     const double radius = 40;
-    std::printf("Arc about (%.0f, %.0f), radius %.0f, from 0 to 3/4 of a turn, counter-clockwise:\n",
-                center.x, center.y, radius);
-    const int pieces = geometry::ArcToCubics(center, radius, 0, 3 * geometry::kHalfPi,
-                                             geometry::ArcDirection::CounterClockwise,
-                                             [](const CubicSegment& c) { PrintCubic(c); });
+    std::printf("Arc about (%.0f, %.0f), radius %.0f, from 0 to 3/4 of a turn, counter-clockwise:\n", center.x,
+                center.y, radius);
+    const int pieces =
+        geometry::ArcToCubics(center, radius, 0, 3 * geometry::kHalfPi, geometry::ArcDirection::CounterClockwise,
+                              [](const CubicSegment& c) { PrintCubic(c); });
     std::printf("  %d cubic segments\n\n", pieces);
 
     const Point2 a{0, 0};
     const Point2 b{40, 0};
     const Point2 c{10, 30};
     if (const auto circle = geometry::CircleThrough3Points(a, b, c)) {
-        std::printf("Circle through (0, 0), (40, 0), (10, 30): centre (%.4f, %.4f), radius %.4f\n\n",
-                    circle->center.x, circle->center.y, circle->radius);
+        std::printf("Circle through (0, 0), (40, 0), (10, 30): centre (%.4f, %.4f), radius %.4f\n\n", circle->center.x,
+                    circle->center.y, circle->radius);
     }
 
     const CubicSegment first = geometry::MakeCubic({0, 0}, {30, 90}, {70, -50}, {100, 40});

@@ -110,7 +110,7 @@ Bytes CursorFile(const fs::path& png, int hotX, int hotY) {
         constexpr int kCentre = kCursorSize / 2;
         hotX = kCentre;
         hotY = kCentre;
-        PutU32(image, 40);            // BITMAPINFOHEADER
+        PutU32(image, 40);  // BITMAPINFOHEADER
         PutU32(image, kCursorSize);
         PutU32(image, kCursorSize * 2);  // colour image and mask
         PutU16(image, 1);

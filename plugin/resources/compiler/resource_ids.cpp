@@ -90,8 +90,8 @@ Names Read(const json& root) {
     }
     std::set<std::string> cursorNames;
     for (const auto& [key, cursor] : root.at("cursors").items()) {
-        names.cursors.push_back({Symbol(cursor.value("symbol", json()), "cursors." + key, cursorNames),
-                                 Number(key, "cursors")});
+        names.cursors.push_back(
+            {Symbol(cursor.value("symbol", json()), "cursors." + key, cursorNames), Number(key, "cursors")});
     }
     names.iconBase = root.at("iconBase").get<int>();
     const json& symbols = root.at("symbols");

@@ -1,9 +1,9 @@
 #include "tools/construction/arc_tools.h"
 
 #include "framework/path_access.h"
+#include "geometry/input_aids.h"
 #include "geometry/lines.h"
 #include "geometry/path_segments.h"
-#include "geometry/input_aids.h"
 #include "geometry/tolerances.h"
 #include "host/host_call.h"
 
@@ -21,8 +21,7 @@ constexpr const char* kUndoArc = "Undo Arc";
 constexpr const char* kRedoArc = "Redo Arc";
 
 geometry::ArcDirection DirectionOf(bool counterClockwise) {
-    return counterClockwise ? geometry::ArcDirection::CounterClockwise
-                            : geometry::ArcDirection::Clockwise;
+    return counterClockwise ? geometry::ArcDirection::CounterClockwise : geometry::ArcDirection::Clockwise;
 }
 
 }  // namespace
@@ -46,8 +45,7 @@ bool ToolArcsBase::placingThirdPoint() {
 int ToolArcsBase::arcCubics(geometry::CubicReceiver receiver) {
     const double radius = geometry::Distance(arcStart_, arcCenter_);
     return geometry::ArcToCubics(arcCenter_, radius, geometry::AngleOf(arcStart_ - arcCenter_),
-                                 geometry::AngleOf(arcEnd_ - arcCenter_),
-                                 DirectionOf(counterClockwise_), receiver);
+                                 geometry::AngleOf(arcEnd_ - arcCenter_), DirectionOf(counterClockwise_), receiver);
 }
 
 // Every host failure is raised. The path is only made once the arc is known to fit, and a failure
@@ -73,8 +71,7 @@ void ToolArcsBase::commit() {
 
     const bool pie = flag100_;
     if (pie) {
-        geometry::PathSegment centre =
-            geometry::MakePathSegment(arcCenter_, arcCenter_, arcCenter_);
+        geometry::PathSegment centre = geometry::MakePathSegment(arcCenter_, arcCenter_, arcCenter_);
         centre.corner = kCornerAnchor;
         segments.push_back(centre);
     }
@@ -156,13 +153,10 @@ void ToolArcCSE::renderAnnotations(AII::IAnnoSurface& surface, int forArea) {
 
 // ---- ToolArc3Pt --------------------------------------------------------------------------------
 
-Point2 ToolArc3Pt::constrainPoint(Point2 point) {
-    return snapIn45(point, {DragSecond, MoveSecond});
-}
+Point2 ToolArc3Pt::constrainPoint(Point2 point) { return snapIn45(point, {DragSecond, MoveSecond}); }
 
 bool ToolArc3Pt::isConstructible() {
-    const std::optional<geometry::Circle> circle =
-        geometry::CircleThrough3Points(point3_, point2_, point1_);
+    const std::optional<geometry::Circle> circle = geometry::CircleThrough3Points(point3_, point2_, point1_);
     if (!circle) return false;
     arcCenter_ = circle->center;
     arcStart_ = point1_;
@@ -192,9 +186,9 @@ bool ToolArcSED::isConstructible() {
     const Point2 end = flag800_ ? point1_ : point2_;
     const Point2 direction = point3_ - start;
     const Point2 middle = (start + end) * 0.5;
-    const std::optional<Point2> centre = geometry::IntersectLines(
-        geometry::LineThrough(start, start + geometry::LeftNormal(direction)),
-        geometry::LineThrough(middle, middle + geometry::LeftNormal(end - start)));
+    const std::optional<Point2> centre =
+        geometry::IntersectLines(geometry::LineThrough(start, start + geometry::LeftNormal(direction)),
+                                 geometry::LineThrough(middle, middle + geometry::LeftNormal(end - start)));
     if (!centre) return false;
     arcCenter_ = *centre;
     arcStart_ = start;

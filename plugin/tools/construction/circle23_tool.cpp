@@ -51,8 +51,7 @@ void ToolCircle23::onEvent(ToolEvent& event) {
     const int32_t state = currentStateId();
     if (state != DragSecond && state != MoveSecond) return;
     if ((EventModifiers(event.message) & CW_MOD_SHIFT) == 0) return;
-    event.message->cursor =
-        ToRealPoint(geometry::SnapDirection45(first(), ToPoint2(event.message->cursor)));
+    event.message->cursor = ToRealPoint(geometry::SnapDirection45(first(), ToPoint2(event.message->cursor)));
 }
 
 void ToolCircle23::recordFirstPoint(const ToolEvent& event) {
@@ -82,8 +81,7 @@ void ToolCircle23::updateSecondPoint(const ToolEvent& event) {
         const Point2 offset = position - first();
         float zoom = 1.0f;
         if (Host().viewGetZoom(CurrentView(), &zoom) != CW_OK) zoom = 1.0f;
-        const double diameter =
-            geometry::RoundToUnitStep(geometry::Length(offset), zoom, displayUnitCode());
+        const double diameter = geometry::RoundToUnitStep(geometry::Length(offset), zoom, displayUnitCode());
         position = first() + geometry::Normalize(offset) * diameter;
     }
     secondX_ = static_cast<float>(position.x);
@@ -99,13 +97,11 @@ bool ToolCircle23::editable(const ToolEvent& /*event*/) { return canEditDocument
 
 // Moved means more than 3 pixels away: a drag of exactly 3 pixels still counts as a click.
 bool ToolCircle23::movedFromFirst(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), firstView_) >
-           kDragThresholdSquared;
+    return SquaredViewDistance(ArtworkToView(event.message->cursor), firstView_) > kDragThresholdSquared;
 }
 
 bool ToolCircle23::movedFromSecond(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), secondView_) >
-           kDragThresholdSquared;
+    return SquaredViewDistance(ArtworkToView(event.message->cursor), secondView_) > kDragThresholdSquared;
 }
 
 std::optional<geometry::Circle> ToolCircle23::twoPointCircle() const {
@@ -133,8 +129,7 @@ void ToolCircle23::createTwoPointCircle(const ToolEvent& /*event*/) {
 // position differ.
 void ToolCircle23::createThreePointCircle(const ToolEvent& event) {
     recordThirdPoint(event);
-    const std::optional<geometry::Circle> circle =
-        geometry::CircleThrough3Points(first(), second(), third());
+    const std::optional<geometry::Circle> circle = geometry::CircleThrough3Points(first(), second(), third());
     if (!circle) return;
     const Point2 onCircle[] = {first(), second(), third()};
     writeCircle(circle->center, onCircle);
@@ -142,15 +137,23 @@ void ToolCircle23::createThreePointCircle(const ToolEvent& event) {
 
 int ToolCircle23::cursorId() {
     switch (currentStateId()) {
-        case kNoState: return kCursorTool;
-        case Idle: return canEditDocument() ? kCursorFirstPoint : kCursorCannotEdit;
-        case PressedBlocked: return kCursorCannotEdit;
-        case FirstDown: return kCursorFirstPoint;
+        case kNoState:
+            return kCursorTool;
+        case Idle:
+            return canEditDocument() ? kCursorFirstPoint : kCursorCannotEdit;
+        case PressedBlocked:
+            return kCursorCannotEdit;
+        case FirstDown:
+            return kCursorFirstPoint;
         case DragSecond:
-        case SecondDown: return kCursorSecondPoint;
-        case MoveSecond: return canEditDocument() ? kCursorSecondPoint : kCursorCannotEdit;
-        case DragThird: return kCursorThirdPoint;
-        default: return kCursorTool;
+        case SecondDown:
+            return kCursorSecondPoint;
+        case MoveSecond:
+            return canEditDocument() ? kCursorSecondPoint : kCursorCannotEdit;
+        case DragThird:
+            return kCursorThirdPoint;
+        default:
+            return kCursorTool;
     }
 }
 
@@ -163,12 +166,14 @@ void ToolCircle23::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/
         case DragSecond:
         case MoveSecond:
         case SecondDown:
-        case DragThird: surface.drawPlus(first(), kMarkerHalfSize); break;
-        default: return;
+        case DragThird:
+            surface.drawPlus(first(), kMarkerHalfSize);
+            break;
+        default:
+            return;
     }
     if (state == DragThird) {
-        const std::optional<geometry::Circle> circle =
-            geometry::CircleThrough3Points(first(), second(), third());
+        const std::optional<geometry::Circle> circle = geometry::CircleThrough3Points(first(), second(), third());
         if (!circle) return;
         surface.drawCircle(circle->center, circle->radius);
         surface.drawPlus(circle->center, kMarkerHalfSize);

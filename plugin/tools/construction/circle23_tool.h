@@ -16,10 +16,10 @@ public:
         Idle = 0,
         PressedBlocked = 1,  // pressed where no art can be placed
         FirstDown = 2,
-        DragSecond = 3,      // dragging out the second point
-        MoveSecond = 4,      // the first point was clicked; the second follows the pointer
+        DragSecond = 3,  // dragging out the second point
+        MoveSecond = 4,  // the first point was clicked; the second follows the pointer
         SecondDown = 5,
-        DragThird = 6,       // dragging out the third point
+        DragThird = 6,  // dragging out the third point
     };
 
     ToolCircle23();

@@ -13,8 +13,7 @@ namespace Tools {
 
 using geometry::Point2;
 
-geometry::SegmentArray CirclePathFromPoints(std::span<const Point2> points, Point2 centre,
-                                            std::uint8_t corner) {
+geometry::SegmentArray CirclePathFromPoints(std::span<const Point2> points, Point2 centre, std::uint8_t corner) {
     geometry::SegmentArray segments;
     if (points.empty()) return segments;
     const double radius = geometry::Distance(points.front(), centre);
@@ -62,8 +61,7 @@ void CloseCirclePath(geometry::SegmentArray& segments) {
     segments.pop_back();
 }
 
-CWArt WriteNewCirclePath(HostServices& host, const geometry::SegmentArray& closedCircle,
-                         bool deselectOthers) {
+CWArt WriteNewCirclePath(HostServices& host, const geometry::SegmentArray& closedCircle, bool deselectOthers) {
     if (closedCircle.empty()) return nullptr;
     CWArt reference = nullptr;
     int16_t paintOrder = 0;

@@ -16,8 +16,8 @@ namespace Tools {
 // exactly) and at most a quarter turn between anchors. The last anchor lies on the first (the
 // array is not yet closed); every joint gets the corner flag `corner`. The points are expected
 // on the circle; an empty span, or a circle reaching beyond single precision, gives an empty array.
-geometry::SegmentArray CirclePathFromPoints(std::span<const geometry::Point2> points,
-                                            geometry::Point2 centre, std::uint8_t corner);
+geometry::SegmentArray CirclePathFromPoints(std::span<const geometry::Point2> points, geometry::Point2 centre,
+                                            std::uint8_t corner);
 
 // Folds the circle's last anchor, which lies on the first, into the first: the first takes the
 // last's in-handle and the last is removed, ready for a closed path.
@@ -27,7 +27,6 @@ void CloseCirclePath(geometry::SegmentArray& segments);
 // point shown; with `deselectOthers` the rest of the selection is cleared first. Nothing is
 // written when the insertion point cannot be read, takes no art, or the new art cannot be made.
 // Returns the new path or null.
-CWArt WriteNewCirclePath(HostServices& host, const geometry::SegmentArray& closedCircle,
-                         bool deselectOthers);
+CWArt WriteNewCirclePath(HostServices& host, const geometry::SegmentArray& closedCircle, bool deselectOthers);
 
 }  // namespace Tools

@@ -48,13 +48,18 @@ void ToolCircleTTR::editOptions(CWToolMessage* message) {
 
 int ToolCircleTTR::cursorId() const {
     switch (currentStateId()) {
-    case Idle: return firstHit_.present != 0 ? kCursorOnPath : kCursorTool;
-    case FirstChosen:
-    case DragToSecond: return secondHit_.present != 0 ? kCursorOnPath : kCursorTool;
-    case PressedOffPath:
-    case PressedOffSecond: return kCursorCannotEdit;
-    case DragRadius: return kCursorRadius;
-    default: return kCursorTool;
+        case Idle:
+            return firstHit_.present != 0 ? kCursorOnPath : kCursorTool;
+        case FirstChosen:
+        case DragToSecond:
+            return secondHit_.present != 0 ? kCursorOnPath : kCursorTool;
+        case PressedOffPath:
+        case PressedOffSecond:
+            return kCursorCannotEdit;
+        case DragRadius:
+            return kCursorRadius;
+        default:
+            return kCursorTool;
     }
 }
 

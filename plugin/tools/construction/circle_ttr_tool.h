@@ -22,8 +22,7 @@ inline constexpr RadiusOptionsKeys kCircleTTROptionKeys{prefs::kCircleTTRRadius,
                                                         prefs::kCircleTTRPreview};
 
 // Snaps nothing, and keeps its state across a deselect.
-class ToolCircleTTR final : public Described<TwoPathTool<ToolCircleTTR>, ToolId::CircleTTR>,
-                            public TTRCallbackPreview {
+class ToolCircleTTR final : public Described<TwoPathTool<ToolCircleTTR>, ToolId::CircleTTR>, public TTRCallbackPreview {
 public:
     ToolCircleTTR();
 

@@ -1,8 +1,8 @@
 #include "tools/construction/curvature_tool.h"
 
 #include "framework/path_access.h"
-#include "framework/path_picking.h"
 #include "framework/path_frame.h"
+#include "framework/path_picking.h"
 #include "geometry/arcs.h"
 #include "geometry/curvature.h"
 #include "geometry/errors.h"
@@ -54,9 +54,7 @@ ToolCurvature::ToolCurvature() : Described(kStates, kTransitions) {}
 void ToolCurvature::clearHit(const ToolEvent& /*event*/) { hit_ = geometry::PathHit{}; }
 
 // Errors and unreadable hits count as no hit.
-void ToolCurvature::hitTest(const ToolEvent& event) {
-    hit_ = HitPathElement(Host(), event.message->cursor);
-}
+void ToolCurvature::hitTest(const ToolEvent& event) { hit_ = HitPathElement(Host(), event.message->cursor); }
 
 bool ToolCurvature::hitHeld(const ToolEvent& /*event*/) { return hit_.present != 0; }
 
@@ -69,8 +67,8 @@ void ToolCurvature::createCircle(const ToolEvent& /*event*/) {
     int32_t unused = 0;
     CWArt oval = nullptr;
     ai::Check(Host().shapeNewOval(static_cast<float>(centre.x - r), static_cast<float>(centre.y - r),
-                        static_cast<float>(centre.x + r), static_cast<float>(centre.y + r), 0, 0,
-                        0, 0, 0, &unused, &oval));
+                                  static_cast<float>(centre.x + r), static_cast<float>(centre.y + r), 0, 0, 0, 0, 0,
+                                  &unused, &oval));
 }
 
 // A piece that already is a circular arc gives that arc's circle wherever the pointer is on it.

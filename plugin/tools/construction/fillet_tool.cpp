@@ -39,11 +39,15 @@ void ToolFillet::editOptions(CWToolMessage* message) {
 // Unlike the tangent circle tool, a second path under the pointer does not change the cursor.
 int ToolFillet::cursorId() {
     switch (currentStateId()) {
-    case Idle: return firstHit_.present != 0 ? kCursorOnPath : kCursorTool;
-    case PressedOffPath:
-    case PressedOffSecond: return kCursorCannotEdit;
-    case DragRadius: return kCursorRadius;
-    default: return kCursorTool;
+        case Idle:
+            return firstHit_.present != 0 ? kCursorOnPath : kCursorTool;
+        case PressedOffPath:
+        case PressedOffSecond:
+            return kCursorCannotEdit;
+        case DragRadius:
+            return kCursorRadius;
+        default:
+            return kCursorTool;
     }
 }
 
@@ -120,9 +124,9 @@ CWArt ToolFillet::makeFilletArt() {
     const auto pathB = static_cast<CWArt>(circle_.pathB);
     const geometry::SegmentArray anchorsA = ReadAllSegments(host, pathA);
     const geometry::SegmentArray anchorsB = pathB == pathA ? anchorsA : ReadAllSegments(host, pathB);
-    const std::optional<geometry::FilletPath> fillet = geometry::BuildFilletPath(
-        circle_, counterClockwise_, angleA_, angleB_, {anchorsA, IsClosedPath(host, pathA)},
-        {anchorsB, IsClosedPath(host, pathB)});
+    const std::optional<geometry::FilletPath> fillet =
+        geometry::BuildFilletPath(circle_, counterClockwise_, angleA_, angleB_, {anchorsA, IsClosedPath(host, pathA)},
+                                  {anchorsB, IsClosedPath(host, pathB)});
     if (!fillet || fillet->anchors.empty()) return nullptr;
 
     // Made whole or not at all: half-made art would be left behind as an empty or partial path.
@@ -180,8 +184,10 @@ CWResult ToolFillet::preview(double radius, bool on) {
             const auto pathB = static_cast<CWArt>(circle_.pathB);
             hiddenA_ = pathA;
             hiddenB_ = pathB;
-            if (!IsClosedPath(host, pathA) || pathA == pathB) ai::Check(host.artSetUserAttr(pathA, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN));
-            if (!IsClosedPath(host, pathB) && pathB != pathA) ai::Check(host.artSetUserAttr(pathB, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN));
+            if (!IsClosedPath(host, pathA) || pathA == pathB)
+                ai::Check(host.artSetUserAttr(pathA, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN));
+            if (!IsClosedPath(host, pathB) && pathB != pathA)
+                ai::Check(host.artSetUserAttr(pathB, CW_ATTR_HIDDEN, CW_ATTR_HIDDEN));
         }
     }
     invalidateToolAnnotations(*this);

@@ -20,8 +20,7 @@ inline constexpr BoolPreference kFilletPreview{"FilletPreview", true};
 }  // namespace prefs
 inline constexpr RadiusOptionsKeys kFilletOptionKeys{prefs::kFilletRadius, prefs::kFilletAsk, prefs::kFilletPreview};
 
-class ToolFillet final : public Described<TwoPathTool<ToolFillet>, ToolId::Fillet>,
-                         public TTRCallbackPreview {
+class ToolFillet final : public Described<TwoPathTool<ToolFillet>, ToolId::Fillet>, public TTRCallbackPreview {
 public:
     ToolFillet();
 

@@ -85,8 +85,10 @@ CWResult InitProc(CWDialog dialog) {
         ai::Check(host.itemGetTextLength(field, &length));
         ai::Check(host.itemSetSelectionRange(field, 0, length));
 
-        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, ids::kAsk), readBoolPref(host, context.keys->ask) ? 1 : 0));
-        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, ids::kPreview), readBoolPref(host, context.keys->preview) ? 1 : 0));
+        ai::Check(
+            host.itemSetBoolean(AII::DialogItem(dialog, ids::kAsk), readBoolPref(host, context.keys->ask) ? 1 : 0));
+        ai::Check(host.itemSetBoolean(AII::DialogItem(dialog, ids::kPreview),
+                                      readBoolPref(host, context.keys->preview) ? 1 : 0));
         ai::Check(host.dialogSetNotifyProc(dialog, &NotifyProc));
 
         // The document shows the preview as soon as the dialog opens (a refused redraw as above).

@@ -40,9 +40,7 @@ constexpr int16_t kOldEndSelection = CW_SEGSEL_OUT;
 
 const double kDegreesPerRadian = 180.0 / geometry::kPi;
 
-geometry::CubicSegment Reversed(const geometry::CubicSegment& c) {
-    return geometry::MakeCubic(c.p3, c.p2, c.p1, c.p0);
-}
+geometry::CubicSegment Reversed(const geometry::CubicSegment& c) { return geometry::MakeCubic(c.p3, c.p2, c.p1, c.p0); }
 
 PathSegment RetractedAt(Point2 point, std::uint8_t corner) {
     PathSegment segment = geometry::MakePathSegment(point, point, point);
@@ -61,12 +59,9 @@ void SelectOnlyAnchor(HostServices& host, CWArt path, int index) {
 // ---- state table -------------------------------------------------------------------------------
 
 const FsmState<TE> TE::kStates[] = {
-    {Idle, &TE::resetIdle, &TE::hitTest, nullptr},
-    {PressedOff, nullptr, nullptr, nullptr},
-    {PressedOnPath, &TE::storePressView, nullptr, nullptr},
-    {PressedWithEnd, &TE::storePressView, nullptr, nullptr},
-    {SecondPress, &TE::storePressView, nullptr, nullptr},
-    {Following, &TE::begin, &TE::update, &TE::end},
+    {Idle, &TE::resetIdle, &TE::hitTest, nullptr},          {PressedOff, nullptr, nullptr, nullptr},
+    {PressedOnPath, &TE::storePressView, nullptr, nullptr}, {PressedWithEnd, &TE::storePressView, nullptr, nullptr},
+    {SecondPress, &TE::storePressView, nullptr, nullptr},   {Following, &TE::begin, &TE::update, &TE::end},
     {DragExtend, &TE::begin, &TE::update, &TE::end},
 };
 
@@ -109,9 +104,7 @@ void ToolExtend::hitTest(const ToolEvent& event) {
     hit_ = HitTestPath(Host(), event.message->cursor, CW_HIT_REQUEST_PATHS);
 }
 
-void ToolExtend::storePressView(const ToolEvent& event) {
-    pressView_ = ArtworkToView(event.message->cursor);
-}
+void ToolExtend::storePressView(const ToolEvent& event) { pressView_ = ArtworkToView(event.message->cursor); }
 
 void ToolExtend::begin(const ToolEvent& /*event*/) { beginExtension(); }
 void ToolExtend::end(const ToolEvent& /*event*/) { endExtension(); }
@@ -152,8 +145,7 @@ bool ToolExtend::selectedEnd(const ToolEvent& /*event*/) {
 }
 
 bool ToolExtend::moved(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), pressView_) >
-           kDragThresholdSquared;
+    return SquaredViewDistance(ArtworkToView(event.message->cursor), pressView_) > kDragThresholdSquared;
 }
 
 bool ToolExtend::extending() const {
@@ -163,9 +155,7 @@ bool ToolExtend::extending() const {
 
 // Only art that is gone counts as no path; any other failure of the host is raised, or the
 // commit would answer success for an extension it never made.
-bool ToolExtend::havePath() {
-    return extendedPath_ != nullptr && IsLivePathArt(Host(), extendedPath_);
-}
+bool ToolExtend::havePath() { return extendedPath_ != nullptr && IsLivePathArt(Host(), extendedPath_); }
 
 bool ToolExtend::endTangent(EndTangent& tangent) {
     if (!havePath()) return false;
@@ -181,12 +171,17 @@ bool ToolExtend::endTangent(EndTangent& tangent) {
 
 int ToolExtend::cursorId() {
     switch (currentStateId()) {
-        case kNoState: return kCursorTool;
-        case Idle: return hit_.present != 0 ? kCursorOnPath : kCursorTool;
-        case PressedOff: return kCursorCannotEdit;
+        case kNoState:
+            return kCursorTool;
+        case Idle:
+            return hit_.present != 0 ? kCursorOnPath : kCursorTool;
+        case PressedOff:
+            return kCursorCannotEdit;
         case Following:
-        case DragExtend: return kCursorOnPath;
-        default: return kCursorTool;
+        case DragExtend:
+            return kCursorOnPath;
+        default:
+            return kCursorTool;
     }
 }
 
@@ -200,14 +195,12 @@ bool ToolExtendLine::computeExtension(const ToolEvent& event) {
     const Point2 d = tangent.direction;
     const Point2 pointer = ToPoint2(event.message->cursor);
     if (geometry::Dot(d, pointer - end) <= 0) return false;
-    const std::optional<Point2> foot =
-        geometry::IntersectLines(geometry::LineThrough(end, end + d),
-                                 geometry::LineThrough(pointer, pointer + geometry::LeftNormal(d)));
+    const std::optional<Point2> foot = geometry::IntersectLines(
+        geometry::LineThrough(end, end + d), geometry::LineThrough(pointer, pointer + geometry::LeftNormal(d)));
     if (!foot) return false;
     Point2 tip = *foot;
     if ((EventModifiers(event.message) & CW_MOD_SHIFT) != 0) {
-        const double length = geometry::RoundToUnitStep(geometry::Distance(end, tip),
-                                                        CurrentZoom(), displayUnitCode());
+        const double length = geometry::RoundToUnitStep(geometry::Distance(end, tip), CurrentZoom(), displayUnitCode());
         tip = end + geometry::ScaleToLength(d, length);
     }
     endPoint_ = end;
@@ -252,8 +245,7 @@ void ToolExtendLine::beginExtension() {
     if (!endTangent(tangent)) return;
     const CWSnapConstraint line{
         CW_SNAP_LINE, 0, ToRealPoint(tangent.end),
-        static_cast<float>(std::atan2(tangent.direction.y, tangent.direction.x) * kDegreesPerRadian),
-        "tangent"};
+        static_cast<float>(std::atan2(tangent.direction.y, tangent.direction.x) * kDegreesPerRadian), "tangent"};
     ai::Check(Host().snapSetCustom(1, &line));
 }
 
@@ -279,9 +271,9 @@ bool ToolExtendArc::computeExtension(const ToolEvent& event) {
     const Point2 d = tangent.direction;
     const Point2 pointer = ToPoint2(event.message->cursor);
     const Point2 middle = (end + pointer) * 0.5;
-    const std::optional<Point2> centre = geometry::IntersectLines(
-        geometry::LineThrough(end, end + geometry::LeftNormal(d)),
-        geometry::LineThrough(middle, middle + geometry::LeftNormal(pointer - end)));
+    const std::optional<Point2> centre =
+        geometry::IntersectLines(geometry::LineThrough(end, end + geometry::LeftNormal(d)),
+                                 geometry::LineThrough(middle, middle + geometry::LeftNormal(pointer - end)));
     if (!centre) return false;
     const double radius = geometry::Distance(pointer, *centre);
     if (!(radius > kMinArcRadius && radius < kMaxArcRadius)) return false;
@@ -297,12 +289,12 @@ void ToolExtendArc::commitExtension(const ToolEvent& event) {
     computeExtension(event);
     if (!extensionValid_ || !havePath()) return;
     HostServices& host = Host();
-    const auto forward = counterClockwise_ ? geometry::ArcDirection::CounterClockwise
-                                           : geometry::ArcDirection::Clockwise;
+    const auto forward =
+        counterClockwise_ ? geometry::ArcDirection::CounterClockwise : geometry::ArcDirection::Clockwise;
     if (atStart_) {
         // Built from the pointer back to the start, so the new anchors read in path order.
-        const auto backward = counterClockwise_ ? geometry::ArcDirection::Clockwise
-                                                : geometry::ArcDirection::CounterClockwise;
+        const auto backward =
+            counterClockwise_ ? geometry::ArcDirection::Clockwise : geometry::ArcDirection::CounterClockwise;
         SegmentArray arc;
         geometry::ArcToCubics(centre_, radius_, endAngle_, startAngle_, backward,
                               [&](const geometry::CubicSegment& piece) { geometry::AppendCubic(arc, piece, 0); });
@@ -327,10 +319,10 @@ void ToolExtendArc::renderAnnotations(AII::IAnnoSurface& surface, int forArea) {
     surface.useCurrentLayerColor();
     if (currentStateId() != DragExtend || !extensionValid_) return;
     surface.useArtLayerColor(extendedPath_);
-    geometry::ArcToCubics(centre_, radius_, startAngle_, endAngle_,
-                          counterClockwise_ ? geometry::ArcDirection::CounterClockwise
-                                            : geometry::ArcDirection::Clockwise,
-                          [&](const geometry::CubicSegment& piece) { surface.drawCubic(piece); });
+    geometry::ArcToCubics(
+        centre_, radius_, startAngle_, endAngle_,
+        counterClockwise_ ? geometry::ArcDirection::CounterClockwise : geometry::ArcDirection::Clockwise,
+        [&](const geometry::CubicSegment& piece) { surface.drawCubic(piece); });
     surface.drawPlus(centre_, kCentreMarkerHalfSize);
     const std::string text = forArea != 0 ? kRadiusMeasure : kRadiusLabel + formatLength(radius_);
     surface.drawText(AII::OffsetView(surface.toView(pointer_), kReadoutDx, kReadoutDy), text.c_str());
@@ -350,9 +342,9 @@ bool ToolExtendSmooth::computeExtension(const ToolEvent& event) {
     if (AnchorCount(host, extendedPath_) < 2) return false;
     // The piece that ends at the last anchor is the one before it, also on a closed path, whose
     // last piece is the closing one.
-    const geometry::CubicSegment endPiece =
-        atStart_ ? Reversed(GetBezier(host, extendedPath_, 0))
-                 : GetBezier(host, extendedPath_, AnchorCount(host, extendedPath_) - 2);
+    const geometry::CubicSegment endPiece = atStart_
+                                                ? Reversed(GetBezier(host, extendedPath_, 0))
+                                                : GetBezier(host, extendedPath_, AnchorCount(host, extendedPath_) - 2);
     const Point2 end = endPiece.p3;
     const Point2 tangent = geometry::EndTangent(endPiece);
     const Point2 pointer = ToPoint2(event.message->cursor);
@@ -378,8 +370,7 @@ void ToolExtendSmooth::commitExtension(const ToolEvent& event) {
         first.in = geometry::ToFloatPoint(backward.p2);
         first.corner = 0;
         ReplaceSegment(host, extendedPath_, 0, first);
-        InsertSegment(host, extendedPath_, 0,
-                      geometry::MakePathSegment(tip, 2 * tip - backward.p1, backward.p1));
+        InsertSegment(host, extendedPath_, 0, geometry::MakePathSegment(tip, 2 * tip - backward.p1, backward.p1));
         SelectOnlyAnchor(host, extendedPath_, 0);
         return;
     }

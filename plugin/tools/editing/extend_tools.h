@@ -16,7 +16,7 @@ class ToolExtend : public FSMTool<ToolExtend> {
 public:
     enum State : int32_t {
         Idle = 0,
-        PressedOff = 1,      // pressed with nothing to extend
+        PressedOff = 1,  // pressed with nothing to extend
         PressedOnPath = 2,
         PressedWithEnd = 3,  // pressed off any path while one end anchor is selected
         SecondPress = 4,     // pressed again while following

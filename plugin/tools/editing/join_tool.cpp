@@ -97,8 +97,7 @@ const FsmTransition<TJ> TJ::kTransitions[] = {
     {PressedNothingWhileWaiting, MouseUpEvent, nullptr, nullptr, WaitingForSecondEnd},
 };
 
-ToolJoin::ToolJoin()
-    : Described(kStates, kTransitions), joiner_(std::make_unique<ToolJoinExtra::TangentJoiner>()) {}
+ToolJoin::ToolJoin() : Described(kStates, kTransitions), joiner_(std::make_unique<ToolJoinExtra::TangentJoiner>()) {}
 
 // The first end is kept from its click until the second; in between the user may undo or redo.
 // Without it there is nothing to connect, and every later step reading it would fail.
@@ -130,9 +129,7 @@ PathHit ToolJoin::detectEnd(const ToolEvent& event) {
 
 void ToolJoin::detectFirstEnd(const ToolEvent& event) { firstEnd_ = detectEnd(event); }
 
-void ToolJoin::storePressPixel(const ToolEvent& event) {
-    pressPixel_ = ArtworkToView(event.message->cursor);
-}
+void ToolJoin::storePressPixel(const ToolEvent& event) { pressPixel_ = ArtworkToView(event.message->cursor); }
 
 // The first end itself is no second end: joining an end to itself would fold the path back.
 void ToolJoin::track(const ToolEvent& event) {
@@ -144,9 +141,7 @@ void ToolJoin::track(const ToolEvent& event) {
     joinEnds();
 }
 
-void ToolJoin::joinEnds() {
-    curveCount_ = joiner_->Join(firstEnd_, secondEnd_, tension_, balance_, curves_, Host());
-}
+void ToolJoin::joinEnds() { curveCount_ = joiner_->Join(firstEnd_, secondEnd_, tension_, balance_, curves_, Host()); }
 
 // The view's bounds are the artwork rectangle it shows, so a quarter of its smaller side is
 // already in artwork units.
@@ -154,8 +149,7 @@ void ToolJoin::startAdjusting(const ToolEvent& /*event*/) {
     HostServices& host = Host();
     CWRealRect bounds{};
     ai::Check(host.viewGetBounds(CurrentView(), &bounds));
-    dragScale_ = std::min(std::abs(bounds.right - bounds.left), std::abs(bounds.top - bounds.bottom)) *
-                 kDragScaleShare;
+    dragScale_ = std::min(std::abs(bounds.right - bounds.left), std::abs(bounds.top - bounds.bottom)) * kDragScaleShare;
     pivot_ = geometry::ToPoint2(secondEnd_.point);
     gapAxis_ = pivot_ - geometry::ToPoint2(firstEnd_.point);
     if (geometry::Length(gapAxis_) < dragScale_) gapAxis_ = geometry::ScaleToLength(gapAxis_, dragScale_);
@@ -194,8 +188,7 @@ bool ToolJoin::firstEndHeld(const ToolEvent& /*event*/) { return firstEnd_.prese
 bool ToolJoin::secondEndHeld(const ToolEvent& /*event*/) { return secondEnd_.present != 0; }
 
 bool ToolJoin::moved(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), pressPixel_) >
-           kDragThresholdSquared;
+    return SquaredViewDistance(ArtworkToView(event.message->cursor), pressPixel_) > kDragThresholdSquared;
 }
 
 // The first path, walked so that its picked end comes last, takes the curves and then the second
@@ -231,13 +224,18 @@ void ToolJoin::commit(const ToolEvent& /*event*/) {
 
 int ToolJoin::cursorId() {
     switch (currentStateId()) {
-        case kNoState: return kCursorTool;
-        case Idle: return firstEnd_.present != 0 ? kCursorOnPath : kCursorTool;
+        case kNoState:
+            return kCursorTool;
+        case Idle:
+            return firstEnd_.present != 0 ? kCursorOnPath : kCursorTool;
         case PressedOnNothing:
-        case PressedNothingWhileWaiting: return kCursorCannotEdit;
+        case PressedNothingWhileWaiting:
+            return kCursorCannotEdit;
         case WaitingForSecondEnd:
-        case DraggingFromFirstEnd: return secondEnd_.present != 0 ? kCursorOnPath : kCursorTool;
-        default: return kCursorTool;
+        case DraggingFromFirstEnd:
+            return secondEnd_.present != 0 ? kCursorOnPath : kCursorTool;
+        default:
+            return kCursorTool;
     }
 }
 
@@ -247,8 +245,7 @@ int ToolJoin::cursorId() {
 // adjustment axes with arrowheads and the pointer's feet on them while adjusting, and the curves.
 void ToolJoin::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) {
     const int32_t state = currentStateId();
-    if ((state == WaitingForSecondEnd || state == DraggingFromFirstEnd) && curveCount_ < 1 &&
-        firstEnd_.present != 0) {
+    if ((state == WaitingForSecondEnd || state == DraggingFromFirstEnd) && curveCount_ < 1 && firstEnd_.present != 0) {
         surface.drawLine(geometry::ToPoint2(firstEnd_.point), cursorPoint_);
     }
     if (state == Adjusting) {
@@ -266,13 +263,12 @@ void ToolJoin::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) {
 
 namespace ToolJoinExtra {
 
-int TangentJoiner::Join(const PathHit& firstEnd, const PathHit& secondEnd, double tension,
-                        double balance, ToolJoin::Curves& curves, HostServices& host) {
+int TangentJoiner::Join(const PathHit& firstEnd, const PathHit& secondEnd, double tension, double balance,
+                        ToolJoin::Curves& curves, HostServices& host) {
     if (firstEnd.present == 0 || secondEnd.present == 0) return -1;
     const PathEnd a = ReadPathEnd(host, firstEnd);
     const PathEnd b = ReadPathEnd(host, secondEnd);
-    const double handle = geometry::Distance(a.anchor, b.anchor) * std::pow(kTensionBase, tension) *
-                          kRestHandleShare;
+    const double handle = geometry::Distance(a.anchor, b.anchor) * std::pow(kTensionBase, tension) * kRestHandleShare;
     const Point2 c1 = a.anchor + geometry::ScaleToLength(a.direction, handle * (1 + balance));
     const Point2 c2 = b.anchor + geometry::ScaleToLength(b.direction, handle * (1 - balance));
     // Tension is unbounded and grows the handles exponentially: past the range the path's

@@ -41,8 +41,8 @@ public:
         // Writes the curves from firstEnd's anchor to secondEnd's anchor; their number, or −1 when
         // either end holds no hit or the curves would not fit the path's single precision. Host
         // errors are thrown.
-        virtual int Join(const geometry::PathHit& firstEnd, const geometry::PathHit& secondEnd,
-                         double tension, double balance, Curves& curves, HostServices& host) = 0;
+        virtual int Join(const geometry::PathHit& firstEnd, const geometry::PathHit& secondEnd, double tension,
+                         double balance, Curves& curves, HostServices& host) = 0;
     };
 
     ToolJoin();
@@ -101,8 +101,8 @@ namespace ToolJoinExtra {
 // rest: 5^tension / 3 of the gap, with balance moving length from the second handle to the first.
 class TangentJoiner final : public ToolJoin::Joiner {
 public:
-    int Join(const geometry::PathHit& firstEnd, const geometry::PathHit& secondEnd, double tension,
-             double balance, ToolJoin::Curves& curves, HostServices& host) override;
+    int Join(const geometry::PathHit& firstEnd, const geometry::PathHit& secondEnd, double tension, double balance,
+             ToolJoin::Curves& curves, HostServices& host) override;
 };
 
 }  // namespace ToolJoinExtra

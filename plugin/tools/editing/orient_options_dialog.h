@@ -15,8 +15,7 @@ inline constexpr BoolPreference kOrientScaleArtwork{"OrientScaleArtwork", true};
 // preference. Cancel changes nothing.
 class ToolOrientOptionsDlg final : public AII::ModalDialog {
 public:
-    ToolOrientOptionsDlg(CWPluginRef pluginRef, const char* dialogName, int resourceId,
-                         bool scaleArtwork) noexcept
+    ToolOrientOptionsDlg(CWPluginRef pluginRef, const char* dialogName, int resourceId, bool scaleArtwork) noexcept
         : ModalDialog(pluginRef, dialogName, resourceId), scaleArtwork_(scaleArtwork) {}
 
     int onInit() override;

@@ -30,15 +30,13 @@ struct AxisKeys {
 };
 constexpr AxisKeys kAxisStart{"Curvewright_Orient_Axis_Start_X", "Curvewright_Orient_Axis_Start_Y"};
 constexpr AxisKeys kAxisEnd{"Curvewright_Orient_Axis_End_X", "Curvewright_Orient_Axis_End_Y"};
-constexpr std::array<const char*, 4> kAxisKeyNames{kAxisStart.x, kAxisStart.y, kAxisEnd.x,
-                                                   kAxisEnd.y};
+constexpr std::array<const char*, 4> kAxisKeyNames{kAxisStart.x, kAxisStart.y, kAxisEnd.x, kAxisEnd.y};
 
 // The document's dictionary, opened for one access and released when the access ends, also
 // when it fails.
 class OpenDictionary {
 public:
-    explicit OpenDictionary(HostServices& host)
-        : host_(host), result_(host.docGetDictionary(&dictionary_)) {}
+    explicit OpenDictionary(HostServices& host) : host_(host), result_(host.docGetDictionary(&dictionary_)) {}
     ~OpenDictionary() {
         if (result_ == CW_OK && dictionary_ != nullptr) host_.dictRelease(dictionary_);
     }
@@ -105,7 +103,8 @@ void DeleteAxis() {
     ai::Check(dictionary.result());
     for (const char* name : kAxisKeyNames) {
         CWDictKey key = nullptr;
-        if (host.dictKey(name, &key) == CW_OK) (void)host.dictDeleteEntry(dictionary.get(), key);  // an entry left is read as a stale axis, not harm
+        if (host.dictKey(name, &key) == CW_OK)
+            (void)host.dictDeleteEntry(dictionary.get(), key);  // an entry left is read as a stale axis, not harm
     }
 }
 
@@ -123,8 +122,7 @@ constexpr float kKeepLineWidths = 1.0f;
 // into that of p1 − p0. Along the axis lengths scale by g = |p1 − p0| ÷ |e − s| (1 when
 // `scale` is off), across it by g when `uniform`, else by 1. Nothing when either axis has no
 // direction: the map would flatten the artwork onto a line or a point.
-std::optional<Affine2> AxisToAxis(Point2 s, Point2 e, Point2 p0, Point2 p1, bool scale,
-                                  bool uniform) {
+std::optional<Affine2> AxisToAxis(Point2 s, Point2 e, Point2 p0, Point2 p1, bool scale, bool uniform) {
     const Point2 u = geometry::Normalize(e - s);
     const Point2 n = geometry::Normalize(geometry::LeftNormal(u));
     const std::optional<Affine2> toAxisFrame = geometry::Invert(geometry::FrameOf(u, n, s));
@@ -138,7 +136,7 @@ std::optional<Affine2> AxisToAxis(Point2 s, Point2 e, Point2 p0, Point2 p1, bool
 }
 
 CWRealMatrix ToRealMatrix(const Affine2& m) {
-    return {static_cast<float>(m.a), static_cast<float>(m.b), static_cast<float>(m.c),
+    return {static_cast<float>(m.a), static_cast<float>(m.b),  static_cast<float>(m.c),
             static_cast<float>(m.d), static_cast<float>(m.tx), static_cast<float>(m.ty)};
 }
 
@@ -175,7 +173,8 @@ void SelectMembers(HostServices& host, CWArt art) {
     int16_t type = 0;
     if (host.artGetType(art, &type) != CW_OK) return;
     if (!IsContainer(type)) {
-        (void)host.artSetUserAttr(art, CW_ATTR_SELECTED, CW_ATTR_SELECTED);  // moved all the same; only shown unselected
+        (void)host.artSetUserAttr(art, CW_ATTR_SELECTED,
+                                  CW_ATTR_SELECTED);  // moved all the same; only shown unselected
         return;
     }
     CWArt child = nullptr;
@@ -244,8 +243,7 @@ std::vector<CWArt> InWalkOrder(HostServices& host, const std::vector<CWArt>& art
         const auto at = std::find(layers.begin(), layers.end(), of);
         if (at != layers.end()) byLayer.emplace_back(static_cast<size_t>(at - layers.begin()), a);
     }
-    std::stable_sort(byLayer.begin(), byLayer.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(byLayer.begin(), byLayer.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Within a layer by the paint order, which the host's list mostly follows already: checked
     // first, since a whole sort asks the host n log n times.
     const auto below = [&host](const auto& a, const auto& b) {
@@ -291,8 +289,7 @@ const FsmTransition<TO> TO::kTransitions[] = {
     {AxisEndDrag, MouseUpEvent, nullptr, &TO::commit, Idle},
 };
 
-ToolOrient::ToolOrient()
-    : Described(kStates, kTransitions), modifierHandler_(this, &ToolOrient::onModifiersChanged) {}
+ToolOrient::ToolOrient() : Described(kStates, kTransitions), modifierHandler_(this, &ToolOrient::onModifiersChanged) {}
 
 // ---- tool operations ---------------------------------------------------------------------------
 
@@ -352,8 +349,7 @@ void ToolOrient::onEvent(ToolEvent& event) {
         invalidateToolAnnotations(*this);
     }
     if ((modifiers & CW_MOD_SHIFT) != 0 && runsIn45DegreeSteps(event)) {
-        event.message->cursor =
-            ToRealPoint(geometry::SnapDirection45(pressPoint_, Pointer(event)));
+        event.message->cursor = ToRealPoint(geometry::SnapDirection45(pressPoint_, Pointer(event)));
     }
 }
 
@@ -383,7 +379,8 @@ void ToolOrient::setSnapGuides(const ToolEvent& /*event*/) {
         {CW_SNAP_POINT, 0, ToRealPoint(ReadAxisStart()), 0, kAxisStartLabel},
         {CW_SNAP_POINT, 0, ToRealPoint(ReadAxisEnd()), 0, kAxisEndLabel},
     }};
-    (void)host.snapSetCustom(static_cast<int32_t>(guides.size()), guides.data());  // without guides the pointer snaps less
+    (void)host.snapSetCustom(static_cast<int32_t>(guides.size()),
+                             guides.data());  // without guides the pointer snaps less
 }
 
 void ToolOrient::drawNewAxis(const ToolEvent& event) {
@@ -493,16 +490,13 @@ bool ToolOrient::selectionAndAxis(const ToolEvent& /*event*/) {
 
 // Strictly more than the drag threshold: a pointer exactly 3 pixels away has not moved yet.
 bool ToolOrient::movedFromPress(const ToolEvent& event) {
-    return SquaredViewDistance(ArtworkToView(event.message->cursor), pressPixel_) >
-           kDragThresholdSquared;
+    return SquaredViewDistance(ArtworkToView(event.message->cursor), pressPixel_) > kDragThresholdSquared;
 }
 
 std::optional<bool> ToolOrient::pressedAxisEnd() {
     if (!AxisExists()) return std::nullopt;
-    const double toStart =
-        SquaredViewDistance(pressPixel_, ArtworkToView(ToRealPoint(ReadAxisStart())));
-    const double toEnd =
-        SquaredViewDistance(pressPixel_, ArtworkToView(ToRealPoint(ReadAxisEnd())));
+    const double toStart = SquaredViewDistance(pressPixel_, ArtworkToView(ToRealPoint(ReadAxisStart())));
+    const double toEnd = SquaredViewDistance(pressPixel_, ArtworkToView(ToRealPoint(ReadAxisEnd())));
     if (toStart > kAxisEndReachSquared && toEnd > kAxisEndReachSquared) return std::nullopt;
     return toStart < toEnd;
 }
@@ -512,8 +506,8 @@ std::optional<bool> ToolOrient::pressedAxisEnd() {
 void ToolOrient::computeTransform(Point2 p0, Point2 p1, bool uniform) {
     transformValid_ = false;
     if (!AxisExists()) return;
-    const std::optional<Affine2> map = AxisToAxis(ReadAxisStart(), ReadAxisEnd(), p0, p1,
-                                                  readBoolPref(Host(), prefs::kOrientScaleArtwork), uniform);
+    const std::optional<Affine2> map =
+        AxisToAxis(ReadAxisStart(), ReadAxisEnd(), p0, p1, readBoolPref(Host(), prefs::kOrientScaleArtwork), uniform);
     if (!map) return;
     // The host takes the map in single precision too.
     const Affine2& m = *map;
@@ -598,9 +592,7 @@ void ToolOrient::reselectTargets() {
     for (CWArt target : targets_) SelectMembers(host, target);
 }
 
-void ToolOrient::onModifiersChanged(const CWNotifierMessage* /*message*/) {
-    AII::invalidateWholeView();
-}
+void ToolOrient::onModifiersChanged(const CWNotifierMessage* /*message*/) { AII::invalidateWholeView(); }
 
 // ---- drawing -----------------------------------------------------------------------------------
 

@@ -33,9 +33,7 @@ constexpr int kSurfaceColorCode = 1;
 
 constexpr uint16_t kKeepHandlesKeys = CW_MOD_COMMAND | CW_MOD_SHIFT;
 
-FloatPoint Moved(FloatPoint p, Point2 by) {
-    return geometry::ToFloatPoint(geometry::ToPoint2(p) + by);
-}
+FloatPoint Moved(FloatPoint p, Point2 by) { return geometry::ToFloatPoint(geometry::ToPoint2(p) + by); }
 
 FloatPoint RotatedAbout(FloatPoint p, Point2 centre, double angle) {
     return geometry::ToFloatPoint(centre + geometry::Rotate(geometry::ToPoint2(p) - centre, angle));
@@ -63,8 +61,7 @@ void MoveSegmentEnds(PathSegment& a, PathSegment& b, Point2 a2, Point2 b2, bool 
 }
 
 // Horizontal: both anchors take the level's y; vertical: its x. Any other mode leaves them.
-void LevelSegment(PathSegment& a, PathSegment& b, ToolStraighten::Mode mode, Point2 level,
-                  bool keepHandles) {
+void LevelSegment(PathSegment& a, PathSegment& b, ToolStraighten::Mode mode, Point2 level, bool keepHandles) {
     Point2 a2 = geometry::ToPoint2(a.anchor);
     Point2 b2 = geometry::ToPoint2(b.anchor);
     if (mode == ToolStraighten::MakeHorizontal) {
@@ -112,10 +109,13 @@ ToolStraighten::ToolStraighten() : Described(kStates, kTransitions) {}
 const char* ToolStraighten::snapControl() {
     switch (currentStateId()) {
         case PressedOnSegment:
-        case PressedOnAnchor: return nullptr;
+        case PressedOnAnchor:
+            return nullptr;
         case DraggingSegment:
-        case Rotating: return kSnapPlacing;
-        default: return kSnapAnchors;
+        case Rotating:
+            return kSnapPlacing;
+        default:
+            return kSnapAnchors;
     }
 }
 
@@ -179,9 +179,7 @@ void ToolStraighten::updateMode(const ToolEvent& event) {
     }
 }
 
-void ToolStraighten::storePressPoint(const ToolEvent& event) {
-    pressPoint_ = ToPoint2(event.message->cursor);
-}
+void ToolStraighten::storePressPoint(const ToolEvent& event) { pressPoint_ = ToPoint2(event.message->cursor); }
 
 ToolStraighten::HitSegment ToolStraighten::hitSegment() {
     HostServices& host = Host();
@@ -295,8 +293,7 @@ void ToolStraighten::chooseRotatedSegment(const ToolEvent& event) {
         return;
     }
     const Point2 next = geometry::Normalize(geometry::StartTangent(GetBezier(host, hitPath(), b)));
-    const Point2 previous =
-        -geometry::Normalize(geometry::EndTangent(GetBezier(host, hitPath(), (m + b - 1) % m)));
+    const Point2 previous = -geometry::Normalize(geometry::EndTangent(GetBezier(host, hitPath(), (m + b - 1) % m)));
     const Point2 drag = geometry::Normalize(ToPoint2(event.message->cursor) - pressPoint_);
     rotateForward_ = geometry::Dot(drag, previous) < geometry::Dot(drag, next);
 }
@@ -304,8 +301,7 @@ void ToolStraighten::chooseRotatedSegment(const ToolEvent& event) {
 void ToolStraighten::rotate(const ToolEvent& event) {
     segments_.clear();
     if (hit_.present == 0 || hit_.kind != geometry::kHitAnchor) return;
-    WriteSegments(Host(), hitPath(),
-                  rotationResult(ToPoint2(event.message->cursor), EventModifiers(event.message)));
+    WriteSegments(Host(), hitPath(), rotationResult(ToPoint2(event.message->cursor), EventModifiers(event.message)));
 }
 
 bool ToolStraighten::pressedOnSegment(const ToolEvent& event) {

@@ -39,23 +39,16 @@ Point2 CutPoint(HostServices& host, const TrimEnd& end) {
 
 // Every record alike, field by field (the padding bytes are not compared).
 bool SameAnchors(const SegmentArray& a, const SegmentArray& b) {
-    const auto same = [](geometry::FloatPoint p, geometry::FloatPoint q) {
-        return p.x == q.x && p.y == q.y;
-    };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](const geometry::PathSegment& s, const geometry::PathSegment& t) {
-                          return same(s.anchor, t.anchor) && same(s.in, t.in) &&
-                                 same(s.out, t.out) && s.corner == t.corner;
-                      });
+    const auto same = [](geometry::FloatPoint p, geometry::FloatPoint q) { return p.x == q.x && p.y == q.y; };
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [&](const geometry::PathSegment& s, const geometry::PathSegment& t) {
+            return same(s.anchor, t.anchor) && same(s.in, t.in) && same(s.out, t.out) && s.corner == t.corner;
+        });
 }
 
 // The outer handle is left where it was: only the anchor lands on the cutter.
-void MoveFirstAnchor(SegmentArray& segments, Point2 to) {
-    segments.front().anchor = geometry::ToFloatPoint(to);
-}
-void MoveLastAnchor(SegmentArray& segments, Point2 to) {
-    segments.back().anchor = geometry::ToFloatPoint(to);
-}
+void MoveFirstAnchor(SegmentArray& segments, Point2 to) { segments.front().anchor = geometry::ToFloatPoint(to); }
+void MoveLastAnchor(SegmentArray& segments, Point2 to) { segments.back().anchor = geometry::ToFloatPoint(to); }
 
 }  // namespace
 
@@ -80,8 +73,7 @@ const FsmTransition<TT> TT::kTransitions[] = {
     {Dragged, MouseUpEvent, nullptr, nullptr, Idle},
 };
 
-ToolTrim::ToolTrim()
-    : Described(kStates, kTransitions), selectionHandler_(this, &ToolTrim::onSelectionChanged) {}
+ToolTrim::ToolTrim() : Described(kStates, kTransitions), selectionHandler_(this, &ToolTrim::onSelectionChanged) {}
 
 // No notification may reach a destroyed tool. At unload the lists have been emptied already;
 // at shutdown the host call is still active.
@@ -164,9 +156,7 @@ bool ToolTrim::hasCutters(const ToolEvent& /*event*/) { return !cutters_.empty()
 
 bool ToolTrim::refuse(const ToolEvent& /*event*/) { return false; }
 
-void ToolTrim::hitTest(const ToolEvent& event) {
-    hit_ = HitPathElement(Host(), event.message->cursor);
-}
+void ToolTrim::hitTest(const ToolEvent& event) { hit_ = HitPathElement(Host(), event.message->cursor); }
 
 // Every piece of the path under the pointer against every piece of every cutter (the path's own
 // loops where it is a cutter itself). Every cutter is read afresh: its geometry may have changed
@@ -197,8 +187,7 @@ void ToolTrim::computeTrimSpan() {
         cutterViews_[k].anchors = all.subspan(starts[k], starts[k + 1] - starts[k]);
     }
 
-    const std::optional<geometry::TrimSpan> span =
-        geometry::ComputeTrimSpan(pieces, closed, at, cutterViews_);
+    const std::optional<geometry::TrimSpan> span = geometry::ComputeTrimSpan(pieces, closed, at, cutterViews_);
     if (!span) return;
     const auto toEnd = [&](const geometry::TrimEnd& end) {
         const CWArt cutPath = end.cutter >= 0 ? cutters_[static_cast<size_t>(end.cutter)] : nullptr;
@@ -287,8 +276,7 @@ int ToolTrim::cursorId() {
 void ToolTrim::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) {
     if (!spanValid_ || spanStart_.path == nullptr || spanEnd_.path == nullptr) return;
     if (!pathOfSpan(Host())) return;
-    const int count = static_cast<int>(spanPathClosed_ ? spanPathAnchors_.size()
-                                                       : spanPathAnchors_.size() - 1);
+    const int count = static_cast<int>(spanPathClosed_ ? spanPathAnchors_.size() : spanPathAnchors_.size() - 1);
     if (count <= 0) return;
     std::vector<CubicSegment> pieces;
     for (int i = 0; i < count; ++i) pieces.push_back(geometry::BezierFromSegments(spanPathAnchors_, i));
@@ -299,9 +287,7 @@ void ToolTrim::renderAnnotations(AII::IAnnoSurface& surface, int /*forArea*/) {
     const double t0 = fromCrossing ? spanStart_.t : 0;
     const int last = toCrossing ? spanEnd_.index : count - 1;
     const double t1 = toCrossing ? spanEnd_.t : 1;
-    const auto piece = [&](int index) -> const CubicSegment& {
-        return pieces[static_cast<size_t>(index)];
-    };
+    const auto piece = [&](int index) -> const CubicSegment& { return pieces[static_cast<size_t>(index)]; };
 
     if (first == last && t0 <= t1) {
         surface.drawCubic(geometry::SubSegment(piece(first), t0, t1));

@@ -6,9 +6,9 @@
 
 #include "framework/fsm_tool.h"
 #include "framework/notify.h"
-#include "host/host_services.h"
 #include "geometry/path_segments.h"
 #include "geometry/trim_span.h"
+#include "host/host_services.h"
 #include "tools/tool_descriptions.h"
 
 #include <optional>
@@ -71,7 +71,7 @@ private:
 
     std::vector<CWArt> cutters_;  // the selected paths at the last collection
     NotifyHandler<ToolTrim> selectionHandler_;
-    geometry::PathHit hit_;       // the path element under the pointer; present 0: none
+    geometry::PathHit hit_;  // the path element under the pointer; present 0: none
     bool spanValid_ = false;
     TrimEnd spanStart_;
     TrimEnd spanEnd_;

@@ -14,9 +14,9 @@
 //
 //   CURVEWRIGHT_SWEEP_REPORT=1   print what each shard swept
 #include "golden_cases.h"
+#include "script/script.h"
 #include "support/host_operations.h"
 #include "support/workbench_fixture.h"
-#include "script/script.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_writer.h"
 #include "workbench.h"
@@ -107,8 +107,16 @@ std::optional<std::string> Damage(const wb::Document& document) {
 bool PartOfGesture(wb::ScriptStep::Kind kind) {
     using Kind = wb::ScriptStep::Kind;
     switch (kind) {
-        case Kind::Move: case Kind::Down: case Kind::Drag: case Kind::Up: case Kind::Click: case Kind::Keys:
-        case Kind::Dialog: case Kind::Menu: case Kind::Options: case Kind::Play:
+        case Kind::Move:
+        case Kind::Down:
+        case Kind::Drag:
+        case Kind::Up:
+        case Kind::Click:
+        case Kind::Keys:
+        case Kind::Dialog:
+        case Kind::Menu:
+        case Kind::Options:
+        case Kind::Play:
             return true;
         default:
             return false;
@@ -185,8 +193,8 @@ Reference FaultFree(const std::string& name, const wb::Script& script) {
 // drawing and view where the gesture of s began.
 struct FaultedRun {
     std::unique_ptr<Session> session;
-    size_t problems = 0;            // reported for step s
-    size_t diagnosticsBefore = 0;   // the host's reports before step s
+    size_t problems = 0;           // reported for step s
+    size_t diagnosticsBefore = 0;  // the host's reports before step s
     std::optional<wb::Document> atGesture;
     std::optional<wb::View> viewAtGesture;
 };
@@ -243,8 +251,8 @@ TEST_P(FaultSweep, EveryFailedHostCallIsReportedOrHarmless) {
                 const std::string key = name + " " + std::to_string(script.steps[s].line) + " " + operation;
                 if (open.count(key) != 0) openHere.insert(key);
                 const std::string where = script.fileName + ":" + std::to_string(script.steps[s].line) + " '" +
-                                          script.steps[s].source + "', " + operation + " call " +
-                                          std::to_string(nth) + " of " + std::to_string(made) + ": ";
+                                          script.steps[s].source + "', " + operation + " call " + std::to_string(nth) +
+                                          " of " + std::to_string(made) + ": ";
                 const auto fail = [&](const std::string& what) {
                     if (open.count(key) != 0) {
                         ++known;
@@ -322,7 +330,6 @@ std::string TestName(const ::testing::TestParamInfo<std::tuple<std::string, int>
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FaultSweep,
-                         ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::Range(0, kShards)),
-                         TestName);
+                         ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::Range(0, kShards)), TestName);
 
 }  // namespace

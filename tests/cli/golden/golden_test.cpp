@@ -11,13 +11,15 @@
 // A byte comparison only says "as before"; the GoldenMeaning tests say what is right: the
 // anchors lie on the circle the gesture defines, the arc turns the way it should, and so on.
 #include "golden_cases.h"
-#include "support/text_file.h"
 #include "script/script.h"
+#include "support/text_file.h"
 #include "svg/svg_reader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -30,8 +32,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -150,7 +150,7 @@ std::string LineDiff(const std::string& expectedText, const std::string& actualT
         for (size_t j = b.size(); j-- > 0;)
             common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
     struct Edit {
-        char kind;  // ' ', '-', '+'
+        char kind;    // ' ', '-', '+'
         size_t i, j;  // positions in a and b before this edit
     };
     std::vector<Edit> edits;
@@ -260,9 +260,7 @@ Point Of(CWRealPoint p) { return {p.x, p.y}; }
 
 struct Piece {
     Point p0, p1, p2, p3;
-    Point Middle() const {
-        return {(p0.x + 3 * p1.x + 3 * p2.x + p3.x) / 8, (p0.y + 3 * p1.y + 3 * p2.y + p3.y) / 8};
-    }
+    Point Middle() const { return {(p0.x + 3 * p1.x + 3 * p2.x + p3.x) / 8, (p0.y + 3 * p1.y + 3 * p2.y + p3.y) / 8}; }
 };
 
 // The cubic pieces of a path, the closing one last.
@@ -438,8 +436,8 @@ std::vector<Point> TrimMarkersAfterLine(const Outcome& run, int line) {
         for (const nlohmann::json& primitive : *drawn) {
             if (primitive.at("kind") != "rect" || primitive.at("colorCode").get<int>() != 0) continue;
             const auto& r = primitive.at("rect");
-            centres.push_back({(r[0].get<double>() + r[2].get<double>()) / 2,
-                               (r[1].get<double>() + r[3].get<double>()) / 2});
+            centres.push_back(
+                {(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2});
         }
     }
     return centres;
@@ -483,4 +481,3 @@ TEST(GoldenMeaning, ALineCutInTwoKeepsItsPaintOnBothPieces) {
 }
 
 }  // namespace
-

@@ -9,6 +9,7 @@
 //   workbench-bench --io FILE [OUT]     read FILE and save it (to OUT, else to a temporary file)
 #include "drawing.h"
 
+#include "server/shown_document.h"
 #include "svg/svg_reader.h"
 #include "svg/svg_writer.h"
 #include "test_module_protocol.h"
@@ -440,6 +441,32 @@ void BM_WriteSvg(benchmark::State& state, bool allChanged) {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// What the web page is sent after an edit: the shown document brought up to a copy of the drawing
+// with one new path on top (an arc made), or back from it (its undo), as the server does after
+// each event.
+void BM_ShownUpdate(benchmark::State& state, bool undo) {
+    const int paths = static_cast<int>(state.range(0));
+    const wb::Document base = wb::ReadSvgText(lineSvg(paths), "bench.svg");
+    wb::Document withArc = base;
+    wb::Art arc;
+    arc.segments = {wb::cornerSegment(100, 100), wb::cornerSegment(150, 140), wb::cornerSegment(200, 100)};
+    arc.segments[1].in = {130, 140};
+    arc.segments[1].out = {170, 140};
+    arc.paint = wb::defaultPaint();
+    arc.svgId = "cw-path-arc";  // as the host names what it makes
+    wb::addArt(withArc, arc, withArc.layers.back().id);
+    wb::ShownDocument shown;
+    shown.update(base);
+    for (auto _ : state) {
+        if (undo) shown.update(withArc);
+        const auto started = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(shown.update(undo ? base : withArc));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (!undo) shown.update(base);
+    }
+    state.counters["paths"] = paths;
+}
+
 void registerAll() {
     for (const ToolCase& tc : kTools)
         for (Event e : {Event::Hover, Event::FirstHover, Event::Press, Event::Drag, Event::Release}) {
@@ -479,6 +506,12 @@ void registerAll() {
     auto* read = benchmark::RegisterBenchmark("svg/read", BM_ReadSvg);
     auto* kept = benchmark::RegisterBenchmark("svg/write/kept", BM_WriteSvg, false);
     auto* rewritten = benchmark::RegisterBenchmark("svg/write/changed", BM_WriteSvg, true);
+    auto* made = benchmark::RegisterBenchmark("shown/arc made", BM_ShownUpdate, false);
+    auto* undone = benchmark::RegisterBenchmark("shown/arc undone", BM_ShownUpdate, true);
+    for (auto* b : {made, undone}) {
+        for (int n : kSizes) b->Arg(n);
+        b->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
     for (auto* b : {read, kept, rewritten}) {
         for (int n : kSizes) b->Arg(n);
         b->Unit(benchmark::kMillisecond);

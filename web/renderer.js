@@ -1,6 +1,8 @@
 // The document layer: the page's own copy of the drawing and how it is drawn.
-//   mode canvas: items (path data in artwork points, solid paint) painted on a 2D canvas, each
-//     Path2D built once, only the items in view drawn (a uniform grid by bounding box);
+//   mode canvas: items (path data in artwork points, solid paint) painted on 2D canvases, each
+//     Path2D built once, only the items in view drawn (a uniform grid by bounding box); the svg
+//     parts among them (inert SVG of what a canvas cannot draw) drawn by the browser, stacked in
+//     paint order between the canvases: the items between two parts share one canvas (a band);
 //   mode svg: the inert SVG the server sends, drawn by the browser.
 // During a pan or zoom the drawn layer is moved by a CSS transform at once and drawn again when
 // the gesture settles, in slices short enough that no frame waits long for one.
@@ -27,7 +29,7 @@ const layer = $("document-layer"), sheet = $("page-sheet");
 
 class Grid {
   // `count` and `bounds` ([left, bottom, right, top]) of the items it will hold, when they are
-  // inserted later rather than given.
+  // inserted later rather than given (svg parts have no box and stay out of it).
   constructor(items, { count = items.length, bounds = boundsOf(items) } = {}) {
     const [l, b, r, t] = bounds || [0, 0, 1, 1];
     const side = Math.max(1, Math.min(GRID_SIDE_MAX, Math.ceil(Math.sqrt(count / ITEMS_PER_CELL))));
@@ -40,6 +42,7 @@ class Grid {
   column(x) { return Math.min(this.side - 1, Math.max(0, Math.floor((x - this.l) / this.cw))); }
   row(y) { return Math.min(this.side - 1, Math.max(0, Math.floor((y - this.b) / this.ch))); }
   insert(it) {
+    if (it.svg) return;
     const [l, b, r, t] = it.bbox;
     const c0 = this.column(l), c1 = this.column(r), r0 = this.row(b), r1 = this.row(t);
     if ((c1 - c0 + 1) * (r1 - r0 + 1) > LARGE_CELLS) { this.large.push(it); return; }
@@ -144,10 +147,13 @@ const doc = {
   grid: null,
   svgRoot: null,
   mapping: null,
+  parts: [],             // mode canvas: the svg parts in paint order; part.root is its <svg>
 };
 
-let front = null, back = null;    // the shown canvas and the one a full redraw draws on
+// Mode canvas: per band, the shown canvas and the one a full redraw draws on, bottom first.
+let bands = [];
 let drawnView = null;             // the view the shown layer was drawn for
+let partsView = null;             // the view the svg parts were placed for
 let drawnRevision = null;
 let job = null;                   // a full redraw in progress
 let settleTimer = null;
@@ -161,8 +167,10 @@ export function drawingIdle() {
 }
 // For the tests: what the page holds and which revision of it is drawn.
 export function documentCopy() {
+  const canvas = doc.mode === "canvas";
   return { mode: doc.mode, revision: doc.revision, drawnRevision, svg: doc.mode === "svg" ? doc.svgText : null,
-           items: doc.mode === "canvas" ? doc.order.map(({ path, z, stamp, dead, ...item }) => item) : null };
+           items: canvas ? doc.order.filter((it) => !it.svg).map(({ path, z, stamp, dead, band, ...item }) => item) : null,
+           parts: canvas ? doc.parts.map(({ id, after, reason, z, svg }) => ({ id, after, reason, z, svg })) : null };
 }
 
 // Calls `then` with the time once the layer shows `revision`, or a later one, painted.
@@ -225,11 +233,12 @@ export async function applyDocument(answer, pieces = null) {
   }
   if (order) doc.order = order;
   else if (!thread()) return false;
+  if (!order || added.some((it) => it.svg)) indexBands();
   for (const it of answer.items || []) doc.grid.insert(it);
   doc.grid.dead += damage.length - (answer.items || []).length;
   if (doc.grid.dead > doc.order.length / 2 + 1000) doc.grid = new Grid(doc.order);
   doc.revision = answer.revision;
-  if (!drawDamage(damage)) redrawSoon(true);
+  if (!drawDamage(damage.filter((it) => !it.svg))) redrawSoon(true);
   return true;
 }
 
@@ -240,11 +249,12 @@ function quickOrder(added, removed) {
   const top = order.length ? order[order.length - 1] : null;
   if (!removed.length && added.length && added.every((it, i) => !doc.items.has(it.id) &&
       (it.after ?? null) === (i ? added[i - 1].id : top && top.id))) {
-    added.forEach((it) => { it.z = order.length; order.push(it); });
+    if (added.some((it) => it.svg)) return null;
+    added.forEach((it) => { it.z = order.length; it.band = doc.parts.length; order.push(it); });
     return order;
   }
   if (!added.length && removed.length && removed.length <= order.length &&
-      removed.every((id) => { const it = doc.items.get(id); return it && it.z >= order.length - removed.length; })) {
+      removed.every((id) => { const it = doc.items.get(id); return it && !it.svg && it.z >= order.length - removed.length; })) {
     order.length -= removed.length;
     return order;
   }
@@ -252,7 +262,7 @@ function quickOrder(added, removed) {
     const old = doc.items.get(it.id);
     return old && (old.after ?? null) === (it.after ?? null);
   })) {
-    for (const it of added) { it.z = doc.items.get(it.id).z; order[it.z] = it; }
+    for (const it of added) { const old = doc.items.get(it.id); it.z = old.z; it.band = old.band; order[it.z] = it; }
     return order;
   }
   return null;
@@ -299,13 +309,61 @@ async function copyOf(items, pieces) {
 
 function takeCopy({ items, above, order, grid }) {
   Object.assign(doc, { items, above, order, grid, svgRoot: null, svgText: null });
-  if (!front || !front.isConnected) {
-    front = document.createElement("canvas");
-    front.className = "art";
-    back = document.createElement("canvas");
-    layer.replaceChildren(front);
+  if (!bands.length || !bands[0].front.isConnected) {
+    bands = [];
+    doc.parts = [];
+    layer.replaceChildren();
     drawnView = null;
   }
+  indexBands();
+}
+
+// The bands and parts from the paint order: each item's band, the layers stacked in that order.
+function indexBands() {
+  const parts = [];
+  for (const it of doc.order) {
+    if (it.svg) parts.push(it);
+    else it.band = parts.length;
+  }
+  const same = parts.length === doc.parts.length && parts.every((it, k) => it === doc.parts[k]) &&
+               bands.length === parts.length + 1;
+  doc.parts = parts;
+  if (same) return;
+  for (const part of parts) if (!part.root) part.root = partRoot(part.svg);
+  while (bands.length < parts.length + 1) {
+    const front = document.createElement("canvas");
+    front.className = "art";
+    // A band drawn only after a full redraw: until then it shows nothing rather than old art.
+    bands.push({ front, back: document.createElement("canvas") });
+  }
+  bands.length = parts.length + 1;
+  const stacked = [bands[0].front];
+  parts.forEach((part, k) => stacked.push(part.root, bands[k + 1].front));
+  layer.replaceChildren(...stacked);
+  partsView = null;
+  if (drawnView) for (const band of bands) band.front.style.transform = layerTransform(drawnView, state.view);
+  placeParts(state.view);
+  redrawSoon(true);
+}
+
+// An svg part's text as the element the page shows: the file's user space placed by the view as
+// the whole drawing is in mode svg; only its shapes take the pointer.
+function partRoot(text) {
+  const parsed = new DOMParser().parseFromString(text, "image/svg+xml");
+  const root = document.importNode(parsed.documentElement, true);
+  if (root.nodeName !== "svg") return document.createElementNS("http://www.w3.org/2000/svg", "svg");
+  transformInside(root);
+  root.setAttribute("preserveAspectRatio", "none");
+  root.classList.add("part");
+  return root;
+}
+
+function placeParts(view) {
+  for (const part of doc.parts) {
+    setSvgView(part.root, view);
+    part.root.style.transform = "";
+  }
+  partsView = { ...view };
 }
 
 // ---- mode svg ------------------------------------------------------------------------------
@@ -335,7 +393,8 @@ function showSvg(answer) {
   const root = parsed.documentElement;
   if (root.nodeName !== "svg") return false;
   cancelJob();
-  front = back = null;
+  bands = [];
+  doc.parts = [];
   doc.items = new Map();
   doc.above = new Map();
   doc.order = [];
@@ -353,13 +412,12 @@ function showSvg(answer) {
   return true;
 }
 
-function setSvgView(view) {
+function setSvgView(root, view) {
   const { width, height } = canvasSize();
-  const root = doc.svgRoot;
   root.setAttribute("width", width);
   root.setAttribute("height", height);
   root.setAttribute("viewBox", `${doc.mapping.x + view.left} ${doc.mapping.bottom - view.top} ${width / view.zoom} ${height / view.zoom}`);
-  drawnView = { ...view };
+  if (root === doc.svgRoot) drawnView = { ...view };
 }
 
 // ---- the view ------------------------------------------------------------------------------
@@ -384,14 +442,16 @@ export function placeView({ settled = false } = {}) {
     if (!drawnView || settled) {
       clearTimeout(settleTimer);
       settleTimer = null;
-      setSvgView(view);
+      setSvgView(doc.svgRoot, view);
       doc.svgRoot.style.transform = "";
     } else {
       doc.svgRoot.style.transform = layerTransform(drawnView, view);
       redrawSoon(false);
     }
-  } else if (doc.mode === "canvas" && front) {
-    if (drawnView) front.style.transform = layerTransform(drawnView, view);
+  } else if (doc.mode === "canvas" && bands.length) {
+    if (drawnView) for (const band of bands) band.front.style.transform = layerTransform(drawnView, view);
+    if (!partsView || settled) placeParts(view);
+    else for (const part of doc.parts) part.root.style.transform = layerTransform(partsView, view);
     redrawSoon(settled || (!drawnView && !job));
   }
 }
@@ -409,8 +469,8 @@ function redrawSoon(now) {
   cancelJob();
   settleTimer = setTimeout(() => {
     settleTimer = null;
-    if (doc.mode === "svg") { setSvgView(state.view); doc.svgRoot.style.transform = ""; }
-    else startRedraw();
+    if (doc.mode === "svg") { setSvgView(doc.svgRoot, state.view); doc.svgRoot.style.transform = ""; }
+    else { placeParts(state.view); startRedraw(); }
   }, SETTLE_MS);
 }
 
@@ -431,34 +491,40 @@ function itemsInView(view, width, height) {
   const l = view.left, t = view.top, r = l + width / view.zoom, b = t - height / view.zoom;
   const grid = doc.grid;
   if (!grid || grid.cellsIn(l, b, r, t) * 2 > grid.side * grid.side) {
-    return doc.order.filter((it) => { const x = it.bbox; return x[0] <= r && x[2] >= l && x[1] <= t && x[3] >= b; });
+    return doc.order.filter((it) => { const x = it.bbox; return x && x[0] <= r && x[2] >= l && x[1] <= t && x[3] >= b; });
   }
   return grid.query(l, b, r, t, ++stamp).sort((p, q) => p.z - q.z);
 }
 
 // Draws the whole view on the back canvas in slices, then shows it.
 function startRedraw() {
-  if (doc.mode !== "canvas" || !front) return;
+  if (doc.mode !== "canvas" || !bands.length) return;
   cancelJob();
   const { width, height } = canvasSize();
   const dpr = window.devicePixelRatio || 1;
   const view = { ...state.view };
   const current = { view, dpr, width, height, revision: doc.revision, list: itemsInView(view, width, height), at: 0,
-                    cancelled: false, paint: {} };
+                    cancelled: false, bands: bands.slice() };
   job = current;
-  sizeCanvas(back, width, height, dpr);
-  const ctx = back.getContext("2d");
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.globalAlpha = 1;
-  ctx.clearRect(0, 0, back.width, back.height);
-  artTransform(ctx, view, dpr);
+  const contexts = current.bands.map(({ back }) => {
+    sizeCanvas(back, width, height, dpr);
+    const ctx = back.getContext("2d");
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.clearRect(0, 0, back.width, back.height);
+    artTransform(ctx, view, dpr);
+    return { ctx, paint: {} };
+  });
   const slice = () => {
     if (current.cancelled) return;
     const started = performance.now();
     const list = current.list;
     while (current.at < list.length) {
       const end = Math.min(list.length, current.at + CLOCK_EVERY);
-      for (; current.at < end; ++current.at) drawItem(ctx, list[current.at], current.paint);
+      for (; current.at < end; ++current.at) {
+        const it = list[current.at], band = contexts[it.band] || contexts[contexts.length - 1];
+        drawItem(band.ctx, it, band.paint);
+      }
       if (performance.now() - started > SLICE_MS) break;
     }
     measureSince("cw:redraw-slice", started);
@@ -476,21 +542,24 @@ function yieldThen(then) { yielded.push(then); yieldChannel.port2.postMessage(0)
 
 function show(done) {
   job = null;
-  sizeCanvas(front, done.width, done.height, done.dpr);
-  const ctx = front.getContext("2d");
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.globalAlpha = 1;
-  ctx.clearRect(0, 0, front.width, front.height);
-  ctx.drawImage(back, 0, 0);
   drawnView = done.view;
-  front.style.transform = layerTransform(drawnView, state.view);
+  for (const { front, back } of done.bands) {
+    sizeCanvas(front, done.width, done.height, done.dpr);
+    const ctx = front.getContext("2d");
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.clearRect(0, 0, front.width, front.height);
+    ctx.drawImage(back, 0, 0);
+    front.style.transform = layerTransform(drawnView, state.view);
+  }
   drawn(done.revision);
 }
 
 // Draws a change in place: the device pixels the items touched, before and after, cleared and
 // drawn again from the items there. False when a full redraw is the better way.
 function drawDamage(damage) {
-  if (job || settleTimer || !drawnView || damage.length > DAMAGE_ITEMS || front.style.transform) return false;
+  const front = bands.length && bands[0].front;
+  if (job || settleTimer || !drawnView || damage.length > DAMAGE_ITEMS || !front || front.style.transform) return false;
   const view = drawnView, dpr = window.devicePixelRatio || 1;
   let l = Infinity, b = Infinity, r = -Infinity, t = -Infinity;
   for (const it of damage) {
@@ -505,20 +574,29 @@ function drawDamage(damage) {
   const y0 = Math.max(0, Math.floor((view.top - t) * k) - 1), y1 = Math.min(front.height, Math.ceil((view.top - b) * k) + 1);
   if (x1 <= x0 || y1 <= y0) { drawn(doc.revision); return true; }
   if ((x1 - x0) * (y1 - y0) > DAMAGE_AREA_SHARE * front.width * front.height) return false;
-  const ctx = front.getContext("2d");
-  ctx.save();
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.clearRect(x0, y0, x1 - x0, y1 - y0);
-  ctx.beginPath();
-  ctx.rect(x0, y0, x1 - x0, y1 - y0);
-  ctx.clip();
-  artTransform(ctx, view, dpr);
-  const paint = {};
-  ctx.globalAlpha = 1;
+  // The bands the change touched, each cleared there and drawn again from its own items.
+  const touched = new Map();
+  for (const it of damage) {
+    const band = bands[it.band] || bands[bands.length - 1];
+    if (touched.has(band)) continue;
+    const ctx = band.front.getContext("2d");
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(x0, y0, x1 - x0, y1 - y0);
+    ctx.beginPath();
+    ctx.rect(x0, y0, x1 - x0, y1 - y0);
+    ctx.clip();
+    artTransform(ctx, view, dpr);
+    ctx.globalAlpha = 1;
+    touched.set(band, { ctx, paint: {} });
+  }
   const left = view.left + x0 / k, right = view.left + x1 / k, top = view.top - y0 / k, bottom = view.top - y1 / k;
   const list = doc.grid.query(left, bottom, right, top, ++stamp).sort((p, q) => p.z - q.z);
-  for (const it of list) drawItem(ctx, it, paint);
-  ctx.restore();
+  for (const it of list) {
+    const band = touched.get(bands[it.band] || bands[bands.length - 1]);
+    if (band) drawItem(band.ctx, it, band.paint);
+  }
+  for (const { ctx } of touched.values()) ctx.restore();
   drawn(doc.revision);
   return true;
 }
@@ -527,18 +605,24 @@ function drawDamage(damage) {
 
 const probe = document.createElement("canvas").getContext("2d");
 
-// The topmost item painted within `tolerance` points of artwork point p (mode canvas).
-export function itemAt(p, tolerance) {
+// The topmost item painted within `tolerance` points of artwork point p (mode canvas), or the
+// art of an svg part under the pointer (`target`, the element the browser found there) when that
+// part lies above it.
+export function itemAt(p, tolerance, target) {
   if (doc.mode !== "canvas" || !doc.grid) return null;
   const list = doc.grid.query(p.x - tolerance, p.y - tolerance, p.x + tolerance, p.y + tolerance, ++stamp);
   list.sort((a, b) => b.z - a.z);
+  const part = doc.parts.find((it) => target && it.root.contains(target) && it.root !== target);
+  const hit = target && target.closest ? target.closest("[id]") : null;
+  const inPart = part && hit && part.root.contains(hit) && hit !== part.root ? hit.id : null;
   for (const it of list) {
+    if (part && part.z > it.z) break;
     if (!it.path) it.path = new Path2D(it.d);
     if (it.fill && probe.isPointInPath(it.path, p.x, p.y, it.fillRule === "evenodd" ? "evenodd" : "nonzero")) return it.id;
     probe.lineWidth = Math.max(it.stroke ? it.width : 0, 2 * tolerance);
     if (probe.isPointInStroke(it.path, p.x, p.y)) return it.id;
   }
-  return null;
+  return inPart;
 }
 
 // Ids of the items whose boxes meet the artwork rectangle (mode canvas).

@@ -29,7 +29,7 @@ function selectedAnchorAt(p) {
 
 // The page id of the art under the pointer, or null.
 function artAt(at, target) {
-  if (documentMode() === "canvas") return itemAt(toArtwork(at), PICK_PIXELS / state.view.zoom);
+  if (documentMode() === "canvas") return itemAt(toArtwork(at), PICK_PIXELS / state.view.zoom, target);
   const hit = target && target.closest ? target.closest("[id]") : null;
   return hit && documentLayer.contains(hit) && hit !== svgRoot() ? hit.id : null;
 }
@@ -93,21 +93,20 @@ function finishObjects({ start, target, mods }, at) {
   drawOverlay(null);
   const dragged = Math.hypot(at.x - start.x, at.y - start.y) > CLICK_SLOP;
   let ids = [];
-  if (documentMode() === "canvas") {
-    if (dragged) {
-      const a = toArtwork(start), b = toArtwork(at);
-      ids = itemsIn(Math.min(a.x, b.x), Math.min(a.y, b.y), Math.max(a.x, b.x), Math.max(a.y, b.y));
-    } else {
-      const hit = artAt(at, target);
-      if (hit !== null) ids = [hit];
-    }
-  } else if (dragged) {
+  if (dragged && documentMode() === "canvas") {
+    const a = toArtwork(start), b = toArtwork(at);
+    ids = itemsIn(Math.min(a.x, b.x), Math.min(a.y, b.y), Math.max(a.x, b.x), Math.max(a.y, b.y));
+  }
+  if (dragged) {
+    // The shapes the browser draws: the whole drawing in mode svg, the svg parts in mode canvas.
     const box = canvasSize();
     const l = Math.min(start.x, at.x) + box.left, r = Math.max(start.x, at.x) + box.left;
     const t = Math.min(start.y, at.y) + box.top, b = Math.max(start.y, at.y) + box.top;
     for (const element of documentLayer.querySelectorAll("path[id], rect[id], circle[id], ellipse[id], line[id], polyline[id], polygon[id]")) {
       const e = element.getBoundingClientRect();
-      if (e.right >= l && e.left <= r && e.bottom >= t && e.top <= b) ids.push(element.id);
+      // Definitions (a clip path's shape, the copy a part holds for its use) have no box.
+      if (!e.width && !e.height) continue;
+      if (e.right >= l && e.left <= r && e.bottom >= t && e.top <= b && !ids.includes(element.id)) ids.push(element.id);
     }
   } else {
     const hit = artAt(at, target);

@@ -153,6 +153,19 @@ const std::string kEditDrawing = Svg(R"(
   </g>
   <path id="top" d="M 300,20 L 380,60" stroke="red"/>)");
 
+// The same with the lines edited inside an svg part (a clipped group), and parts between the items.
+const std::string kEditDrawingInParts = Svg(R"~(
+  <defs><clipPath id="frame"><rect x="10" y="10" width="380" height="280"/></clipPath></defs>
+  <path id="under" d="M 30,30 L 60,30" stroke="#000"/>
+  <g id="ink" fill="none" stroke="#123456" stroke-width="2" clip-path="url(#frame)">
+    <path id="h" d="M 20,150 L 380,150"/>
+    <path id="v" d="M 200,20 L 200,280"/>
+    <path id="p1" d="M 20,250 L 100,250"/>
+    <path id="p2" d="M 100,250 L 180,250"/>
+  </g>
+  <text x="20" y="290">label</text>
+  <path id="top" d="M 300,20 L 380,60" stroke="red"/>)~");
+
 const std::string kOtherDrawing = Svg(R"(
   <path id="h" d="M 20,100 L 380,100" fill="none" stroke="#000"/>
   <rect id="box" x="50" y="50" width="100" height="80" fill="#abcdef"/>)");
@@ -166,131 +179,169 @@ std::vector<json> Arc(double cx, double cy, double r) {
 }
 
 TEST_F(WebServerTest, DeltasBringAnOlderCopyToWhatAFreshCopyHolds) {
-    Start(kEditDrawing);
-    struct Step {
-        std::string name;
-        std::vector<json> events;
-        bool changes = true;  // the drawing the page sees changes
-    };
-    std::vector<Step> steps = {
-        {"an arc made", Arc(60, 60, 30)},
-        {"a line trimmed",
-         {Tool("CWR Trim"),
-          {{"type", "select"}, {"ids", {"v"}}},
-          Pointer("move", 100, 150),
-          Pointer("down", 100, 150),
-          Pointer("up", 100, 150)}},
-        {"two lines joined",
-         {Event("selectionTool"),
-          {{"type", "select"}, {"ids", {"p1", "p2"}}},
-          {{"type", "menu"}, {"name", "CurvewrightJoinPaths"}},
-          {{"type", "dialog"}, {"step", "press"}, {"item", 1}}}},
-        {"undo", {Event("undo")}},
-        {"undo again", {Event("undo")}},
-        {"redo", {Event("redo")}},
-        {"another arc", Arc(300, 220, 40)},
-        {"another drawing opened", {{{"type", "open"}, {"svg", kOtherDrawing}, {"name", "other.svg"}}}},
-        {"an arc on it", Arc(250, 220, 30)},
-        {"its undo", {Event("undo")}},
-    };
-    // Then a seeded run of undo, redo, arcs and selections.
-    std::mt19937 random(2323);
-    for (int k = 0; k < 12; ++k) {
-        switch (random() % 4) {
-            case 0:
-                steps.push_back({"undo " + std::to_string(k), {Event("undo")}, false});
-                break;
-            case 1:
-                steps.push_back({"redo " + std::to_string(k), {Event("redo")}, false});
-                break;
-            case 2:
-                steps.push_back({"arc " + std::to_string(k), Arc(40 + random() % 300, 40 + random() % 200, 15), false});
-                break;
-            default:
-                steps.push_back({"select " + std::to_string(k), {{{"type", "select"}, {"ids", {"h"}}}}, false});
-                break;
+    for (const std::string& drawing : {kEditDrawing, kEditDrawingInParts}) {
+        SCOPED_TRACE(drawing);
+        Start(drawing);
+        struct Step {
+            std::string name;
+            std::vector<json> events;
+            bool changes = true;  // the drawing the page sees changes
+        };
+        std::vector<Step> steps = {
+            {"an arc made", Arc(60, 60, 30)},
+            {"a line trimmed",
+             {Tool("CWR Trim"),
+              {{"type", "select"}, {"ids", {"v"}}},
+              Pointer("move", 100, 150),
+              Pointer("down", 100, 150),
+              Pointer("up", 100, 150)}},
+            {"two lines joined",
+             {Event("selectionTool"),
+              {{"type", "select"}, {"ids", {"p1", "p2"}}},
+              {{"type", "menu"}, {"name", "CurvewrightJoinPaths"}},
+              {{"type", "dialog"}, {"step", "press"}, {"item", 1}}}},
+            {"undo", {Event("undo")}},
+            {"undo again", {Event("undo")}},
+            {"redo", {Event("redo")}},
+            {"another arc", Arc(300, 220, 40)},
+            {"another drawing opened", {{{"type", "open"}, {"svg", kOtherDrawing}, {"name", "other.svg"}}}},
+            {"an arc on it", Arc(250, 220, 30)},
+            {"its undo", {Event("undo")}},
+        };
+        // Then a seeded run of undo, redo, arcs and selections.
+        std::mt19937 random(2323);
+        for (int k = 0; k < 12; ++k) {
+            switch (random() % 4) {
+                case 0:
+                    steps.push_back({"undo " + std::to_string(k), {Event("undo")}, false});
+                    break;
+                case 1:
+                    steps.push_back({"redo " + std::to_string(k), {Event("redo")}, false});
+                    break;
+                case 2:
+                    steps.push_back(
+                        {"arc " + std::to_string(k), Arc(40 + random() % 300, 40 + random() % 200, 15), false});
+                    break;
+                default:
+                    steps.push_back({"select " + std::to_string(k), {{{"type", "select"}, {"ids", {"h"}}}}, false});
+                    break;
+            }
         }
+
+        PageCopy copy, older;
+        copy.apply(DocumentAnswer());
+        older = copy;
+        int deltas = 0;
+        for (size_t n = 0; n < steps.size(); ++n) {
+            const Step& step = steps[n];
+            SCOPED_TRACE(step.name);
+            json frame;
+            for (const json& event : step.events) {
+                const auto [status, answer] = Post(event);
+                // An undo or redo of the seeded run may find nothing to take back: refused, and the
+                // drawing as it was.
+                const bool nothingToTakeBack =
+                    status == 422 && answer.value("error", std::string()).rfind("there is nothing to ", 0) == 0;
+                ASSERT_TRUE(status == 200 || nothingToTakeBack) << event << " -> " << answer;
+                frame = answer;
+            }
+            ASSERT_TRUE(frame["dialog"].is_null()) << frame;
+            if (step.changes) {
+                EXPECT_NE(frame["revision"].get<uint64_t>(), copy.revision) << "the step changed nothing";
+            }
+
+            const json fresh = DocumentAnswer();
+            ASSERT_TRUE(fresh.is_object());
+            ASSERT_EQ(fresh["mode"], "canvas") << fresh.value("reason", std::string());
+            PageCopy full;
+            full.apply(fresh);
+            ASSERT_EQ(full.ordered(), fresh["items"].get<std::vector<json>>())
+                << "a full copy's after links give its order";
+
+            for (PageCopy* held : {&copy, &older}) {
+                const json delta = DocumentAnswer(held->revision);
+                ASSERT_TRUE(delta.is_object());
+                deltas += delta["full"].get<bool>() ? 0 : 1;
+                held->apply(delta);
+                EXPECT_EQ(held->revision, full.revision);
+                EXPECT_EQ(held->ordered(), full.ordered())
+                    << "from revision " << held->revision << ": " << delta.dump().substr(0, 600);
+            }
+            if (n % 3 == 2) older = copy;  // from here on, the older copy is a few steps behind again
+        }
+        EXPECT_GT(deltas, 10) << "the changes came as deltas, not only as full copies";
+        TearDown();
+        SetUp();
     }
-
-    PageCopy copy, older;
-    copy.apply(DocumentAnswer());
-    older = copy;
-    int deltas = 0;
-    for (size_t n = 0; n < steps.size(); ++n) {
-        const Step& step = steps[n];
-        SCOPED_TRACE(step.name);
-        json frame;
-        for (const json& event : step.events) {
-            const auto [status, answer] = Post(event);
-            // An undo or redo of the seeded run may find nothing to take back: refused, and the
-            // drawing as it was.
-            const bool nothingToTakeBack =
-                status == 422 && answer.value("error", std::string()).rfind("there is nothing to ", 0) == 0;
-            ASSERT_TRUE(status == 200 || nothingToTakeBack) << event << " -> " << answer;
-            frame = answer;
-        }
-        ASSERT_TRUE(frame["dialog"].is_null()) << frame;
-        if (step.changes) {
-            EXPECT_NE(frame["revision"].get<uint64_t>(), copy.revision) << "the step changed nothing";
-        }
-
-        const json fresh = DocumentAnswer();
-        ASSERT_TRUE(fresh.is_object());
-        ASSERT_EQ(fresh["mode"], "canvas") << fresh.value("reason", std::string());
-        PageCopy full;
-        full.apply(fresh);
-        ASSERT_EQ(full.ordered(), fresh["items"].get<std::vector<json>>())
-            << "a full copy's after links give its order";
-
-        for (PageCopy* held : {&copy, &older}) {
-            const json delta = DocumentAnswer(held->revision);
-            ASSERT_TRUE(delta.is_object());
-            deltas += delta["full"].get<bool>() ? 0 : 1;
-            held->apply(delta);
-            EXPECT_EQ(held->revision, full.revision);
-            EXPECT_EQ(held->ordered(), full.ordered())
-                << "from revision " << held->revision << ": " << delta.dump().substr(0, 600);
-        }
-        if (n % 3 == 2) older = copy;  // from here on, the older copy is a few steps behind again
-    }
-    EXPECT_GT(deltas, 10) << "the changes came as deltas, not only as full copies";
 }
 
-TEST_F(WebServerTest, ADrawingACanvasCannotDrawFaithfullyIsSentAsSvg) {
+TEST_F(WebServerTest, WhatACanvasCannotDrawFaithfullyIsSentAsSvg) {
     struct Case {
         const char* name;
         std::string body;
         const char* mode;
+        std::vector<std::string> order;  // canvas: the ids in paint order, svg parts as "#"
+        const char* root = "";           // attributes of the root element
     };
     const std::string line = R"~(<path id="l" d="M 10,10 L 90,90" fill="none" stroke="#000"/>)~";
+    const std::string over = R"~(<path id="o" d="M 10,90 L 90,10" fill="none" stroke="#000"/>)~";
     const std::vector<Case> cases = {
         {"plain paths and shapes",
          line + R"~(<rect id="r" x="1" y="1" width="5" height="5" fill="red"/><circle id="c" cx="50" cy="50" r="9"/>)~",
-         "canvas"},
+         "canvas",
+         {"l", "r", "c"}},
         {"definitions and metadata nothing uses",
-         R"~(<metadata><x/></metadata><defs><linearGradient id="g"/></defs><title>t</title>)~" + line, "canvas"},
-        {"a group scaled evenly", R"~(<g transform="scale(2) rotate(30)">)~" + line + "</g>", "canvas"},
+         R"~(<metadata><x/></metadata><defs><linearGradient id="g"/></defs><title>t</title>)~" + line,
+         "canvas",
+         {"l"}},
+        {"a group scaled evenly", R"~(<g transform="scale(2) rotate(30)">)~" + line + "</g>", "canvas", {"l"}},
         {"a gradient fill",
-         R"~(<defs><linearGradient id="g"><stop offset="0" stop-color="red"/></linearGradient></defs><path id="f" d="M 0,0 L 10,10 L 0,10 Z" fill="url(#g)"/>)~",
-         "svg"},
-        {"text", line + R"~(<text x="10" y="10">hello</text>)~", "svg"},
+         R"~(<defs><linearGradient id="g"><stop offset="0" stop-color="red"/></linearGradient></defs><path id="f" d="M 0,0 L 10,10 L 0,10 Z" fill="url(#g)"/>)~" +
+             over,
+         "canvas",
+         {"#", "o"}},
+        {"text", line + R"~(<text x="10" y="10">hello</text>)~" + over, "canvas", {"l", "#", "o"}},
         {"a clip path",
          R"~(<defs><clipPath id="k"><rect width="5" height="5"/></clipPath></defs><path id="l" d="M 0,0 L 10,10" stroke="#000" clip-path="url(#k)"/>)~",
-         "svg"},
-        {"a style sheet", R"~(<style>path { stroke: red }</style>)~" + line, "svg"},
-        {"a group's opacity", R"~(<g opacity="0.5">)~" + line + "</g>", "svg"},
-        {"a group stretched", R"~(<g transform="scale(2,1)">)~" + line + "</g>", "svg"},
-        {"an image", line + R"~(<image width="1" height="1" href="data:image/png;base64,AAAA"/>)~", "svg"},
-        {"a use", line + R"~(<use xlink:href="#l" x="5"/>)~", "svg"},
-        {"a filter", R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000" style="filter:url(#blur)"/>)~", "svg"},
-        {"a colour not read here", R"~(<path id="l" d="M 10,10 L 90,90" stroke="hsl(0, 100%, 50%)"/>)~", "svg"},
-        {"a stroke width in millimetres", R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000" stroke-width="1mm"/>)~",
-         "svg"},
-        {"two paths with one id", line + line, "svg"},
+         "canvas",
+         {"#"}},
+        {"a style sheet", R"~(<style>path { stroke: red }</style>)~" + line, "svg", {}},
+        {"a group's opacity", R"~(<g opacity="0.5">)~" + line + "</g>" + over, "canvas", {"#", "o"}},
+        {"a group stretched", over + R"~(<g transform="scale(2,1)">)~" + line + "</g>", "canvas", {"o", "#"}},
+        {"an image",
+         line + R"~(<image width="1" height="1" href="data:image/png;base64,AAAA"/>)~",
+         "canvas",
+         {"l", "#"}},
+        {"a use", line + R"~(<use xlink:href="#l" x="5"/>)~", "canvas", {"l", "#"}},
+        {"a filter",
+         R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000" style="filter:url(#blur)"/>)~",
+         "canvas",
+         {"#"}},
+        {"a colour not read here",
+         R"~(<path id="l" d="M 10,10 L 90,90" stroke="hsl(0, 100%, 50%)"/>)~",
+         "canvas",
+         {"#"}},
+        {"a stroke width in millimetres",
+         R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000" stroke-width="1mm"/>)~",
+         "canvas",
+         {"#"}},
+        {"two unfaithful objects in a row are one part",
+         line + "<text>a</text><text>b</text>" + over,
+         "canvas",
+         {"l", "#", "o"}},
+        {"a layer's opacity: its content is one part",
+         over + R"~(<g inkscape:groupmode="layer" opacity="0.5">)~" + line + "<text>a</text></g>",
+         "canvas",
+         {"o", "#"}},
+        {"the root's opacity", line + "<text>a</text>" + over, "svg", {}, R"~( opacity="0.5")~"},
+        {"two paths with one id", line + line, "svg", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Svg(c.body), "mode.svg");
+        std::string svg = Svg(c.body);
+        svg.insert(svg.find(' '),
+                   std::string(R"~( xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape")~") + c.root);
+        Start(svg, "mode.svg");
         const json answer = DocumentAnswer();
         ASSERT_TRUE(answer.is_object());
         EXPECT_EQ(answer["mode"], c.mode) << answer.value("reason", std::string());
@@ -298,28 +349,81 @@ TEST_F(WebServerTest, ADrawingACanvasCannotDrawFaithfullyIsSentAsSvg) {
             EXPECT_TRUE(answer["items"].empty());
             EXPECT_NE(answer["svg"].get<std::string>().find("<svg"), std::string::npos);
         } else {
-            EXPECT_FALSE(answer["items"].empty());
             EXPECT_FALSE(answer.contains("svg"));
+            std::vector<std::string> order;
+            for (const json& item : answer["items"]) {
+                const std::string id = item["id"];
+                order.push_back(item.contains("svg") ? "#" : id);
+                if (!item.contains("svg")) continue;
+                EXPECT_EQ(id[0], '#') << "a part's id is no item's";
+                const std::string part = item["svg"];
+                EXPECT_EQ(part.rfind("<svg", 0), 0u) << part;
+                EXPECT_NE(part.find(R"~(viewBox="0 0 400 300")~"), std::string::npos) << "the file's own user space";
+                EXPECT_FALSE(item["reason"].get<std::string>().empty());
+            }
+            EXPECT_EQ(order, c.order) << answer.dump();
         }
         TearDown();
         SetUp();
     }
 }
 
+// New art is shown where a save writes it: after the object before it, under the text the file has
+// after that object.
+TEST_F(WebServerTest, NewArtAmongSvgPartsIsShownWhereASaveWritesIt) {
+    Start(Svg(R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000"/><text x="10" y="10">t</text>)~"), "new.svg");
+    for (const json& event : Arc(200, 150, 30)) ASSERT_EQ(Post(event).first, 200) << event;
+    const json answer = DocumentAnswer();
+    ASSERT_EQ(answer["mode"], "canvas") << answer.value("reason", std::string());
+    std::vector<std::string> order;
+    for (const json& item : answer["items"])
+        order.push_back(item.contains("svg") ? "#" : item["id"].get<std::string>());
+    ASSERT_EQ(order.size(), 3u) << answer.dump();
+    EXPECT_EQ(order[0], "l");
+    EXPECT_EQ(order[2], "#") << "the text stays above the new arc";
+    const std::string saved = Drawing();
+    EXPECT_LT(saved.find("id=\"" + order[1] + "\""), saved.find("<text")) << saved;
+}
+
+// An svg part carries what it refers to and is drawn in the place of the file's user space the
+// file gives it: the definitions, the layer around it, the target of a use.
+TEST_F(WebServerTest, AnSvgPartCarriesWhatItRefersTo) {
+    Start(Svg(R"~(<defs><linearGradient id="sky"><stop offset="0" stop-color="red"/></linearGradient></defs>)~"
+              R"~(<path id="l" d="M 10,10 L 90,90" stroke="#000"/>)~"
+              R"~(<g id="ink" inkscape:groupmode="layer" transform="translate(5,0)" fill="#00f">)~"
+              R"~(<path id="m" d="M 10,10 L 90,90" stroke="#000"/><use xlink:href="#l" x="5"/>)~"
+              R"~(<rect id="f" width="5" height="5" fill="url(#sky)"/></g>)~")
+              .insert(4, R"~( xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape")~"),
+          "parts.svg");
+    const json answer = DocumentAnswer();
+    ASSERT_EQ(answer["mode"], "canvas") << answer.value("reason", std::string());
+    std::vector<std::string> parts;
+    for (const json& item : answer["items"])
+        if (item.contains("svg")) parts.push_back(item["svg"]);
+    ASSERT_EQ(parts.size(), 1u) << answer.dump();
+    const std::string& part = parts[0];
+    for (const char* wanted : {R"~(<linearGradient id="sky">)~", R"~(<path id="l" d="M 10,10 L 90,90")~",
+                               R"~(<g id="ink" inkscape:groupmode="layer" transform="translate(5,0)" fill="#00f">)~",
+                               R"~(<use xlink:href="#l" x="5"/>)~", R"~(<rect id="f")~"})
+        EXPECT_NE(part.find(wanted), std::string::npos) << wanted << " in " << part;
+    EXPECT_EQ(part.find(R"~(id="m")~"), std::string::npos) << "an item is not in the part: " << part;
+    EXPECT_LT(part.find("<use"), part.find("<rect id=\"f\"")) << "the part keeps its paint order";
+}
+
 TEST_F(WebServerTest, WhatAFileHidesInItsAttributesNeverReachesTheItems) {
     struct Case {
         const char* name;
         const char* body;
-        const char* mode;
+        const char* mode;  // "part": canvas, the object an svg part
     };
     const std::vector<Case> cases = {
         {"script after a colour",
-         R"~(<path id="a" d="M 0,0 L 9,9" stroke="red;background:url(javascript:alert(1))"/>)~", "svg"},
-        {"an expression in a style", R"~(<path id="a" d="M 0,0 L 9,9" style="stroke:expression(alert(1))"/>)~", "svg"},
-        {"a quote in an id", R"~(<path id='a"onmouseover="alert(1)' d="M 0,0 L 9,9" stroke="#000"/>)~", "svg"},
+         R"~(<path id="a" d="M 0,0 L 9,9" stroke="red;background:url(javascript:alert(1))"/>)~", "part"},
+        {"an expression in a style", R"~(<path id="a" d="M 0,0 L 9,9" style="stroke:expression(alert(1))"/>)~", "part"},
+        {"a quote in an id", R"~(<path id='a"onmouseover="alert(1)' d="M 0,0 L 9,9" stroke="#000"/>)~", "part"},
         {"markup in an id", R"~(<path id="&lt;script&gt;alert(1)&lt;/script&gt;" d="M 0,0 L 9,9" stroke="#000"/>)~",
-         "svg"},
-        {"a quote after a colour", R"~(<path id="a" d="M 0,0 L 9,9" stroke="#ff0000&quot;"/>)~", "svg"},
+         "part"},
+        {"a quote after a colour", R"~(<path id="a" d="M 0,0 L 9,9" stroke="#ff0000&quot;"/>)~", "part"},
         {"markup in a property a canvas passes over",
          R"~(<path id="a" d="M 0,0 L 9,9" style="stroke:#f00;font-family:'&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;'"/>)~",
          "canvas"},
@@ -333,11 +437,22 @@ TEST_F(WebServerTest, WhatAFileHidesInItsAttributesNeverReachesTheItems) {
         const httplib::Result result = client.Get("/api/document");
         ASSERT_TRUE(result);
         const json answer = json::parse(result->body);
-        EXPECT_EQ(answer["mode"], c.mode) << answer.value("reason", std::string());
-        if (answer["mode"] == "canvas") {
-            EXPECT_EQ(result->body.find("alert"), std::string::npos) << result->body;
-            EXPECT_EQ(result->body.find("script"), std::string::npos) << result->body;
-            for (const json& item : answer["items"]) {
+        ASSERT_EQ(answer["mode"], "canvas") << answer.value("reason", std::string());
+        json drawnFromItems = json::array();
+        for (const json& item : answer["items"]) {
+            if (!item.contains("svg")) {
+                drawnFromItems.push_back(item);
+                continue;
+            }
+            EXPECT_STREQ(c.mode, "part") << item;
+            EXPECT_EQ(item["svg"].get<std::string>().find("onclick"), std::string::npos);
+        }
+        if (std::string(c.mode) == "canvas") {
+            EXPECT_EQ(drawnFromItems.size(), answer["items"].size());
+            const std::string text = drawnFromItems.dump();
+            EXPECT_EQ(text.find("alert"), std::string::npos) << text;
+            EXPECT_EQ(text.find("script"), std::string::npos) << text;
+            for (const json& item : drawnFromItems) {
                 EXPECT_TRUE(std::regex_match(item["id"].get<std::string>(), plainId)) << item;
                 EXPECT_TRUE(std::regex_match(item["d"].get<std::string>(), pathData)) << item;
                 for (const char* paint : {"fill", "stroke"})
@@ -345,7 +460,7 @@ TEST_F(WebServerTest, WhatAFileHidesInItsAttributesNeverReachesTheItems) {
                         << item;
             }
         } else {
-            EXPECT_EQ(answer["svg"].get<std::string>().find("onclick"), std::string::npos);
+            EXPECT_TRUE(drawnFromItems.empty()) << drawnFromItems;
         }
         TearDown();
         SetUp();

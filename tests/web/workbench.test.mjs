@@ -405,11 +405,13 @@ test("a hostile drawing, served or opened, runs nothing in the page and posts no
   await settle(page);
   await letItRun(page);
   assert.equal(await page.evaluate(() => window.hostile), undefined, "nothing of the served drawing ran");
-  assert.equal(await page.locator("#document-layer #line").count(), 1, "the drawing is shown");
   const copy = await shown(page);
-  assert.equal(copy.mode, "svg", "a drawing with an image and script is drawn by the browser");
-  assert.doesNotMatch(copy.svg, /onload|onerror|onbegin|<script|<foreignObject|javascript:/,
-                      "the page is sent the drawing without what could run");
+  assert.equal(copy.mode, "canvas", "the paths are items, the image and the link svg parts");
+  assert.ok(copy.items.some((it) => it.id === "line"), "the drawing is shown");
+  assert.ok(copy.parts.length > 0 && await page.locator("#document-layer > svg.part #link-box").count() === 1);
+  for (const part of copy.parts)
+    assert.doesNotMatch(part.svg, /onload|onerror|onbegin|<script|<foreignObject|javascript:/,
+                        "the page is sent the drawing without what could run");
   assert.equal(readFileSync(served.file, "utf8"), hostile, "nothing was saved");
   await shot(page, "hostile-served");
 
@@ -674,8 +676,10 @@ test("a 100k-path drawing is taken in pieces while the page goes on: a move is a
   served.process.kill("SIGTERM");
 });
 
-test("a drawing with a gradient and text is drawn by the browser from the inert SVG", async () => {
+test("a drawing with a style sheet, a gradient and text is drawn by the browser from the inert SVG", async () => {
+  // A sheet may restyle any path: the whole drawing is the browser's.
   const painted = `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300" viewBox="0 0 400 300">
+  <style>text { font-family: sans-serif }</style>
   <defs><linearGradient id="sky"><stop offset="0" stop-color="#08f"/><stop offset="1" stop-color="#f80"/></linearGradient></defs>
   <rect id="band" x="50" y="50" width="300" height="100" fill="url(#sky)"/>
   <text id="label" x="60" y="220" font-size="40">Curvewright</text>
@@ -696,6 +700,102 @@ test("a drawing with a gradient and text is drawn by the browser from the inert 
   const label = await page.locator("#document-layer #label").boundingBox();
   assert.ok(label.width > 100, "the text is laid out and drawn");
   await shot(page, "svg-mode");
+  await page.close();
+});
+
+// The colours of the page as shown (every layer composited) at artwork points, as [r, g, b].
+async function screenColors(page, points) {
+  const box = await page.locator("#canvas").boundingBox();
+  const png = await page.screenshot({ clip: box });
+  const places = await page.evaluate((points) => points.map(([x, y]) => window.curvewright.toPage(x, y)), points);
+  return page.evaluate(async ([data, box, places]) => {
+    const picture = new Image();
+    picture.src = "data:image/png;base64," + data;
+    await picture.decode();
+    const c = document.createElement("canvas");
+    c.width = picture.width;
+    c.height = picture.height;
+    const ctx = c.getContext("2d");
+    ctx.drawImage(picture, 0, 0);
+    const k = picture.width / box.width;
+    return places.map((p) => Array.from(ctx.getImageData(Math.floor((p.x - box.x) * k), Math.floor((p.y - box.y) * k), 1, 1).data.slice(0, 3)));
+  }, [png.toString("base64"), box, places]);
+}
+
+test("what a canvas cannot draw is drawn by the browser in its place among the canvas items, and pans and zooms with them", async () => {
+  // Three regions, each a blue square under an svg part (gradient paint, text, a clipped group)
+  // with a green band over its left side, among many plain lines.
+  const lines = (n, seed) => Array.from({ length: n }, (_, k) => {
+    const x = 10 + ((k * 37 + seed * 11) % 380), y = 160 + ((k * 53 + seed * 7) % 130);
+    return `<path id="l${seed}-${k}" d="M ${x},${y} l 8,3" stroke="#888" fill="none"/>`;
+  }).join("\n  ");
+  const square = (id, x, fill) => `<rect id="${id}" x="${x}" y="20" width="100" height="100" fill="${fill}"/>`;
+  const band = (id, x) => `<rect id="${id}" x="${x}" y="20" width="40" height="100" fill="#0f0"/>`;
+  const mixed = `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300" viewBox="0 0 400 300">
+  <defs><linearGradient id="red"><stop offset="0" stop-color="#f00"/><stop offset="1" stop-color="#f00"/></linearGradient>
+  <clipPath id="window"><rect x="290" y="30" width="80" height="80"/></clipPath></defs>
+  ${lines(300, 0)}
+  ${square("b1", 20, "#00f")}
+  <rect id="p1" x="30" y="30" width="80" height="80" fill="url(#red)"/>
+  ${band("t1", 20)}
+  ${lines(300, 1)}
+  ${square("b2", 150, "#00f")}
+  <text id="p2" x="150" y="110" font-size="90" fill="#f0f">MMMM</text>
+  ${band("t2", 150)}
+  ${lines(300, 2)}
+  ${square("b3", 270, "#00f")}
+  <g id="p3" clip-path="url(#window)"><rect x="260" y="0" width="140" height="140" fill="#f80"/></g>
+  ${band("t3", 270)}
+  ${lines(300, 3)}
+</svg>`;
+  const served = await serveCopy("mixed.svg", mixed, "prefs-mixed.json");
+  const page = await openPage("mixed", served.address);
+  const copy = await shown(page);
+  assert.equal(copy.mode, "canvas");
+  assert.equal(copy.items.length, 1200 + 6, "the paths are canvas items");
+  assert.deepEqual(copy.parts.map((part) => part.after), ["b1", "b2", "b3"], "each part lies on the square below it");
+  const order = new Map(copy.items.map((it, z) => [it.id, z]));
+  assert.ok(order.get("b1") < order.get("t1") && order.get("t1") < order.get("b2"));
+  assert.equal(await page.locator("#document-layer > svg.part").count(), 3);
+  assert.equal(await page.locator("#document-layer > canvas").count(), 4, "a canvas below, between and above the parts");
+
+  const is = (rgb, [r, g, b]) => Math.abs(rgb[0] - r) < 60 && Math.abs(rgb[1] - g) < 60 && Math.abs(rgb[2] - b) < 60;
+  const blue = [0, 0, 255], red = [255, 0, 0], green = [0, 255, 0], orange = [255, 136, 0], magenta = [255, 0, 255];
+  // [svg x, svg y, colour]: the part above the square below it and under the band above it.
+  const expected = [[90, 70, red], [45, 70, green], [115, 25, blue],
+                    [340, 70, orange], [290, 70, green], [365, 115, blue], [330, 22, blue]];
+  // The text's glyphs show right of the band and none left of it.
+  const grid = (x0, x1) => Array.from({ length: 24 * 36 }, (_, k) => [x0 + (k % 24) * (x1 - x0) / 24, 30 + Math.floor(k / 24) * 2.2]);
+  const check = async (when) => {
+    const colours = await screenColors(page, expected.map(([x, y]) => [x, 300 - y]));
+    expected.forEach(([x, y, colour], k) =>
+      assert.ok(is(colours[k], colour), `${when}: at (${x}, ${y}) ${colours[k]} is not ${colour}`));
+    const right = await screenColors(page, grid(192, 248).map(([x, y]) => [x, 300 - y]));
+    const left = await screenColors(page, grid(152, 188).map(([x, y]) => [x, 300 - y]));
+    assert.ok(right.filter((c) => is(c, magenta)).length > 40, `${when}: the text is drawn over its square`);
+    assert.equal(left.filter((c) => is(c, magenta)).length, 0, `${when}: the band hides the text under it`);
+  };
+  await check("as opened");
+  await shot(page, "parts");
+
+  // A pan with the middle button, then a zoom (out, so that all stays in view) by the wheel: the
+  // parts stay on the items.
+  const box = await page.locator("#canvas").boundingBox();
+  const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await page.mouse.move(centre.x, centre.y);
+  await page.mouse.down({ button: "middle" });
+  await page.mouse.move(centre.x + 60, centre.y + 40, { steps: 8 });
+  await page.mouse.up({ button: "middle" });
+  await settle(page);
+  await check("panned");
+  const zoomBefore = await page.evaluate(() => window.curvewright.toPage(400, 300));
+  await page.mouse.move(centre.x, centre.y);
+  await page.mouse.wheel(0, 200);
+  await settle(page);
+  const zoomAfter = await page.evaluate(() => window.curvewright.toPage(400, 300));
+  assert.notDeepEqual(zoomAfter, zoomBefore, "the view zoomed");
+  await check("zoomed");
+  await shot(page, "parts-zoomed");
   await page.close();
 });
 
@@ -978,13 +1078,26 @@ test("files sized in pt or mm without a viewBox: the pointer on a drawn anchor s
   <rect id="sq" x="100" y="100" width="40" height="40" fill="#ff0000"/></svg>`, anchor: [100, 400 - 100] },
     // The root's own transform works inside the user space, as the reader applies it.
     { name: "mm-svg", mode: "svg", svg: `<svg xmlns="http://www.w3.org/2000/svg" width="150mm" height="100mm" transform="translate(30 20)">
+  <style>text { font-style: italic }</style>
   <rect id="sq" x="100" y="100" width="40" height="40" fill="#ff0000"/><text x="10" y="300" font-size="20">mm</text></svg>`,
+      anchor: [130, 100 * 96 / 25.4 - 120] },
+    // The same with the text an svg part among the items: the part takes the root's transform too.
+    { name: "mm-parts", mode: "canvas", parts: 1, svg: `<svg xmlns="http://www.w3.org/2000/svg" width="150mm" height="100mm" transform="translate(30 20)">
+  <rect id="sq" x="100" y="100" width="40" height="40" fill="#ff0000"/><text x="100" y="160" font-size="20" fill="#00f">mm</text></svg>`,
       anchor: [130, 100 * 96 / 25.4 - 120] },
   ];
   for (const c of cases) {
     const served = await serveCopy(c.name + ".svg", c.svg, `prefs-${c.name}.json`);
     const page = await openPage(c.name, served.address);
     assert.equal((await shown(page)).mode, c.mode, c.name);
+    if (c.parts) {
+      assert.equal((await shown(page)).parts.length, c.parts, c.name);
+      // The text's baseline, 60 units under the square's top left corner, lies where the view puts it.
+      const text = await page.locator("#document-layer > svg.part text").boundingBox();
+      const at = await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), [130, 100 * 96 / 25.4 - 180]);
+      assert.ok(Math.abs(text.x - at.x) < 2 && Math.abs(text.y + text.height - at.y) < 8,
+                `${c.name}: the part's text where the view puts it: ${JSON.stringify({ text, at })}`);
+    }
     await page.click('.tool-set[data-leader="CWR Arc center-start-end"] > .tool-button', { button: "right" });
     await page.click('.flyout [data-tool="CWR Arc by three points"]');
     await settle(page);

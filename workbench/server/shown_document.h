@@ -1,7 +1,8 @@
 // What the web page shows of the document, kept on the host thread: a revision that moves with
 // every change the page would see, how the page draws the drawing (canvas items built from the
-// document model, or the drawing made inert for the browser's SVG renderer when a canvas could
-// not draw it faithfully), and a bounded log of which items changed, so that a page holding an
+// document model, with "svg parts" between them: the runs of top-level content a canvas could not
+// draw faithfully, made inert for the browser's SVG renderer; or the whole drawing so when even
+// that cannot be faithful), and a bounded log of which items changed, so that a page holding an
 // older revision is sent only those. PROTOCOL.md beside this file describes the answer.
 #pragma once
 
@@ -71,22 +72,37 @@ public:
     std::string answer(std::optional<uint64_t> since) const;
 
 private:
+    // A run of top-level content of one container drawn by the SVG renderer.
+    struct Part {
+        int32_t container = 0;        // the element it lies in (0: the root, a layer's); < 0: a new layer
+        std::vector<uint64_t> units;  // what it shows, in paint order: art ids, and file elements
+                                      // (kElementUnit | index) that are no art
+        std::string reason;           // why its first unit is not drawn from items
+    };
     struct Item {
-        ArtId art = 0;
+        ArtId art = 0;  // 0: an svg part
         std::string id;
         std::string body;                      // the item's JSON members after id and after, each led by a comma
         const ResolvedPaint* paint = nullptr;  // what the body was built with
         double scale = 1;
+        std::unique_ptr<Part> part;
     };
     struct Logged {
         uint64_t revision = 0;
-        std::vector<ArtId> touched;        // items added or changed (their paint order included)
-        std::vector<std::string> removed;  // ids of items gone
+        std::vector<ArtId> touched;             // items added or changed (their paint order included)
+        std::vector<std::string> touchedParts;  // the same for svg parts, by id
+        std::vector<std::string> removed;       // ids of items gone
     };
     struct SourceFacts;
     struct Walk;
 
     std::string MappingJson(const Document& document) const;
+    // The update for a change of a few top-level objects, made in place; none when the change is
+    // one the whole walk must see.
+    std::optional<Change> Patch(const Document& document, const std::vector<uint8_t>& dirty,
+                                const std::vector<ArtId>& changed);
+    // A new revision with what changed in it; `whole`: the page is sent everything anyway.
+    void Log(bool whole, Logged change);
     const ResolvedPaint* Resolve(const ResolvedPaint* parent, const Paint& paint);
 
     bool started_ = false;
@@ -96,9 +112,11 @@ private:
     std::string svgReason_;
     std::string writtenSvg_, inertSvg_, error_;  // svg mode: the drawing written, and made inert
 
-    std::vector<Item> items_;      // canvas mode: paint order, bottom to top
-    std::vector<int32_t> slotOf_;  // by art id: its index in items_, -1 for none
-    std::deque<Logged> log_;       // revisions after logBase_, oldest first
+    std::vector<Item> items_;                               // canvas mode: paint order, bottom to top
+    std::vector<int32_t> slotOf_;                           // by art id: its index in items_, -1 for none
+    std::map<std::string, int32_t, std::less<>> partSlot_;  // by part id: its index in items_
+    std::vector<uint8_t> inPart_;                           // by art id: 1 for top-level art an svg part shows
+    std::deque<Logged> log_;                                // revisions after logBase_, oldest first
     size_t loggedIds_ = 0;
     uint64_t logBase_ = 0;  // a page at this revision or later can be sent a delta
 

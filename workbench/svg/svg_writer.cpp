@@ -130,6 +130,37 @@ public:
         return ApplyEdits(written);
     }
 
+    // The same pass, keeping the text of some elements and art whole instead of the pieces.
+    SvgExcerpts Excerpts(const std::vector<int32_t>& startTags, const std::vector<ArtId>& art) {
+        wanted_.insert(art.begin(), art.end());
+        // The root declares both prefixes whatever was written, so that an excerpt's text does
+        // not hang on what else the document changed.
+        usedPrefixes_ = {std::string(kLayerPrefix), std::string(kNodeTypesPrefix)};
+        PlaceLayers();
+        DeleteUnclaimed();
+        WriteDictionary();
+        EmitContainers();
+        SortEdits();
+        SvgExcerpts out;
+        const auto startTag = [&](int32_t element) {
+            std::string tag = Written(El(element).start, El(element).openEnd);
+            if (El(element).selfClosing && tag.ends_with("/>")) tag.replace(tag.size() - 2, 2, ">");
+            return tag;
+        };
+        out.rootStartTag = startTag(0);
+        for (const int32_t element : startTags)
+            if (element > 0 && static_cast<size_t>(element) < src_.elements.size())
+                out.startTags[element] = startTag(element);
+        for (const ArtId id : art) {
+            const auto placed = placed_.find(id);
+            if (placed == placed_.end()) continue;
+            out.art[id] = placed->second.element >= 0
+                              ? Written(El(placed->second.element).start, El(placed->second.element).end)
+                              : placed->second.text;
+        }
+        return out;
+    }
+
 private:
     // An entry of a container's content in paint order: a kept element or new text.
     struct Item {
@@ -196,6 +227,12 @@ private:
     }
 
     Item PlaceArt(ArtId id, int32_t container) {
+        Item item = PlaceArtIn(id, container);
+        if (wanted_.contains(id)) placed_[id] = item;
+        return item;
+    }
+
+    Item PlaceArtIn(ArtId id, int32_t container) {
         const Art& art = doc_.art.at(id);
         const SvgRole role = art.type == CW_ART_GROUP ? SvgRole::Group : SvgRole::Shape;
         if (!MayClaim(art.sourceNode, container, role))
@@ -622,12 +659,37 @@ private:
         edits_.push_back({from, to, std::move(text), static_cast<int>(edits_.size())});
     }
 
-    std::vector<std::string_view> ApplyEdits(std::vector<std::string>& written) {
+    void SortEdits() {
         std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
             if (a.from != b.from) return a.from < b.from;
             if ((a.from == a.to) != (b.from == b.to)) return a.from == a.to;  // insertions first
             return a.sequence < b.sequence;
         });
+    }
+
+    // The source text of [from, to) with the sorted edits inside it made; an insertion at either
+    // end belongs to the content beside the stretch.
+    std::string Written(size_t from, size_t to) const {
+        auto edit =
+            std::lower_bound(edits_.begin(), edits_.end(), from, [](const Edit& e, size_t at) { return e.from < at; });
+        std::string out;
+        size_t at = from;
+        for (; edit != edits_.end() && edit->from <= to; ++edit) {
+            const bool insertion = edit->from == edit->to;
+            if (insertion && (edit->from == from || edit->from == to)) continue;
+            if (edit->to > to) break;
+            if (edit->from < at)
+                throw SvgError(src_.fileName + ": internal error: overlapping edits at " + src_.Place(edit->from));
+            out.append(src_.text, at, edit->from - at);
+            out += edit->text;
+            at = edit->to;
+        }
+        out.append(src_.text, at, to - at);
+        return out;
+    }
+
+    std::vector<std::string_view> ApplyEdits(std::vector<std::string>& written) {
+        SortEdits();
         // Reserved up front: the pieces point into these strings, which must not move.
         written.reserve(written.size() + edits_.size());
         std::vector<std::string_view> pieces;
@@ -663,6 +725,8 @@ private:
     std::optional<std::unordered_set<std::string_view>> fileIds_;
     std::set<std::string> usedPrefixes_;
     std::vector<Edit> edits_;
+    std::unordered_set<ArtId> wanted_;        // art whose text Excerpts keeps
+    std::unordered_map<ArtId, Item> placed_;  // ... and how it was placed
 };
 
 }  // namespace
@@ -678,6 +742,20 @@ SvgPieces WriteSvgPieces(const Document& document) {
     }
     out.pieces = Writer(document, *out.source).Run(out.written);
     return out;
+}
+
+SvgExcerpts WriteSvgExcerpts(const Document& document, const std::vector<int32_t>& startTags,
+                             const std::vector<ArtId>& art) {
+    if (!document.source) {
+        // Written against a blank file, as WriteSvgPieces does.
+        const CWRealRect& page = document.page;
+        const std::shared_ptr<const SvgSource> blank =
+            ReadSvgText(BlankSvgText(std::fabs(page.right - page.left), std::fabs(page.top - page.bottom)),
+                        "(new document)")
+                .source;
+        return Writer(document, *blank).Excerpts(startTags, art);
+    }
+    return Writer(document, *document.source).Excerpts(startTags, art);
 }
 
 std::string SvgPieces::Joined() const {

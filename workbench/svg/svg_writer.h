@@ -22,6 +22,7 @@
 #include "model/document.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,18 @@ struct SvgPieces {
 // not a finite number, new art inside a group whose transform cannot be inverted).
 SvgPieces WriteSvgPieces(const Document& document);
 std::string WriteSvgText(const Document& document);
+
+// Some of what WriteSvgText writes, each whole: the root's start tag (declaring the layer and
+// corner-flag prefixes in any case), the start tags of the given elements of the file (layers),
+// and the text of the given top-level art, as a save would write them. Art that is not placed is
+// left out. Throws as WriteSvgText does.
+struct SvgExcerpts {
+    std::string rootStartTag;
+    std::map<int32_t, std::string> startTags;
+    std::map<ArtId, std::string> art;
+};
+SvgExcerpts WriteSvgExcerpts(const Document& document, const std::vector<int32_t>& startTags,
+                             const std::vector<ArtId>& art);
 
 // WriteSvgText saved with SaveFile (io/file_io.h); throws SvgError (nothing is written then).
 void SaveSvgFile(const Document& document, const std::filesystem::path& file);

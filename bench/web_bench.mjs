@@ -126,6 +126,17 @@ async function run(size, browser, work) {
   const moveRequests = await page.evaluate(() => performance.getEntriesByType("resource")
     .filter((r) => r.name.endsWith("/api/event")).map((r) => ({ queued: r.requestStart - r.startTime,
                                                                  server: r.responseStart - r.requestStart })));
+  // The same moves at seeded phases of the display's frame, as a hardware pointer's arrive: the
+  // loop above sends each just after the last one was painted, so every input waits out most of
+  // a frame before anything can be painted.
+  const phase = random(11);
+  for (let i = 0; i < MOVES; ++i) {
+    const p = somewhere();
+    await page.evaluate((ms) => new Promise((r) => requestAnimationFrame(() => setTimeout(r, ms))), phase() * frame);
+    await page.mouse.move(p.x, p.y);
+    await settle(page);
+  }
+  const movePhased = await measures(page, "cw:move-overlay");
   await new Promise((r) => setTimeout(r, 50));
   const moveBytes = [...requests.values()].filter((r) => r.done && r.type === "move").map((r) => r.bytes);
   const otherBytes = [...requests.values()].filter((r) => r.done && r.type !== "move").reduce((s, r) => s + r.bytes, 0);
@@ -167,7 +178,8 @@ async function run(size, browser, work) {
   const mode = await page.evaluate(() => window.curvewright.document().mode);
   await page.close();
   child.kill("SIGTERM");
-  return { size, mode, drawn: median(drawn), longTasks, move: median(move), moveAnswered: median(moveAnswered),
+  return { size, mode, drawn: median(drawn), longTasks, move: median(move), movePhased: median(movePhased),
+           moveAnswered: median(moveAnswered),
            moveFrame: median(moveFrames.map((m) => m.duration)), firstFrame, moveFrames: moveFrames.length, frame,
            moveQueued: median(moveRequests.map((r) => r.queued)), moveServer: median(moveRequests.map((r) => r.server)), moveBytes: median(moveBytes), arc: median(arc),
            viewFrame: median(viewFrame), viewFrameMax: Math.max(...viewFrame), sliceMax: Math.max(...slices),
@@ -198,6 +210,8 @@ for (const r of results) {
               `server ${fmt(r.moveServer, "ms")}); -> start of the frame painting it ${fmt(r.moveFrame, "ms")} ` +
               `(the first frame after the answer for ${r.firstFrame} of ${r.moveFrames} moves; a frame is ` +
               `${fmt(r.frame, "ms")}); -> painted ${fmt(r.move, "ms")}`);
+  console.log(`${r.size}: move -> overlay painted, the input at seeded phases of the frame as a hardware ` +
+              `pointer's: ${fmt(r.movePhased, "ms")}`);
 }
 const big = results.find((r) => r.size === 100000), small = results.find((r) => r.size === 10000);
 if (big) {

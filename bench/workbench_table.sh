@@ -68,7 +68,11 @@ for layout in layouts:
     total = statistics.median(float(re.search(r"total ([\d.]+) ms", t).group(1)) for t in io)
     peak = statistics.median(float(re.search(r"peak resident ([\d.]+) MB", t).group(1)) for t in io)
     same = "yes" if filecmp.cmp(svg, f"{work}/io-out.svg", shallow=False) else "NO"
-    joins = [run([f"{bin_dir}/curvewright", "join", svg, "-o", f"{work}/joined.svg"]) for _ in range(runs)]
+    # Its own empty store: the stored join settings of whoever runs it would change what is timed.
+    with open(f"{work}/prefs.json", "w") as store:
+        store.write("{}")
+    joins = [run([f"{bin_dir}/curvewright", "join", svg, "-o", f"{work}/joined.svg", "--preferences",
+                  f"{work}/prefs.json"]) for _ in range(runs)]
     print("%-9s %9.2f MB %12.0f ms %8.0f MB %6s %12.0f ms %8.0f MB" % (
         layout, os.path.getsize(svg) / 1e6, total, peak, same,
         statistics.median(j[0] for j in joins), statistics.median(j[1] for j in joins)))

@@ -70,6 +70,26 @@ protected:
     // The release after dragging the radius.
     virtual void commitDraggedRadius(const ToolEvent& event) = 0;
 
+    // The cursor for the present state: on a path while one is under the pointer to be picked
+    // (the second path too when `secondShows`), refused after a press off any path, the radius
+    // while it is dragged out.
+    int pickCursor(bool secondShows) const {
+        switch (this->currentStateId()) {
+            case Idle:
+                return firstHit_.present != 0 ? kCursorOnPath : kCursorTool;
+            case FirstChosen:
+            case DragToSecond:
+                return secondShows && secondHit_.present != 0 ? kCursorOnPath : kCursorTool;
+            case PressedOffPath:
+            case PressedOffSecond:
+                return kCursorCannotEdit;
+            case DragRadius:
+                return kCursorRadius;
+            default:
+                return kCursorTool;
+        }
+    }
+
     // Entering Idle forgets the picks and the construction and takes any preview out of the
     // document, however the pick ended.
     void enterIdle(const ToolEvent& /*event*/) {

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { bin, work, drawing, startServer, serveStartDrawing, waitFor, openPage, settle, frame, shot, clickAt,
+import { bin, work, drawing, startServer, serveStartDrawing, waitFor, openPage, settle, frame, shot, clickAt, clickAtPagePoint,
          pathCount, fileText, shown, shownPaths, serveCopy } from "./support.mjs";
 
 serveStartDrawing();
@@ -115,15 +115,7 @@ test("a 10k-path drawing is drawn on the canvas: an arc made shows at once, undo
     const r = document.getElementById("canvas").getBoundingClientRect();
     return { x: r.left + x, y: r.top + y };
   }, [box.width / 2 + dx, box.height / 2 + dy]);
-  for (const [dx, dy] of [[-90, 30], [90, 30], [0, -60]]) {
-    const p = await at(dx, dy);
-    await page.mouse.move(p.x, p.y);
-    await settle(page);
-    await page.mouse.down();
-    await settle(page);
-    await page.mouse.up();
-    await settle(page);
-  }
+  for (const [dx, dy] of [[-90, 30], [90, 30], [0, -60]]) await clickAtPagePoint(page, await at(dx, dy));
   assert.equal((await frame(page)).undo, "Undo Arc");
   const withArc = await shown(page);
   assert.equal(withArc.items.length, 10001);

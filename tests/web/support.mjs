@@ -81,15 +81,19 @@ export const frame = (page) => page.evaluate(() => window.curvewright.frame());
 
 export const shot = (page, name) => page.screenshot({ path: join(artifacts, name + ".png") });
 
-// Moves the mouse to an artwork point (y up) and clicks there.
-export async function clickAt(page, x, y) {
-  const p = await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), [x, y]);
+// Moves the mouse to a point of the page and clicks there, the page settling after each step.
+export async function clickAtPagePoint(page, p) {
   await page.mouse.move(p.x, p.y);
   await settle(page);
   await page.mouse.down();
   await settle(page);
   await page.mouse.up();
   await settle(page);
+}
+
+// The same at an artwork point (y up).
+export async function clickAt(page, x, y) {
+  await clickAtPagePoint(page, await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), [x, y]));
 }
 
 export const pathCount = (svg) => (svg.match(/<path\b/g) || []).length;

@@ -46,22 +46,7 @@ void ToolCircleTTR::editOptions(CWToolMessage* message) {
     ai::Check(RunRadiusOptions(nullptr, message->d.plugin, kCircleOptionsTitle, kCircleTTROptionKeys).failure);
 }
 
-int ToolCircleTTR::cursorId() const {
-    switch (currentStateId()) {
-        case Idle:
-            return firstHit_.present != 0 ? kCursorOnPath : kCursorTool;
-        case FirstChosen:
-        case DragToSecond:
-            return secondHit_.present != 0 ? kCursorOnPath : kCursorTool;
-        case PressedOffPath:
-        case PressedOffSecond:
-            return kCursorCannotEdit;
-        case DragRadius:
-            return kCursorRadius;
-        default:
-            return kCursorTool;
-    }
-}
+int ToolCircleTTR::cursorId() const { return pickCursor(true); }
 
 // ---- actions -----------------------------------------------------------------------------------
 

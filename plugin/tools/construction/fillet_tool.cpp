@@ -37,19 +37,7 @@ void ToolFillet::editOptions(CWToolMessage* message) {
 }
 
 // Unlike the tangent circle tool, a second path under the pointer does not change the cursor.
-int ToolFillet::cursorId() {
-    switch (currentStateId()) {
-        case Idle:
-            return firstHit_.present != 0 ? kCursorOnPath : kCursorTool;
-        case PressedOffPath:
-        case PressedOffSecond:
-            return kCursorCannotEdit;
-        case DragRadius:
-            return kCursorRadius;
-        default:
-            return kCursorTool;
-    }
-}
+int ToolFillet::cursorId() { return pickCursor(false); }
 
 // ---- actions -----------------------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace oracle {
+namespace cwtest::oracle {
 
 using geometry::CurvePair;
 using geometry::Point2;
@@ -163,4 +163,4 @@ inline std::vector<geometry::SolverRun> GridRuns(const CurvePair& pair, double r
     return runs;
 }
 
-}  // namespace oracle
+}  // namespace cwtest::oracle

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+namespace cwtest {
 namespace {
 
 using geometry::CubicSegment;
@@ -177,3 +178,4 @@ TEST(TangentGridCache, GridRunsAreTheOraclesToTheLastBit) {
 }
 
 }  // namespace
+}  // namespace cwtest

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace shelltest {
+namespace cwtest {
 namespace {
 
 constexpr const char* kFirstTool = "CWR Circle by 2 or 3 points";  // snaps its pointer
@@ -50,7 +50,7 @@ const Unaddressed kUnaddressed[] = {
     {"update of a menu item", CW_CALLER_MENU, CW_SEL_UPDATE, Target::HelpItem},
 };
 
-class UnaddressedTest : public ModuleTest, public ::testing::WithParamInterface<Unaddressed> {};
+class UnaddressedTest : public ShellTest, public ::testing::WithParamInterface<Unaddressed> {};
 
 TEST_P(UnaddressedTest, ReturnsZeroAndCallsNothing) {
     load();
@@ -90,7 +90,7 @@ TEST_P(UnaddressedTest, ReturnsZeroAndCallsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Messages, UnaddressedTest, ::testing::ValuesIn(kUnaddressed), NameFromWhat());
 
-using DispatchTest = ModuleTest;
+using DispatchTest = ShellTest;
 
 // Without its basic suite the module cannot compare the message's names or reach the host.
 TEST_F(DispatchTest, MessageWithoutBasicSuiteIsRefused) {
@@ -240,7 +240,7 @@ bool NotifierActive(const wb::Workbench& bench, std::string_view name) {
     throw wb::Error("no notifier " + std::string(name));
 }
 
-using LifecycleTest = ModuleTest;
+using LifecycleTest = ShellTest;
 
 TEST_F(LifecycleTest, UnloadSilencesSubscribersAndReloadRebuildsWithTheSameHandles) {
     load();
@@ -299,4 +299,4 @@ TEST_F(LifecycleTest, ReloadWithoutGlobalsCreatesNothing) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace cwtest

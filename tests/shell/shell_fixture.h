@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace shelltest {
+namespace cwtest {
 
 // The registry's suites in their order of acquisition slots, first to last.
 inline constexpr std::array<const char*, 28> kRegistryOrder = {
@@ -87,9 +87,9 @@ struct NameFromWhat {
     }
 };
 
-class ModuleTest : public ::testing::Test {
+class ShellTest : public ::testing::Test {
 protected:
-    ModuleTest() : bench(QuietOptions()) {}
+    ShellTest() : bench(QuietOptions()) {}
 
     void load() { bench.loadModule(cwtest::modulePath()); }
     const wb::ToolInfo& tool(int index) const { return bench.tools().at(static_cast<size_t>(index)); }
@@ -107,4 +107,4 @@ inline constexpr const char* kAboutItem = "HelpAboutCurvewright";
 inline constexpr const char* kJoinItem = "CurvewrightJoinPaths";
 inline constexpr const char* kModifierNotifier = "CurvewrightToolModifierChanged";
 
-}  // namespace shelltest
+}  // namespace cwtest

@@ -19,7 +19,7 @@
 #include <limits>
 #include <optional>
 
-namespace shelltest {
+namespace cwtest {
 namespace {
 
 using geometry::PathHit;
@@ -27,7 +27,7 @@ using geometry::PathPosition;
 using geometry::PathSegment;
 using geometry::SegmentArray;
 
-class InternalTest : public ModuleTest {
+class InternalTest : public ShellTest {
 protected:
     void SetUp() override {
         load();
@@ -435,4 +435,4 @@ TEST_F(InternalTest, WritingSegmentsReplacesThePathAndAnEmptyArrayIsRejected) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace cwtest

@@ -3,7 +3,7 @@
 #include "resource_ids.h"
 #include "shell_fixture.h"
 
-namespace shelltest {
+namespace cwtest {
 namespace {
 
 constexpr int kNoLeader = -1;
@@ -56,7 +56,7 @@ constexpr ExpectedNotifier kExpectedNotifiers[] = {
     {"CurvewrightDocumentChangedNotifier", CW_NOTIFY_DOCUMENT_CHANGED},
 };
 
-using StartupTest = ModuleTest;
+using StartupTest = ShellTest;
 
 TEST_F(StartupTest, RegistersEveryToolWithItsPaletteGroupAndToolSet) {
     load();
@@ -220,7 +220,7 @@ const StartupFailure kStartupFailures[] = {
     {"no tool suite", StartupFailure::Kind::Suite, "AI Tool Suite", 0, CW_ERR_BAD_PARAMETER},
 };
 
-class StartupFailureTest : public ModuleTest, public ::testing::WithParamInterface<StartupFailure> {};
+class StartupFailureTest : public ShellTest, public ::testing::WithParamInterface<StartupFailure> {};
 
 TEST_P(StartupFailureTest, IsReturnedAsItsCodeWithEverySuiteReleased) {
     const StartupFailure& failure = GetParam();
@@ -250,4 +250,4 @@ TEST_P(StartupFailureTest, IsReturnedAsItsCodeWithEverySuiteReleased) {
 INSTANTIATE_TEST_SUITE_P(Failures, StartupFailureTest, ::testing::ValuesIn(kStartupFailures), NameFromWhat());
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace cwtest

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace wb {
+namespace cwtest {
+
+using namespace wb;
 namespace {
 
 // The set has about two thousand icons; far fewer means the wrong folder or a broken install.
@@ -41,9 +43,9 @@ TEST(IconSet, EveryIconSurvivesARewriteOfAllItsArt) {
         // Unchanged, the icon is written back as it was.
         ASSERT_EQ(WriteSvgText(original), original.source->text);
         Document rewritten = original;
-        test::MarkAllChanged(rewritten);
+        MarkAllChanged(rewritten);
         const Document back = ReadSvgText(WriteSvgText(rewritten), icon.filename().string());
-        test::ExpectSameGeometry(original, back, icon.filename().string());
+        ExpectSameGeometry(original, back, icon.filename().string());
         EXPECT_EQ(back.page.right, original.page.right);
         EXPECT_EQ(back.page.top, original.page.top);
         for (const auto& [id, art] : back.art) anchors += art.segments.size();
@@ -53,4 +55,4 @@ TEST(IconSet, EveryIconSurvivesARewriteOfAllItsArt) {
 }
 
 }  // namespace
-}  // namespace wb
+}  // namespace cwtest

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace wb {
+namespace cwtest {
+
+using namespace wb;
 namespace {
 
 // The parser computes in doubles; expected values below are given to ten digits.
@@ -238,4 +240,4 @@ TEST(SvgNumbers, ShortestTextReadsBackToTheSameValue) {
 }
 
 }  // namespace
-}  // namespace wb
+}  // namespace cwtest

@@ -7,7 +7,9 @@
 
 #include <string>
 
-namespace wb {
+namespace cwtest {
+
+using namespace wb;
 namespace {
 
 const std::string kOpen =
@@ -64,4 +66,4 @@ TEST(InertSvg, WhatIsLeftStillReads) {
 }
 
 }  // namespace
-}  // namespace wb
+}  // namespace cwtest

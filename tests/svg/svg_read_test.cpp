@@ -11,10 +11,10 @@
 #include <cmath>
 #include <string>
 
-namespace wb {
-namespace {
+namespace cwtest {
 
-using test::ArtWithId;
+using namespace wb;
+namespace {
 
 // Results pass through single precision and trigonometry of whole degrees.
 constexpr float kFloatTolerance = 1e-4f;
@@ -175,7 +175,7 @@ TEST(SvgRead, CornerFlagsComeFromNodeTypesOrFromTheHandles) {
 }
 
 TEST(SvgRead, LayersGroupsAndCompoundPaths) {
-    const Document doc = ReadSvgFile(test::Fixture("layers.svg"));
+    const Document doc = ReadSvgFile(Fixture("layers.svg"));
     ASSERT_EQ(doc.layers.size(), 4u);
     // Art outside any layer goes into layers made for it, one per run between the file's layers.
     EXPECT_EQ(doc.layers[0].name, "Layer 1");
@@ -388,7 +388,7 @@ TEST(SvgRead, ExternalEntitiesStayUnexpanded) {
         "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY xxe SYSTEM \"file:///etc/hostname\">]>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>&xxe;</title><path id=\"p\" d=\"M0 0L1 1\"/></svg>\n";
     Document doc = ReadSvgText(text, "entity.svg");
-    test::MarkAllChanged(doc);
+    MarkAllChanged(doc);
     const std::string out = WriteSvgText(doc);
     EXPECT_NE(out.find("<title>&xxe;</title>"), std::string::npos);
     EXPECT_NE(out.find("<!ENTITY xxe SYSTEM \"file:///etc/hostname\">"), std::string::npos);
@@ -398,7 +398,7 @@ TEST(SvgRead, AFileTooLargeIsRefusedBeforeItIsRead) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("cw-large-" + std::to_string(::getpid()) + ".svg");
     {
-        test::WriteText(file, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+        WriteText(file, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
         std::filesystem::resize_file(file, kMaxSvgFileBytes + 1);  // sparse: costs no disk
     }
     try {
@@ -418,4 +418,4 @@ TEST(SvgRead, AFileTooLargeIsRefusedBeforeItIsRead) {
 }
 
 }  // namespace
-}  // namespace wb
+}  // namespace cwtest

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-namespace wb::test {
+namespace cwtest {
+
+// The SVG tests read and build the workbench's documents throughout.
+using namespace wb;
 
 inline std::filesystem::path Fixture(const std::string& name) { return std::filesystem::path(CW_SVG_FIXTURES) / name; }
-
-using cwtest::ReadText;
-using cwtest::WriteText;
 
 // The art of a document in paint order (layers bottom to top, containers before children).
 inline std::vector<const Art*> ArtInOrder(const Document& doc) {
@@ -77,4 +77,4 @@ inline void ExpectSameGeometry(const Document& expected, const Document& actual,
     }
 }
 
-}  // namespace wb::test
+}  // namespace cwtest

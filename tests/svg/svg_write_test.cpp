@@ -13,10 +13,10 @@
 #include <random>
 #include <set>
 
-namespace wb {
-namespace {
+namespace cwtest {
 
-using test::ArtWithId;
+using namespace wb;
+namespace {
 
 CWPathSegment Smooth(float x, float y, float inX, float inY, float outX, float outY) {
     CWPathSegment s{};
@@ -89,7 +89,7 @@ TEST(SvgWrite, ANewDocumentReadsBackToTheSameGeometryToTheLastBit) {
     AddRandomArt(doc, top, 0, 2);
     const std::string text = WriteSvgText(doc);
     const Document back = ReadSvgText(text, "written.svg");
-    test::ExpectSameGeometry(doc, back, "new document");
+    ExpectSameGeometry(doc, back, "new document");
     ASSERT_EQ(back.layers.size(), 2u);
     EXPECT_EQ(back.layers[0].name, "Layer 1");
     EXPECT_EQ(back.layers[1].name, "Top");
@@ -113,21 +113,21 @@ TEST(SvgWrite, ArtInTransformedGroupsReadsBackToTheLastBit) {
     const Art& group = ArtWithId(doc, "G");
     AddRandomArt(doc, group.layer, group.id, 3);
     const Document back = ReadSvgText(WriteSvgText(doc), "back.svg");
-    test::ExpectSameGeometry(doc, back, "transformed groups");
+    ExpectSameGeometry(doc, back, "transformed groups");
 
     // A point near the origin of a turned space: its artwork x is a float of 5e-11, which the
     // inverse map alone misses in the last digits (the page height goes in and cancels out).
     Document turned = ReadSvgText(
         "<svg viewBox=\"0 0 100 100\"><g transform=\"rotate(3)\"><path d=\"M0 1e-9\"/></g></svg>", "turned.svg");
     const Document read = turned;
-    test::MarkAllChanged(turned);
-    test::ExpectSameGeometry(read, ReadSvgText(WriteSvgText(turned), "back.svg"), "near the origin of a turned group");
+    MarkAllChanged(turned);
+    ExpectSameGeometry(read, ReadSvgText(WriteSvgText(turned), "back.svg"), "near the origin of a turned group");
 }
 
 TEST(SvgWrite, AnUnchangedDocumentIsWrittenByteForByte) {
     for (const char* name : {"foreign.svg", "layers.svg"}) {
         SCOPED_TRACE(name);
-        const std::string original = test::ReadText(test::Fixture(name));
+        const std::string original = ReadText(Fixture(name));
         const Document doc = ReadSvgText(original, name);
         EXPECT_EQ(WriteSvgText(doc), original);
     }
@@ -142,7 +142,7 @@ TEST(SvgWrite, AnUnchangedDocumentIsWrittenByteForByte) {
 }
 
 TEST(SvgWrite, AChangedPathIsRewrittenInPlaceAndNothingElseMoves) {
-    const std::string original = test::ReadText(test::Fixture("foreign.svg"));
+    const std::string original = ReadText(Fixture("foreign.svg"));
     Document doc = ReadSvgText(original, "foreign.svg");
     Art& second = ArtWithId(doc, "second");
     second.segments[1].anchor.x += 1;  // the end of an open path: its handle moves along
@@ -164,11 +164,11 @@ TEST(SvgWrite, AChangedPathIsRewrittenInPlaceAndNothingElseMoves) {
     EXPECT_EQ(out, expected);
 
     const Document back = ReadSvgText(out, "out.svg");
-    test::ExpectSameGeometry(doc, back, "after rewriting");
+    ExpectSameGeometry(doc, back, "after rewriting");
 }
 
 TEST(SvgWrite, AnOwnTransformIsDroppedOnceAppliedAndNotAppliedTwice) {
-    const std::string original = test::ReadText(test::Fixture("foreign.svg"));
+    const std::string original = ReadText(Fixture("foreign.svg"));
     Document doc = ReadSvgText(original, "foreign.svg");
     Art& first = ArtWithId(doc, "first");
     first.changed = true;  // the geometry as read, only marked
@@ -178,11 +178,11 @@ TEST(SvgWrite, AnOwnTransformIsDroppedOnceAppliedAndNotAppliedTwice) {
                  "sodipodi:nodetypes=\"ccc\"/>"),
         std::string::npos)
         << out;
-    test::ExpectSameGeometry(doc, ReadSvgText(out, "out.svg"), "transform applied once");
+    ExpectSameGeometry(doc, ReadSvgText(out, "out.svg"), "transform applied once");
 }
 
 TEST(SvgWrite, AChangedShapeBecomesAPathKeepingItsOtherAttributes) {
-    const std::string original = test::ReadText(test::Fixture("foreign.svg"));
+    const std::string original = ReadText(Fixture("foreign.svg"));
     Document doc = ReadSvgText(original, "foreign.svg");
     ArtWithId(doc, "box").changed = true;
     const std::string out = WriteSvgText(doc);
@@ -191,11 +191,11 @@ TEST(SvgWrite, AChangedShapeBecomesAPathKeepingItsOtherAttributes) {
                  "x:tag=\"r\"><title>a box</title></path>"),
         std::string::npos)
         << out;
-    test::ExpectSameGeometry(doc, ReadSvgText(out, "out.svg"), "rect as path");
+    ExpectSameGeometry(doc, ReadSvgText(out, "out.svg"), "rect as path");
 }
 
 TEST(SvgWrite, RemovedArtGoesWithItsLineAndNewArtSitsBesideItsNeighbour) {
-    const std::string original = test::ReadText(test::Fixture("layers.svg"));
+    const std::string original = ReadText(Fixture("layers.svg"));
     Document doc = ReadSvgText(original, "layers.svg");
     Layer& back = doc.layers[1];
     // Remove a1; add a path above the group in the same layer.
@@ -215,11 +215,11 @@ TEST(SvgWrite, RemovedArtGoesWithItsLineAndNewArtSitsBesideItsNeighbour) {
         << out;
     EXPECT_NE(out.find("inkscape:label=\"Back\">\n    <g id=\"g1\""), std::string::npos) << out;
     const Document reread = ReadSvgText(out, "out.svg");
-    test::ExpectSameGeometry(doc, reread, "edited layers");
+    ExpectSameGeometry(doc, reread, "edited layers");
 }
 
 TEST(SvgWrite, LayerAndObjectStateGoesToTheirStartTagsOnly) {
-    const std::string original = test::ReadText(test::Fixture("layers.svg"));
+    const std::string original = ReadText(Fixture("layers.svg"));
     Document doc = ReadSvgText(original, "layers.svg");
     doc.layers[1].name = "Behind";
     doc.layers[1].visible = false;
@@ -251,7 +251,7 @@ TEST(SvgWrite, LayerAndObjectStateGoesToTheirStartTagsOnly) {
 }
 
 TEST(SvgWrite, NewArtGetsAFreshUniqueId) {
-    const std::string original = test::ReadText(test::Fixture("foreign.svg"));
+    const std::string original = ReadText(Fixture("foreign.svg"));
     Document doc = ReadSvgText(original, "foreign.svg");
     // Ids that other elements of the file (a gradient) or other art already use.
     for (const char* wanted : {"grad", "last", "", "grad"}) {
@@ -291,7 +291,7 @@ TEST(SvgWrite, EditorPrefixesAreDeclaredOnlyWhenTheFileLacksThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Document doc = ReadSvgText(c.root + "<path d=\"M0 0L1 1\"/></svg>", "p.svg");
-        test::MarkAllChanged(doc);
+        MarkAllChanged(doc);
         const std::string out = WriteSvgText(doc);
         EXPECT_EQ(out.substr(0, out.find('>') + 1), c.writtenRoot);
         EXPECT_NE(out.find("sodipodi:nodetypes=\"cc\""), std::string::npos) << out;
@@ -301,7 +301,7 @@ TEST(SvgWrite, EditorPrefixesAreDeclaredOnlyWhenTheFileLacksThem) {
 TEST(SvgWrite, ElementsWithoutIdsGetNoneWhenRewritten) {
     Document doc = ReadSvgText(
         "<svg xmlns=\"http://www.w3.org/2000/svg\"><g fill=\"red\"><path d=\"M0 0L1 1\"/></g></svg>", "plain.svg");
-    test::MarkAllChanged(doc);
+    MarkAllChanged(doc);
     doc.art.editAll([](Art& art) { art.userAttributes |= CW_ATTR_LOCKED; });  // the group's start tag is rewritten too
     EXPECT_EQ(WriteSvgText(doc),
               "<svg xmlns=\"http://www.w3.org/2000/svg\" "
@@ -311,7 +311,7 @@ TEST(SvgWrite, ElementsWithoutIdsGetNoneWhenRewritten) {
 }
 
 TEST(SvgWrite, TheDictionaryGoesToMetadataInOurNamespace) {
-    Document doc = ReadSvgText(test::ReadText(test::Fixture("foreign.svg")), "foreign.svg");
+    Document doc = ReadSvgText(ReadText(Fixture("foreign.svg")), "foreign.svg");
     doc.dictionary["Curvewright_Orient_Axis_Start_X"] = 0.1;
     doc.dictionary["Curvewright_Orient_Axis_End_Y"] = -1234.5678;
     doc.rulerUnits = CW_RULER_CENTIMETERS;
@@ -349,21 +349,21 @@ TEST(SvgWrite, SavingIsAtomicAndAFailedSaveLeavesTheTargetAlone) {
         std::filesystem::temp_directory_path() / ("cw-save-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path target = folder / "drawing.svg";
-    test::WriteText(target, "old content");
+    WriteText(target, "old content");
 
     Document doc = newDocument();
     addArt(doc, PathArt({cornerSegment(0, 0), cornerSegment(NAN, 1)}, false), doc.layers[0].id);
     EXPECT_THROW(SaveSvgFile(doc, target), SvgError);
-    EXPECT_EQ(test::ReadText(target), "old content");
+    EXPECT_EQ(ReadText(target), "old content");
 
     Document good = newDocument();
     addArt(good, PathArt({cornerSegment(0, 0), cornerSegment(1, 1)}, false), good.layers[0].id);
     SaveSvgFile(good, target);
-    EXPECT_EQ(test::ReadText(target), WriteSvgText(good));
+    EXPECT_EQ(ReadText(target), WriteSvgText(good));
     // Nothing but the target is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(folder);
 }
 
 }  // namespace
-}  // namespace wb
+}  // namespace cwtest

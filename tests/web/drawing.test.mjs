@@ -304,5 +304,16 @@ test("what a canvas cannot draw is drawn by the browser in its place among the c
   assert.notDeepEqual(zoomAfter, zoomBefore, "the view zoomed");
   await check("zoomed");
   await shot(page, "parts-zoomed");
+
+  // The selection tool picks what is drawn on top there: the part where it shows, the band over
+  // its left side, the square where only it shows; the clipped group with its one member.
+  await page.locator("#canvas").focus();
+  await page.keyboard.press("v");
+  await settle(page);
+  for (const [x, y, id, count] of [[90, 70, "p1", 1], [45, 70, "t1", 1], [115, 25, "b1", 1], [340, 70, "p3", 2]]) {
+    await clickAt(page, x, 300 - y);
+    const { selection } = await frame(page);
+    assert.ok(selection[0] === id && selection.length === count, `a click at (${x}, ${y}) selected ${selection}`);
+  }
   await page.close();
 });

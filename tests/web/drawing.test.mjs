@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { bin, work, drawing, startServer, serveStartDrawing, waitFor, openPage, settle, frame, shot, clickAt, clickAtPagePoint,
-         pathCount, fileText, shown, shownPaths, serveCopy } from "./support.mjs";
+         pathCount, fileText, shown, shownPaths, serveCopy, dragBetween } from "./support.mjs";
 
 serveStartDrawing();
 
@@ -315,5 +315,9 @@ test("what a canvas cannot draw is drawn by the browser in its place among the c
     const { selection } = await frame(page);
     assert.ok(selection[0] === id && selection.length === count, `a click at (${x}, ${y}) selected ${selection}`);
   }
+  // A marquee round the first region (clear of the lines below it) takes the part with the
+  // square under it and the band over it.
+  await dragBetween(page, [5, 295], [135, 165]);
+  assert.deepEqual([...(await frame(page)).selection].sort(), ["b1", "p1", "t1"]);
   await page.close();
 });

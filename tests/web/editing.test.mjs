@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { here, serveStartDrawing, openPage, settle, frame, shot, clickAt, pathCount, fileText, shown, shownPaths,
-         openDrawing, serveCopy } from "./support.mjs";
+         openDrawing, serveCopy, dragBetween } from "./support.mjs";
 
 serveStartDrawing();
 
@@ -168,20 +168,6 @@ async function itemNumbers(page, id) {
   const copy = await shown(page);
   const item = copy.items.find((it) => it.id === id);
   return item ? item.d.match(/-?\d+(\.\d+)?/g).map(Number) : null;
-}
-
-// A press at one artwork point, a drag in steps and a release at another.
-async function dragBetween(page, from, to) {
-  const a = await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), from);
-  const b = await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), to);
-  await page.mouse.move(a.x, a.y);
-  await settle(page);
-  await page.mouse.down();
-  await settle(page);
-  await page.mouse.move(b.x, b.y, { steps: 8 });
-  await settle(page);
-  await page.mouse.up();
-  await settle(page);
 }
 
 test("direct selection: a marquee picks the line's end anchor, which Extend curve with line then lengthens", async () => {

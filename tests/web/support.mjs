@@ -128,3 +128,17 @@ export async function serveCopy(name, text, prefs) {
   writeFileSync(file, text);
   return { file, ...(await startServer(file, prefs)) };
 }
+
+// A press at one artwork point, a drag in steps and a release at another.
+export async function dragBetween(page, from, to) {
+  const a = await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), from);
+  const b = await page.evaluate(([x, y]) => window.curvewright.toPage(x, y), to);
+  await page.mouse.move(a.x, a.y);
+  await settle(page);
+  await page.mouse.down();
+  await settle(page);
+  await page.mouse.move(b.x, b.y, { steps: 8 });
+  await settle(page);
+  await page.mouse.up();
+  await settle(page);
+}

@@ -38,17 +38,16 @@ bool SameLayers(const Document& a, const Document& b) {
     return true;
 }
 
-// Whether art written since it was shown is drawn as before: a change of its selection (the
-// commonest write, and one that touches every object of a marquee) leaves its item as it was.
+// Whether art written since it was shown is drawn as before (a write that changed only what the
+// page is not sent, its name say, leaves its item as it was). The selection is not in the art.
 bool DrawnAlike(const Art& a, const Art& b) {
-    constexpr int32_t kSelectionBits = CW_ATTR_SELECTED | CW_ATTR_FULLY_SELECTED;
     const auto sameSegment = [](const CWPathSegment& x, const CWPathSegment& y) {
         return x.anchor.x == y.anchor.x && x.anchor.y == y.anchor.y && x.in.x == y.in.x && x.in.y == y.in.y &&
                x.out.x == y.out.x && x.out.y == y.out.y && x.corner == y.corner;
     };
     return a.type == b.type && a.layer == b.layer && a.parent == b.parent && a.children == b.children &&
-           a.closed == b.closed && (a.userAttributes & ~kSelectionBits) == (b.userAttributes & ~kSelectionBits) &&
-           a.paint == b.paint && a.svgId == b.svgId && a.sourceNode == b.sourceNode && a.copiedFrom == b.copiedFrom &&
+           a.closed == b.closed && a.userAttributes == b.userAttributes && a.paint == b.paint && a.svgId == b.svgId &&
+           a.sourceNode == b.sourceNode && a.copiedFrom == b.copiedFrom &&
            std::equal(a.segments.begin(), a.segments.end(), b.segments.begin(), b.segments.end(), sameSegment);
 }
 

@@ -45,7 +45,7 @@ class ShownDocument {
 public:
     enum class Change {
         None,    // the document is the one last seen
-        Unseen,  // it changed, but not in anything the page draws (a selection, say)
+        Unseen,  // it changed, but not in anything the page draws (an object's name, say)
         Drawn,   // the revision moved
     };
 
